@@ -1,0 +1,27 @@
+// A complex radix-2 fast Fourier transform, decimation in time, in place on
+// separate arrays of real and imaginary parts.
+//
+// Conventions, with x the input and X the output (k, m = 0 .. n-1):
+//   forward = true:   X[k] = sum over m of x[m] * e^(-2 pi i m k / n)   (no scaling)
+//   forward = false:  X[k] = (1/n) * sum over m of x[m] * e^(+2 pi i m k / n)
+// The input is first put in bit-reversed order, then log2(n) butterfly
+// stages run, then (inverse only) every element is divided by n.
+//
+// The twiddle factor for butterfly k (1..le) of the stage of half-width le is
+// w = c + i s with c = cos((1 - k) pi / le) and s = -/+ sin((1 - k) pi / le)
+// for forward true/false. The angle is formed in extended precision and
+// stored as a double, as are c and s; all butterfly arithmetic is evaluated
+// in extended precision and stored as doubles. The factors are computed once
+// per process, each from sine and cosine (no recurrence).
+#pragma once
+
+namespace kolvane {
+
+// Largest length fft_radix2 accepts.
+inline constexpr int kFftMaxSize = 128;
+
+// Transforms re[0..n-1], im[0..n-1] in place. n must be a power of two from
+// 1 to kFftMaxSize; it is not checked.
+void fft_radix2(double* re, double* im, int n, bool forward);
+
+}  // namespace kolvane

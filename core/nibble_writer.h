@@ -1,0 +1,62 @@
+// The output stream every dump byte goes through. System Exclusive data may
+// only carry 7-bit values, so sample bytes and table words leave as 4-bit
+// nibbles, one per output byte, most significant first; framing bytes leave
+// unchanged. The writer keeps the 8-bit sum of every nibble it has sent.
+//
+// Bytes collect in a fixed buffer the size of the largest dump and reach the
+// file in one write when the writer is closed (or whenever the buffer fills).
+// The first failure is kept and reported by close(); bytes the system stored
+// before it stay in the file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "core/run_error.h"
+#include "core/wave_format.h"
+
+namespace kolvane {
+
+class NibbleWriter {
+ public:
+  NibbleWriter() = default;
+  NibbleWriter(const NibbleWriter&) = delete;
+  NibbleWriter& operator=(const NibbleWriter&) = delete;
+  ~NibbleWriter();
+
+  // Creates the file at `path`, or truncates an existing one, for writing,
+  // and sets the checksum to 0. A failure is reported at kOutputCreate.
+  RunError open(const char* path);
+
+  // Writes `b` unchanged; the checksum does not change.
+  void put_raw(std::uint8_t b);
+  // Writes the high then the low nibble of `b` as two bytes 0..15, adding each to the checksum.
+  void put_byte(std::uint8_t b);
+  // Writes the four nibbles of `w`, most significant first (put_byte of the high byte, then low).
+  void put_word(std::uint16_t w);
+
+  void reset_checksum() { checksum_ = 0; }
+  // The sum of every nibble written since the last reset, modulo 256.
+  std::uint8_t checksum() const { return checksum_; }
+
+  // Hands the buffered bytes to the file and closes it; returns the first
+  // failure of the writer's life (kOutputWrite or kOutputClose), if any.
+  RunError close();
+
+  // The bytes written but not yet handed to a file. A writer that is never
+  // opened keeps a whole dump here, which is how a dump is made in memory.
+  std::span<const std::uint8_t> pending() const { return {buffer_.data(), size_}; }
+
+ private:
+  void flush();
+
+  int fd_ = -1;
+  RunError error_;
+  std::uint8_t checksum_ = 0;
+  std::size_t size_ = 0;
+  std::array<std::uint8_t, kMaxDumpBytes> buffer_;
+};
+
+}  // namespace kolvane

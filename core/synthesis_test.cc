@@ -1,0 +1,145 @@
+#include "core/synthesis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/pictures.h"
+
+namespace kolvane {
+namespace {
+
+using testing::filled;
+using testing::white_with;
+
+// The 61 x 64 bytes that synthesis sends for `picture`, [j][i].
+std::vector<std::vector<int>> synthesized(const WavePicture& picture) {
+  WaveSet waves;
+  synthesize_waves(picture, waves);
+  scale_waves(waves);
+  std::vector<std::vector<int>> bytes(kWaveCount, std::vector<int>(kSamplesPerWave));
+  for (int j = 0; j < kWaveCount; ++j) {
+    for (int i = 0; i < kSamplesPerWave; ++i) bytes[j][i] = synthesized_byte(waves, j, i);
+  }
+  return bytes;
+}
+
+TEST(SynthesisTest, AllBlackEveryWaveAlternatesAroundTheMiddle) {
+  const auto bytes = synthesized(filled(0));
+  for (int j = 0; j < kWaveCount; ++j) {
+    EXPECT_EQ(std::vector<int>(bytes[j].begin(), bytes[j].begin() + 8),
+              (std::vector<int>{128, 255, 128, 170, 128, 153, 128, 146}));
+    for (int i = 0; i < kSamplesPerWave; i += 2) ASSERT_EQ(bytes[j][i], 128);
+    for (int i = 3; i < kSamplesPerWave; i += 2) ASSERT_LE(bytes[j][i], bytes[j][i - 2]);
+  }
+}
+
+TEST(SynthesisTest, FundamentalAloneIsAHalfSine) {
+  const auto bytes = synthesized(white_with(63, 0, 0));
+  const std::pair<int, int> expected[] = {{0, 128},  {1, 134},  {31, 255},
+                                          {32, 255}, {33, 255}, {63, 134}};
+  for (auto [i, value] : expected) EXPECT_EQ(bytes[0][i], value) << "sample " << i;
+  for (int j = 1; j < kWaveCount; ++j) EXPECT_EQ(bytes[j], std::vector<int>(64, 128));
+}
+
+TEST(SynthesisTest, SecondHarmonicRunsAWholePeriod) {
+  const auto bytes = synthesized(white_with(62, 0, 0));
+  const std::pair<int, int> expected[] = {{0, 128}, {16, 255}, {32, 128}, {48, 0}, {63, 115}};
+  for (auto [i, value] : expected) EXPECT_EQ(bytes[0][i], value) << "sample " << i;
+}
+
+TEST(SynthesisTest, SilentPicturesSendTheMiddleEverywhere) {
+  WavePicture top_row_only = filled(255);
+  for (int c = 0; c < kWaveCount; ++c) top_row_only.bytes[c] = 0;  // harmonic 64 adds nothing
+  for (const WavePicture& picture : {filled(255), top_row_only}) {
+    WaveSet waves;
+    synthesize_waves(picture, waves);
+    EXPECT_EQ(waves.minimum, 0.0F);
+    for (const auto& wave : synthesized(picture)) EXPECT_EQ(wave, std::vector<int>(64, 128));
+  }
+}
+
+TEST(SynthesisTest, ValuesBeyondTheRangeAreClampedNotWrapped) {
+  // Harmonics 2 and 5 at 255 and 90 swing below the zero line further than
+  // above it: the deepest samples scale to about -31.6.
+  WavePicture picture = filled(255);
+  picture.bytes[62 * kWaveCount + 7] = 0;
+  picture.bytes[59 * kWaveCount + 7] = 255 - 90;
+  WaveSet waves;
+  synthesize_waves(picture, waves);
+  scale_waves(waves);
+  float lowest = 1e9F;
+  for (int i = 0; i < kSamplesPerWave; ++i) lowest = std::min(lowest, waves.value[i][7]);
+  EXPECT_NEAR(lowest, -31.6, 0.1);
+  const auto bytes = synthesized(picture);
+  int zeros = 0;
+  for (int i = 0; i < kSamplesPerWave; ++i) {
+    if (waves.value[i][7] < -0.5F) {
+      EXPECT_EQ(bytes[7][i], 0) << "sample " << i;
+      ++zeros;
+    }
+  }
+  EXPECT_GT(zeros, 0);
+  EXPECT_EQ(*std::max_element(bytes[7].begin(), bytes[7].end()), 255);
+}
+
+// Each scaled value is stored as a single before it is rounded, and ties go
+// to the even side. These samples of two test pictures land within half a
+// single step of k + 0.5: rounding the wide value directly, or rounding the
+// tie away from zero, sends a different byte.
+TEST(SynthesisTest, ScaledValuesAreStoredAsSinglesThenRoundedToEven) {
+  struct Case {
+    WavePicture picture;
+    int j, i;
+    float stored;
+    int byte;
+  };
+  const Case cases[] = {
+      {testing::random_picture(16), 57, 37, 144.5F, 144},  // wide value just above the tie
+      {testing::sparse_spectra(921), 11, 23, 92.5F, 92},   // wide value just below it
+      {testing::sparse_spectra(921), 11, 41, 162.5F, 162},
+  };
+  for (const Case& c : cases) {
+    WaveSet waves;
+    synthesize_waves(c.picture, waves);
+    const long double wide =
+        static_cast<long double>(waves.value[c.i][c.j]) / waves.minimum * 127.5L + 127.5L;
+    EXPECT_NE(wide, static_cast<long double>(c.stored));  // not a tie before it is stored
+    scale_waves(waves);
+    EXPECT_EQ(waves.value[c.i][c.j], c.stored);
+    EXPECT_EQ(synthesized_byte(waves, c.j, c.i), c.byte);
+  }
+}
+
+// The closed form of the stage: 127.5 + 127.5 u_i / U with u_i the sine series.
+TEST(SynthesisTest, AgreesWithTheClosedForm) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    const WavePicture picture =
+        seed % 2 ? testing::random_picture(seed) : testing::sparse_spectra(seed);
+    std::vector<std::vector<long double>> u(kWaveCount, std::vector<long double>(64));
+    long double largest = 0;
+    for (int j = 0; j < kWaveCount; ++j) {
+      for (int i = 0; i < kSamplesPerWave; ++i) {
+        for (int h = 1; h <= 64; ++h) {
+          u[j][i] += harmonic_amplitude(picture, j, h) * std::sin(2 * M_PIl * h * i / 128);
+        }
+        largest = std::max(largest, u[j][i]);
+      }
+    }
+    const auto bytes = synthesized(picture);
+    for (int j = 0; j < kWaveCount; ++j) {
+      for (int i = 0; i < kSamplesPerWave; ++i) {
+        const long double exact = 127.5L + 127.5L * u[j][i] / largest;
+        const long double clamped = std::clamp(std::nearbyint(exact), 0.0L, 255.0L);
+        const bool near_tie = std::fabs(exact - std::floor(exact) - 0.5L) < 1e-3L;
+        if (!near_tie) {
+          ASSERT_EQ(bytes[j][i], clamped) << "seed " << seed << " j " << j << " i " << i;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kolvane

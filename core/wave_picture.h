@@ -1,0 +1,27 @@
+// The input picture and its two readings. A picture is 3904 grey bytes, 64
+// rows of 61 columns stored row after row, row 0 first. Column j is wave j,
+// read from the bottom row up, and every reading inverts the grey level so
+// that dark means large.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/wave_format.h"
+
+namespace kolvane {
+
+struct WavePicture {
+  // bytes[r * kWaveCount + c] is the grey level of row r (0..63), column c (0..60).
+  std::array<std::uint8_t, kPictureBytes> bytes{};
+};
+
+// Sample i (0..63) of wave j (0..60) in direct mode: 255 minus the byte at
+// row 63 - i, column j. Sample 0 comes from the bottom row.
+std::uint8_t direct_sample(const WavePicture& picture, int j, int i);
+
+// Amplitude of harmonic h (1..64) of wave j (0..60) in synthesis mode: 255
+// minus the byte at row 64 - h, column j. Harmonic 1 is the bottom row.
+int harmonic_amplitude(const WavePicture& picture, int j, int h);
+
+}  // namespace kolvane
