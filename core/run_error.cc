@@ -39,6 +39,9 @@ bool is_input_side(FailPlace place) {
 }  // namespace
 
 int error_number(int os_errno, FailPlace place) {
+  // Creating a file fails with ENOENT only when a folder on its path is
+  // missing: that is "path not found", not "file not found".
+  if (os_errno == ENOENT && place == FailPlace::kOutputCreate) return 3;
   for (const ErrnoEntry& entry : kErrnoTable) {
     if (entry.os_errno == os_errno) return entry.number;
   }

@@ -15,7 +15,8 @@ TEST(RunErrorTest, SystemCodesMapToTheDocumentedNumbers) {
     int number;
   };
   const Case cases[] = {
-      {ENOENT, FailPlace::kOutputCreate, 2},  {ENOTDIR, FailPlace::kOutputCreate, 3},
+      {ENOENT, FailPlace::kInputClose, 2},    {ENOENT, FailPlace::kOutputCreate, 3},
+      {ENOTDIR, FailPlace::kOutputCreate, 3},
       {EMFILE, FailPlace::kOutputCreate, 4},  {EACCES, FailPlace::kOutputCreate, 5},
       {EROFS, FailPlace::kOutputCreate, 5},   {EISDIR, FailPlace::kOutputCreate, 5},
       {ENOSPC, FailPlace::kOutputWrite, 101}, {EFBIG, FailPlace::kOutputWrite, 101},

@@ -1,0 +1,219 @@
+// The built programs run as a user runs them: messages, exit statuses and
+// output files, including the faults a real system produces.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "gen1/gen1_dump.h"
+#include "gen2/gen2_dump.h"
+#include "tests/pictures.h"
+#include "tests/run_program.h"
+
+namespace kolvane::testing {
+namespace {
+
+using Stdout = RunOptions::Stdout;
+
+struct Program {
+  const char* path;
+  const char* name;
+  DumpWriter writer;
+};
+const Program kPrograms[] = {{KOLVANE_PATH, "kolvane", write_gen1_dump},
+                             {KOLVANEX_PATH, "kolvanex", write_gen2_dump}};
+
+std::string as_string(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+std::string lines(std::initializer_list<const char*> texts) {
+  std::string out;
+  for (const char* t : texts) out += std::string(t) + "\r\n";
+  return out;
+}
+
+// Compares file contents, naming the first differing offset instead of printing them.
+::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  std::size_t k = 0;
+  while (k < got.size() && k < want.size() && got[k] == want[k]) ++k;
+  return ::testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size()
+                                       << ", first difference at offset " << k;
+}
+
+const std::string kDirectLines = lines({"reading ...", "writing ...", "done ..."});
+const std::string kSynthesisLines =
+    lines({"reading ...", "coverting ...", "scaling ...", "writing ...", "done ..."});
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { write_file(dir / "pic", as_string(file_bytes(picture))); }
+  RunResult run(const Program& p, std::vector<std::string> args, RunOptions options = {}) {
+    if (options.cwd.empty()) options.cwd = dir.path();
+    return run_program(p.path, args, options);
+  }
+  TempDir dir;
+  WavePicture picture = random_picture(42);
+};
+
+TEST_F(EndToEnd, ConvertsInEitherModeWithTheModesLines) {
+  struct Case {
+    const char* mode;
+    ConversionMode conversion;
+    const std::string& lines;
+  };
+  const Case cases[] = {{"t", ConversionMode::kDirect, kDirectLines},
+                        {"T", ConversionMode::kDirect, kDirectLines},
+                        {"w", ConversionMode::kSynthesis, kSynthesisLines},
+                        {"Wobble", ConversionMode::kSynthesis, kSynthesisLines}};
+  for (const Program& p : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.name) + " " + c.mode);
+      const RunResult r = run(p, {c.mode, "pic", "out.syx"});
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, c.lines);
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(
+          same_bytes(read_file(dir / "out.syx"), as_string(dump_of(picture, c.conversion, p.writer))));
+    }
+  }
+}
+
+TEST_F(EndToEnd, UserErrorsPrintOneLineCreateNoOutputAndExitOne) {
+  write_file(dir / "short", std::string(3903, 'x'));
+  write_file(dir / "empty", "");
+  ::mkdir((dir / "folder").c_str(), 0755);
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;  // with %s for the program's name
+    std::string stdin_data;
+  };
+  const Case cases[] = {
+      {{}, "usage: %s mode infile outfile", ""},
+      {{"t"}, "usage: %s mode infile outfile", ""},
+      {{"t", "pic"}, "usage: %s mode infile outfile", ""},
+      {{"t", "pic", "out.syx", "more"}, "usage: %s mode infile outfile", ""},
+      {{"x", "pic", "out.syx"}, "mode must be one of [wWtT]", ""},
+      {{"1", "pic", "out.syx"}, "mode must be one of [wWtT]", ""},
+      {{"", "pic", "out.syx"}, "mode must be one of [wWtT]", ""},
+      {{"t", "missing", "out.syx"}, "infile not found", ""},
+      {{"t", "folder", "out.syx"}, "infile not found", ""},
+      {{"w", "short", "out.syx"}, "infile to short", ""},
+      {{"t", "empty", "out.syx"}, "infile to short", ""},
+      {{"t", "/dev/stdin", "out.syx"}, "infile to short", std::string(3903, '\0')},
+  };
+  for (const Program& p : kPrograms) {
+    for (const Case& c : cases) {
+      char expected[80];
+      std::snprintf(expected, sizeof expected, c.line, p.name);
+      SCOPED_TRACE(std::string(p.name) + ": " + expected);
+      RunOptions options;
+      options.stdin_data = c.stdin_data;
+      const RunResult r = run(p, c.args, options);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, std::string(expected) + "\r\n");
+      EXPECT_FALSE(file_exists(dir / "out.syx"));
+    }
+    RunOptions no_argv;
+    no_argv.empty_argv = true;
+    EXPECT_EQ(run(p, {}, no_argv).out, "usage: " + std::string(p.name) + " mode infile outfile\r\n");
+  }
+}
+
+TEST_F(EndToEnd, ReadsOnlyTheFirstRecordOfAnyReadableInput) {
+  const WavePicture black = filled(0);
+  std::string longer = as_string(file_bytes(picture)) + std::string(10000 - 3904, '\x80');
+  write_file(dir / "long", longer);
+  write_file(dir / "readonly", as_string(file_bytes(picture)));
+  ::chmod((dir / "readonly").c_str(), 0444);
+  struct Case {
+    const char* input;
+    std::string stdin_data;
+    const WavePicture& expected;
+    bool as_nobody;
+  };
+  const Case cases[] = {
+      {"long", "", picture, false},
+      {"readonly", "", picture, true},
+      {"/dev/stdin", longer, picture, false},
+      {"/dev/zero", "", black, false},
+  };
+  for (const Program& p : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.name) + " " + c.input);
+      RunOptions options;
+      options.stdin_data = c.stdin_data;
+      options.as_nobody = c.as_nobody;
+      const RunResult r = run(p, {"t", c.input, "out.syx"}, options);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, kDirectLines);
+      EXPECT_TRUE(same_bytes(read_file(dir / "out.syx"),
+                             as_string(dump_of(c.expected, ConversionMode::kDirect, p.writer))));
+      ::unlink((dir / "out.syx").c_str());
+    }
+  }
+}
+
+TEST_F(EndToEnd, FileSystemFaultsEndWithTheRuntimeErrorLine) {
+  ::mkdir((dir / "locked").c_str(), 0555);
+  ::mkdir((dir / "folder").c_str(), 0755);
+  struct Case {
+    const char* what;
+    std::string output;
+    RunOptions options;
+    const char* line;
+    int status;
+    long kept;  // bytes of the dump left in the output, or kAbsent, or kNotAFile
+  };
+  constexpr long kAbsent = -1, kNotAFile = -2;
+  RunOptions limit;
+  limit.file_size_limit = 4096;
+  RunOptions nobody;
+  nobody.as_nobody = true;
+  const Case cases[] = {
+      {"missing folder", "missing/out.syx", {}, "Runtime error 003 at 0002:0015.", 3, kAbsent},
+      {"no write access", "locked/out.syx", nobody, "Runtime error 005 at 0002:0015.", 5, kAbsent},
+      {"output is a folder", "folder", {}, "Runtime error 005 at 0002:0015.", 5, kNotAFile},
+      {"full disk", "/dev/full", {}, "Runtime error 101 at 0002:0038.", 101, kNotAFile},
+      {"size limit", "out.syx", limit, "Runtime error 101 at 0002:0038.", 101, 4096},
+  };
+  for (const Program& p : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.name) + ": " + c.what);
+      const RunResult r = run(p, {"w", "pic", c.output}, c.options);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(r.out, lines({"reading ...", "coverting ...", "scaling ...", "writing ...", c.line}));
+      const std::string path = dir / c.output;
+      if (c.kept == kAbsent) {
+        EXPECT_FALSE(file_exists(path));
+      } else if (c.kept >= 0) {
+        const std::string dump = as_string(dump_of(picture, ConversionMode::kSynthesis, p.writer));
+        EXPECT_TRUE(same_bytes(read_file(path), dump.substr(0, static_cast<std::size_t>(c.kept))));
+        ::unlink(path.c_str());
+      }
+    }
+  }
+}
+
+TEST_F(EndToEnd, BrokenStandardOutputStillEndsWithTheErrorNumber) {
+  struct Case {
+    Stdout mode;
+    const char* line;
+    int status;
+  };
+  const Case cases[] = {{Stdout::kClosed, "Runtime error 103 at 0003:0021.\r\n", 103},
+                        {Stdout::kDevFull, "Runtime error 101 at 0003:0021.\r\n", 101}};
+  for (const Program& p : kPrograms) {
+    for (const Case& c : cases) {
+      RunOptions options;
+      options.stdout_mode = c.mode;
+      const RunResult r = run(p, {"t", "pic", "out.syx"}, options);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(r.err, c.line);
+      EXPECT_FALSE(file_exists(dir / "out.syx"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kolvane::testing

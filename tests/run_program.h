@@ -1,0 +1,51 @@
+// Runs a built program as a user would, in a child process, with the faults
+// a test asks for made real: a closed or full standard output, a file-size
+// limit, an unprivileged user, or a system call failing through strace.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace kolvane::testing {
+
+struct RunOptions {
+  std::string cwd;                  // working folder of the child ("" = inherit)
+  std::string stdin_data;           // fed through a pipe on standard input
+  enum class Stdout { kCapture, kClosed, kDevFull } stdout_mode = Stdout::kCapture;
+  long file_size_limit = -1;        // RLIMIT_FSIZE in bytes, -1 = none
+  bool as_nobody = false;           // drop root privileges (uid/gid 65534) first
+  std::vector<std::string> strace;  // strace arguments placed before the program (empty = none)
+  bool empty_argv = false;          // start the program with argc == 0
+};
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs `program` with `arguments` (argv[0] is the program path).
+RunResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                      const RunOptions& options = {});
+
+// A fresh temporary folder that every user may write to, removed by the destructor.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Whole-file helpers; read_file of a missing file gives nullopt-like empty with exists=false.
+bool file_exists(const std::string& path);
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+}  // namespace kolvane::testing
