@@ -6,13 +6,10 @@ namespace kolvane {
 std::optional<ConversionMode> parse_mode(const char* argument) {
   switch (argument[0]) {
     case 'w':
-    case 'W':
-      return ConversionMode::kSynthesis;
+    case 'W': return ConversionMode::kSynthesis;
     case 't':
-    case 'T':
-      return ConversionMode::kDirect;
-    default:
-      return std::nullopt;
+    case 'T': return ConversionMode::kDirect;
+    default: return std::nullopt;
   }
 }
 

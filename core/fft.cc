@@ -66,10 +66,10 @@ void fft_radix2(double* re, double* im, int n, bool forward) {
       const double s = forward ? w.sin[le - 1 + k - 1] : -w.sin[le - 1 + k - 1];
       for (int jj = k - 1; jj < n; jj += le2) {
         const int ip = jj + le;
-        const auto tr = static_cast<double>(static_cast<Wide>(c) * re[ip] -
-                                            static_cast<Wide>(s) * im[ip]);
-        const auto ti = static_cast<double>(static_cast<Wide>(c) * im[ip] +
-                                            static_cast<Wide>(s) * re[ip]);
+        const auto tr =
+            static_cast<double>(static_cast<Wide>(c) * re[ip] - static_cast<Wide>(s) * im[ip]);
+        const auto ti =
+            static_cast<double>(static_cast<Wide>(c) * im[ip] + static_cast<Wide>(s) * re[ip]);
         re[ip] = static_cast<double>(static_cast<Wide>(re[jj]) - tr);
         im[ip] = static_cast<double>(static_cast<Wide>(im[jj]) - ti);
         re[jj] = static_cast<double>(static_cast<Wide>(re[jj]) + tr);

@@ -14,21 +14,21 @@ struct ErrnoEntry {
 
 // System error codes and the error numbers the programs report for them.
 constexpr ErrnoEntry kErrnoTable[] = {
-    {ENOENT, 2},         // file not found
-    {ENOTDIR, 3},        // path not found: a part of the path is not a directory
-    {ENAMETOOLONG, 3},   //   ... or the path cannot be resolved
-    {ELOOP, 3},          //
-    {EMFILE, 4},         // too many open files
-    {ENFILE, 4},         //
-    {EACCES, 5},         // access denied
-    {EPERM, 5},          //
-    {EROFS, 5},          //   a read-only file system
-    {EISDIR, 5},         //   the output names a directory
-    {ETXTBSY, 5},        //
-    {ENOSPC, 101},       // disk full
-    {EDQUOT, 101},       //
-    {EFBIG, 101},        //   a file-size limit
-    {EBADF, 103},        // file not open
+    {ENOENT, 2},        // file not found
+    {ENOTDIR, 3},       // path not found: a part of the path is not a directory
+    {ENAMETOOLONG, 3},  //   ... or the path cannot be resolved
+    {ELOOP, 3},         //
+    {EMFILE, 4},        // too many open files
+    {ENFILE, 4},        //
+    {EACCES, 5},        // access denied
+    {EPERM, 5},         //
+    {EROFS, 5},         //   a read-only file system
+    {EISDIR, 5},        //   the output names a directory
+    {ETXTBSY, 5},       //
+    {ENOSPC, 101},      // disk full
+    {EDQUOT, 101},      //
+    {EFBIG, 101},       //   a file-size limit
+    {EBADF, 103},       // file not open
 };
 
 bool is_input_side(FailPlace place) {

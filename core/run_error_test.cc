@@ -16,13 +16,12 @@ TEST(RunErrorTest, SystemCodesMapToTheDocumentedNumbers) {
   };
   const Case cases[] = {
       {ENOENT, FailPlace::kInputClose, 2},    {ENOENT, FailPlace::kOutputCreate, 3},
-      {ENOTDIR, FailPlace::kOutputCreate, 3},
-      {EMFILE, FailPlace::kOutputCreate, 4},  {EACCES, FailPlace::kOutputCreate, 5},
-      {EROFS, FailPlace::kOutputCreate, 5},   {EISDIR, FailPlace::kOutputCreate, 5},
-      {ENOSPC, FailPlace::kOutputWrite, 101}, {EFBIG, FailPlace::kOutputWrite, 101},
-      {EBADF, FailPlace::kMessage, 103},      {EIO, FailPlace::kInputRead, 100},
-      {EIO, FailPlace::kInputSize, 100},      {EIO, FailPlace::kOutputClose, 101},
-      {EIO, FailPlace::kMessage, 101},
+      {ENOTDIR, FailPlace::kOutputCreate, 3}, {EMFILE, FailPlace::kOutputCreate, 4},
+      {EACCES, FailPlace::kOutputCreate, 5},  {EROFS, FailPlace::kOutputCreate, 5},
+      {EISDIR, FailPlace::kOutputCreate, 5},  {ENOSPC, FailPlace::kOutputWrite, 101},
+      {EFBIG, FailPlace::kOutputWrite, 101},  {EBADF, FailPlace::kMessage, 103},
+      {EIO, FailPlace::kInputRead, 100},      {EIO, FailPlace::kInputSize, 100},
+      {EIO, FailPlace::kOutputClose, 101},    {EIO, FailPlace::kMessage, 101},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(error_number(c.os_errno, c.place), c.number) << "errno " << c.os_errno;
@@ -39,9 +38,9 @@ TEST(RunErrorTest, LineHasThreeDigitsAndAnUpperCaseLocation) {
 }
 
 TEST(RunErrorTest, EveryPlaceHasItsOwnLocation) {
-  const FailPlace places[] = {FailPlace::kInputSize,    FailPlace::kInputRead,
-                              FailPlace::kInputClose,   FailPlace::kOutputCreate,
-                              FailPlace::kOutputWrite,  FailPlace::kOutputClose,
+  const FailPlace places[] = {FailPlace::kInputSize,   FailPlace::kInputRead,
+                              FailPlace::kInputClose,  FailPlace::kOutputCreate,
+                              FailPlace::kOutputWrite, FailPlace::kOutputClose,
                               FailPlace::kMessage};
   for (FailPlace a : places) {
     for (FailPlace b : places) {

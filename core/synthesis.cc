@@ -31,9 +31,9 @@ void scale_waves(WaveSet& waves) {
   constexpr Wide kHalfRange = 127.5L;
   for (auto& row : waves.value) {
     for (float& v : row) {
-      v = waves.minimum == 0 ? static_cast<float>(kHalfRange)
-                             : static_cast<float>(static_cast<Wide>(v) / waves.minimum * kHalfRange +
-                                                  kHalfRange);
+      v = waves.minimum == 0
+              ? static_cast<float>(kHalfRange)
+              : static_cast<float>(static_cast<Wide>(v) / waves.minimum * kHalfRange + kHalfRange);
     }
   }
 }

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  if (!write(folder + "/sine_to_saw.pic", sine_to_saw()) || !write(folder + "/shapes.pic", shapes())) {
+  if (!write(folder + "/sine_to_saw.pic", sine_to_saw()) ||
+      !write(folder + "/shapes.pic", shapes())) {
     std::perror("make_examples");
     return 1;
   }

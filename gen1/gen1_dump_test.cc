@@ -28,9 +28,9 @@ TEST(Gen1DumpTest, KnownBytesOfAnAllWhiteDirectDump) {
   const Bytes dump = dump_of(filled(255), ConversionMode::kDirect, write_gen1_dump);
   ASSERT_EQ(dump.size(), 10887u);
   EXPECT_EQ(slice(dump, 0, 5), (Bytes{0xF0, 0x3E, 0x00, 0x00, 0x53}));
-  EXPECT_EQ(slice(dump, 5, 4), (Bytes{0x00, 0x00, 0x0F, 0x06}));      // wave 246
-  EXPECT_EQ(slice(dump, 245, 4), (Bytes{0x00, 0x01, 0x03, 0x02}));    // wave 306
-  EXPECT_EQ(slice(dump, 249, 12), Bytes(12, 0x0F));                   // entries 61..63
+  EXPECT_EQ(slice(dump, 5, 4), (Bytes{0x00, 0x00, 0x0F, 0x06}));    // wave 246
+  EXPECT_EQ(slice(dump, 245, 4), (Bytes{0x00, 0x01, 0x03, 0x02}));  // wave 306
+  EXPECT_EQ(slice(dump, 249, 12), Bytes(12, 0x0F));                 // entries 61..63
   EXPECT_EQ(slice(dump, 3077, 7808), Bytes(7808, 0x00));
   EXPECT_EQ(dump[10885], 0x46);  // the table block's nibbles sum to 2886
   EXPECT_EQ(dump[10886], 0xF7);

@@ -29,8 +29,8 @@ namespace kolvane {
 
 inline constexpr std::array<std::uint8_t, 7> kGen2TableHeader = {
     kSysexStart, kManufacturerId, 0x0E, 0x00, 0x13, 0x00, 0x60};
-inline constexpr std::array<std::uint8_t, 5> kGen2WaveHeader = {kSysexStart, kManufacturerId,
-                                                                0x0E, 0x00, 0x12};
+inline constexpr std::array<std::uint8_t, 5> kGen2WaveHeader = {kSysexStart, kManufacturerId, 0x0E,
+                                                                0x00, 0x12};
 inline constexpr std::array<std::uint8_t, 2> kGen2Trailer = {0x7F, kSysexEnd};
 inline constexpr std::uint16_t kGen2FirstWave = 1000;
 

@@ -45,7 +45,7 @@ TEST(Gen2DumpTest, FramingHoldsForAnyPictureAndMode) {
 TEST(Gen2DumpTest, WavetableMessageListsWaves1000To1060) {
   const Bytes dump = dump_of(testing::filled(128), ConversionMode::kDirect, write_gen2_dump);
   EXPECT_EQ(slice(dump, 0, 7), (Bytes{0xF0, 0x3E, 0x0E, 0x00, 0x13, 0x00, 0x60}));
-  EXPECT_EQ(slice(dump, 7, 4), (Bytes{0x0, 0x3, 0xE, 0x8}));          // 1000
+  EXPECT_EQ(slice(dump, 7, 4), (Bytes{0x0, 0x3, 0xE, 0x8}));           // 1000
   EXPECT_EQ(slice(dump, 7 + 60 * 4, 4), (Bytes{0x0, 0x4, 0x2, 0x4}));  // 1060
   EXPECT_EQ(slice(dump, 7 + 61 * 4, 12), Bytes(12, 0x0F));
 }

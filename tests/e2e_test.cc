@@ -24,7 +24,9 @@ struct Program {
 const Program kPrograms[] = {{KOLVANE_PATH, "kolvane", write_gen1_dump},
                              {KOLVANEX_PATH, "kolvanex", write_gen2_dump}};
 
-std::string as_string(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string as_string(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 
 std::string lines(std::initializer_list<const char*> texts) {
   std::string out;
@@ -73,8 +75,8 @@ TEST_F(EndToEnd, ConvertsInEitherModeWithTheModesLines) {
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.out, c.lines);
       EXPECT_EQ(r.err, "");
-      EXPECT_TRUE(
-          same_bytes(read_file(dir / "out.syx"), as_string(dump_of(picture, c.conversion, p.writer))));
+      EXPECT_TRUE(same_bytes(read_file(dir / "out.syx"),
+                             as_string(dump_of(picture, c.conversion, p.writer))));
     }
   }
 }
@@ -116,7 +118,8 @@ TEST_F(EndToEnd, UserErrorsPrintOneLineCreateNoOutputAndExitOne) {
     }
     RunOptions no_argv;
     no_argv.empty_argv = true;
-    EXPECT_EQ(run(p, {}, no_argv).out, "usage: " + std::string(p.name) + " mode infile outfile\r\n");
+    EXPECT_EQ(run(p, {}, no_argv).out,
+              "usage: " + std::string(p.name) + " mode infile outfile\r\n");
   }
 }
 
@@ -182,7 +185,8 @@ TEST_F(EndToEnd, FileSystemFaultsEndWithTheRuntimeErrorLine) {
       SCOPED_TRACE(std::string(p.name) + ": " + c.what);
       const RunResult r = run(p, {"w", "pic", c.output}, c.options);
       EXPECT_EQ(r.status, c.status);
-      EXPECT_EQ(r.out, lines({"reading ...", "coverting ...", "scaling ...", "writing ...", c.line}));
+      EXPECT_EQ(r.out,
+                lines({"reading ...", "coverting ...", "scaling ...", "writing ...", c.line}));
       const std::string path = dir / c.output;
       if (c.kept == kAbsent) {
         EXPECT_FALSE(file_exists(path));

@@ -3,15 +3,16 @@
 // limit, an unprivileged user, or a system call failing through strace.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace kolvane::testing {
 
 struct RunOptions {
-  std::string cwd;                  // working folder of the child ("" = inherit)
-  std::string stdin_data;           // fed through a pipe on standard input
+  std::string cwd;         // working folder of the child ("" = inherit)
+  std::string stdin_data;  // fed through a pipe on standard input
   enum class Stdout { kCapture, kClosed, kDevFull } stdout_mode = Stdout::kCapture;
   long file_size_limit = -1;        // RLIMIT_FSIZE in bytes, -1 = none
   bool as_nobody = false;           // drop root privileges (uid/gid 65534) first
