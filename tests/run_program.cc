@@ -45,13 +45,20 @@ void drain(int fd_out, int fd_err, std::string& out, std::string& err) {
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options) {
+  std::string path = program;
+  if (options.as_nobody && ::geteuid() == 0) {
+    // The build folder may be private to root: run a copy from the working folder.
+    path = options.cwd + "/.program-copy";
+    std::filesystem::copy_file(program, path, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(path.c_str(), 0755);
+  }
   std::vector<std::string> command;
   if (!options.strace.empty()) {
     command = {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null"};
     command.insert(command.end(), options.strace.begin(), options.strace.end());
     command.push_back("--");
   }
-  command.push_back(program);
+  command.push_back(path);
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
@@ -91,7 +98,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     }
     if (options.empty_argv) {
       char* no_args[] = {nullptr};
-      ::execve(program.c_str(), no_args, environ);
+      ::execve(path.c_str(), no_args, environ);
     } else {
       ::execv(argv[0], argv.data());
     }

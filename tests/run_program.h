@@ -15,7 +15,7 @@ struct RunOptions {
   std::string stdin_data;  // fed through a pipe on standard input
   enum class Stdout { kCapture, kClosed, kDevFull } stdout_mode = Stdout::kCapture;
   long file_size_limit = -1;        // RLIMIT_FSIZE in bytes, -1 = none
-  bool as_nobody = false;           // drop root privileges (uid/gid 65534) first
+  bool as_nobody = false;           // drop root privileges (uid/gid 65534) first; needs cwd
   std::vector<std::string> strace;  // strace arguments placed before the program (empty = none)
   bool empty_argv = false;          // start the program with argc == 0
 };
