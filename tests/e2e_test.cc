@@ -34,15 +34,6 @@ std::string lines(std::initializer_list<const char*> texts) {
   return out;
 }
 
-// Compares file contents, naming the first differing offset instead of printing them.
-::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
-  if (got == want) return ::testing::AssertionSuccess();
-  std::size_t k = 0;
-  while (k < got.size() && k < want.size() && got[k] == want[k]) ++k;
-  return ::testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size()
-                                       << ", first difference at offset " << k;
-}
-
 const std::string kDirectLines = lines({"reading ...", "writing ...", "done ..."});
 const std::string kSynthesisLines =
     lines({"reading ...", "coverting ...", "scaling ...", "writing ...", "done ..."});
@@ -84,25 +75,29 @@ TEST_F(EndToEnd, ConvertsInEitherModeWithTheModesLines) {
 TEST_F(EndToEnd, UserErrorsPrintOneLineCreateNoOutputAndExitOne) {
   write_file(dir / "short", std::string(3903, 'x'));
   write_file(dir / "empty", "");
+  write_file(dir / "unreadable", as_string(file_bytes(picture)));
+  ::chmod((dir / "unreadable").c_str(), 0);
   ::mkdir((dir / "folder").c_str(), 0755);
   struct Case {
     std::vector<std::string> args;
     const char* line;  // with %s for the program's name
-    std::string stdin_data;
+    std::string stdin_data = "";
+    bool as_nobody = false;
   };
   const Case cases[] = {
-      {{}, "usage: %s mode infile outfile", ""},
-      {{"t"}, "usage: %s mode infile outfile", ""},
-      {{"t", "pic"}, "usage: %s mode infile outfile", ""},
-      {{"t", "pic", "out.syx", "more"}, "usage: %s mode infile outfile", ""},
-      {{"x", "pic", "out.syx"}, "mode must be one of [wWtT]", ""},
-      {{"1", "pic", "out.syx"}, "mode must be one of [wWtT]", ""},
-      {{"", "pic", "out.syx"}, "mode must be one of [wWtT]", ""},
-      {{"t", "missing", "out.syx"}, "infile not found", ""},
-      {{"t", "folder", "out.syx"}, "infile not found", ""},
-      {{"w", "short", "out.syx"}, "infile to short", ""},
-      {{"t", "empty", "out.syx"}, "infile to short", ""},
+      {{}, "usage: %s mode infile outfile"},
+      {{"t"}, "usage: %s mode infile outfile"},
+      {{"t", "pic"}, "usage: %s mode infile outfile"},
+      {{"t", "pic", "out.syx", "more"}, "usage: %s mode infile outfile"},
+      {{"x", "pic", "out.syx"}, "mode must be one of [wWtT]"},
+      {{"1", "pic", "out.syx"}, "mode must be one of [wWtT]"},
+      {{"", "pic", "out.syx"}, "mode must be one of [wWtT]"},
+      {{"t", "missing", "out.syx"}, "infile not found"},
+      {{"t", "folder", "out.syx"}, "infile not found"},
+      {{"w", "short", "out.syx"}, "infile to short"},
+      {{"t", "empty", "out.syx"}, "infile to short"},
       {{"t", "/dev/stdin", "out.syx"}, "infile to short", std::string(3903, '\0')},
+      {{"t", "unreadable", "out.syx"}, "infile not found", "", true},
   };
   for (const Program& p : kPrograms) {
     for (const Case& c : cases) {
@@ -111,6 +106,7 @@ TEST_F(EndToEnd, UserErrorsPrintOneLineCreateNoOutputAndExitOne) {
       SCOPED_TRACE(std::string(p.name) + ": " + expected);
       RunOptions options;
       options.stdin_data = c.stdin_data;
+      options.as_nobody = c.as_nobody;
       const RunResult r = run(p, c.args, options);
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, std::string(expected) + "\r\n");
@@ -154,6 +150,18 @@ TEST_F(EndToEnd, ReadsOnlyTheFirstRecordOfAnyReadableInput) {
                              as_string(dump_of(c.expected, ConversionMode::kDirect, p.writer))));
       ::unlink((dir / "out.syx").c_str());
     }
+  }
+}
+
+TEST_F(EndToEnd, NamesWithBlanksAndNonAsciiBytesAreUsedAsGiven) {
+  const std::string input = "my picture \xC3\xA9\xFF.pic";
+  const std::string output = "the dump \xE2\x99\xAB.syx";
+  write_file(dir / input, as_string(file_bytes(picture)));
+  for (const Program& p : kPrograms) {
+    const RunResult r = run(p, {"t", input, output});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(same_bytes(read_file(dir / output),
+                           as_string(dump_of(picture, ConversionMode::kDirect, p.writer))));
   }
 }
 

@@ -54,7 +54,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   }
   std::vector<std::string> command;
   if (!options.strace.empty()) {
-    command = {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null"};
+    command = {"strace", "-qq"};
     command.insert(command.end(), options.strace.begin(), options.strace.end());
     command.push_back("--");
   }
@@ -100,7 +100,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
       char* no_args[] = {nullptr};
       ::execve(path.c_str(), no_args, environ);
     } else {
-      ::execv(argv[0], argv.data());
+      ::execvp(argv[0], argv.data());
     }
     child_fail();
   }
@@ -149,6 +149,14 @@ std::string read_file(const std::string& path) {
 
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  std::size_t k = 0;
+  while (k < got.size() && k < want.size() && got[k] == want[k]) ++k;
+  return ::testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size()
+                                       << ", first difference at offset " << k;
 }
 
 }  // namespace kolvane::testing

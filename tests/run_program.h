@@ -3,6 +3,7 @@
 // limit, an unprivileged user, or a system call failing through strace.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <string>
@@ -16,7 +17,7 @@ struct RunOptions {
   enum class Stdout { kCapture, kClosed, kDevFull } stdout_mode = Stdout::kCapture;
   long file_size_limit = -1;        // RLIMIT_FSIZE in bytes, -1 = none
   bool as_nobody = false;           // drop root privileges (uid/gid 65534) first; needs cwd
-  std::vector<std::string> strace;  // strace arguments placed before the program (empty = none)
+  std::vector<std::string> strace;  // run under "strace -qq" with these arguments (empty = not)
   bool empty_argv = false;          // start the program with argc == 0
 };
 
@@ -48,5 +49,8 @@ class TempDir {
 bool file_exists(const std::string& path);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+
+// Compares file contents, naming the first differing offset instead of printing them.
+::testing::AssertionResult same_bytes(const std::string& got, const std::string& want);
 
 }  // namespace kolvane::testing
