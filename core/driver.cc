@@ -47,8 +47,8 @@ int run_converter(std::string_view program, DumpWriter write_dump,
                   std::span<char* const> arguments) {
   // A full disk under a size limit, or a closed reader of standard output,
   // must come back as an error number, not end the process by a signal.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGXFSZ, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
 
   if (arguments.size() != 3) return usage_error(program);
   const std::optional<ConversionMode> mode = parse_mode(arguments[0]);

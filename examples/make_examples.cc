@@ -21,7 +21,8 @@ using kolvane::WavePicture;
 // Puts `value` (0..255, large = dark) at sample or harmonic index k (0 = bottom row) of column j.
 void set(WavePicture& p, int j, int k, double value) {
   const long v = std::lround(std::fmin(255.0, std::fmax(0.0, value)));
-  p.bytes[static_cast<std::size_t>((kSamplesPerWave - 1 - k) * kWaveCount + j)] =
+  const int row = kSamplesPerWave - 1 - k;
+  p.bytes[static_cast<std::size_t>(row) * kWaveCount + static_cast<std::size_t>(j)] =
       static_cast<std::uint8_t>(255 - v);
 }
 
@@ -71,7 +72,7 @@ bool write(const std::string& path, const WavePicture& p) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_examples FOLDER\n");
+    (void)std::fputs("usage: make_examples FOLDER\n", stderr);
     return 2;
   }
   const std::string folder = argv[1];

@@ -96,6 +96,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     if (options.as_nobody && ::geteuid() == 0) {
       if (::setgid(65534) != 0 || ::setuid(65534) != 0) child_fail();
     }
+    // LeakSanitizer cannot run under a tracer; the traced runs only check I/O.
+    if (!options.strace.empty()) ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     if (options.empty_argv) {
       char* no_args[] = {nullptr};
       ::execve(path.c_str(), no_args, environ);
