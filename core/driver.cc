@@ -2,6 +2,7 @@
 // for failures.
 #include "core/driver.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include "core/console.h"
@@ -30,7 +31,8 @@ int usage_error(std::string_view program) {
   constexpr std::string_view kArguments = " mode infile outfile";
   char line[kMaxMessageLength];
   std::size_t n = 0;
-  for (std::string_view part : {kUsage, program.substr(0, 32), kArguments}) {
+  const std::string_view name(program.data(), std::min<std::size_t>(program.size(), 32));
+  for (std::string_view part : {kUsage, name, kArguments}) {
     for (char c : part) line[n++] = c;
   }
   return user_error({line, n});

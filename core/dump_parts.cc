@@ -1,21 +1,25 @@
 // Framing runs, wavetables and waves, in nibbles.
 #include "core/dump_parts.h"
 
+#include <array>
+
 #include "core/wave_format.h"
 
 namespace kolvane {
 
-void put_raw_bytes(NibbleWriter& out, std::span<const std::uint8_t> bytes) {
-  for (std::uint8_t b : bytes) out.put_raw(b);
-}
+void put_raw_bytes(NibbleWriter& out, std::span<const std::uint8_t> bytes) { out.put_raw(bytes); }
 
 void put_wavetable(NibbleWriter& out, std::uint16_t first, std::uint16_t step) {
-  for (int e = 0; e < kWaveCount; ++e) out.put_word(static_cast<std::uint16_t>(first + step * e));
-  for (int e = kWaveCount; e < kTableEntries; ++e) out.put_word(kUnusedEntry);
+  std::array<std::uint16_t, kTableEntries> entries;
+  for (int e = 0; e < kWaveCount; ++e) entries[e] = static_cast<std::uint16_t>(first + step * e);
+  for (int e = kWaveCount; e < kTableEntries; ++e) entries[e] = kUnusedEntry;
+  out.put_words(entries);
 }
 
 void put_wave(NibbleWriter& out, const SampleSource& samples, int j) {
-  for (int i = 0; i < kSamplesPerWave; ++i) out.put_byte(samples.sample_byte(j, i));
+  std::array<std::uint8_t, kSamplesPerWave> bytes;
+  samples.wave_bytes(j, bytes);
+  out.put_bytes(bytes);
 }
 
 }  // namespace kolvane

@@ -21,23 +21,50 @@ RunError NibbleWriter::open(const char* path) {
   return {};
 }
 
-void NibbleWriter::put_raw(std::uint8_t b) {
-  if (size_ == buffer_.size()) flush();
-  if (size_ < buffer_.size()) buffer_[size_++] = b;
+void NibbleWriter::put_raw(std::span<const std::uint8_t> bytes) {
+  for (std::uint8_t b : bytes) put_raw(b);
 }
 
-void NibbleWriter::put_byte(std::uint8_t b) {
-  const auto high = static_cast<std::uint8_t>((b & 0xF0) >> 4);
-  checksum_ = static_cast<std::uint8_t>(checksum_ + high);
-  put_raw(high);
-  const auto low = static_cast<std::uint8_t>(b & 0x0F);
-  checksum_ = static_cast<std::uint8_t>(checksum_ + low);
-  put_raw(low);
+void NibbleWriter::put_bytes(std::span<const std::uint8_t> bytes) {
+  if (buffer_.size() - size_ < 2 * bytes.size()) {
+    for (std::uint8_t b : bytes) put_byte(b);  // the buffer fills on the way
+    return;
+  }
+  std::uint8_t* out = buffer_.data() + size_;
+  unsigned sum = 0;
+  for (std::uint8_t b : bytes) {
+    const auto high = static_cast<std::uint8_t>(b >> 4);
+    const auto low = static_cast<std::uint8_t>(b & 0x0F);
+    out[0] = high;
+    out[1] = low;
+    out += 2;
+    sum += high + low;
+  }
+  size_ += 2 * bytes.size();
+  checksum_ = static_cast<std::uint8_t>(checksum_ + sum);
 }
 
-void NibbleWriter::put_word(std::uint16_t w) {
-  put_byte(static_cast<std::uint8_t>(w >> 8));
-  put_byte(static_cast<std::uint8_t>(w & 0xFF));
+void NibbleWriter::put_words(std::span<const std::uint16_t> words) {
+  if (buffer_.size() - size_ < 4 * words.size()) {
+    for (std::uint16_t w : words) put_word(w);
+    return;
+  }
+  std::uint8_t* out = buffer_.data() + size_;
+  unsigned sum = 0;
+  for (std::uint16_t w : words) {
+    const auto n3 = static_cast<std::uint8_t>(w >> 12);
+    const auto n2 = static_cast<std::uint8_t>((w >> 8) & 0x0F);
+    const auto n1 = static_cast<std::uint8_t>((w >> 4) & 0x0F);
+    const auto n0 = static_cast<std::uint8_t>(w & 0x0F);
+    out[0] = n3;
+    out[1] = n2;
+    out[2] = n1;
+    out[3] = n0;
+    out += 4;
+    sum += n3 + n2 + n1 + n0;
+  }
+  size_ += 4 * words.size();
+  checksum_ = static_cast<std::uint8_t>(checksum_ + sum);
 }
 
 void NibbleWriter::flush() {

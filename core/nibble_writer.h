@@ -31,11 +31,30 @@ class NibbleWriter {
   RunError open(const char* path);
 
   // Writes `b` unchanged; the checksum does not change.
-  void put_raw(std::uint8_t b);
+  void put_raw(std::uint8_t b) {
+    if (size_ == buffer_.size()) flush();
+    if (size_ < buffer_.size()) buffer_[size_++] = b;
+  }
   // Writes the high then the low nibble of `b` as two bytes 0..15, adding each to the checksum.
-  void put_byte(std::uint8_t b);
+  void put_byte(std::uint8_t b) {
+    const auto high = static_cast<std::uint8_t>((b & 0xF0) >> 4);
+    checksum_ = static_cast<std::uint8_t>(checksum_ + high);
+    put_raw(high);
+    const auto low = static_cast<std::uint8_t>(b & 0x0F);
+    checksum_ = static_cast<std::uint8_t>(checksum_ + low);
+    put_raw(low);
+  }
   // Writes the four nibbles of `w`, most significant first (put_byte of the high byte, then low).
-  void put_word(std::uint16_t w);
+  void put_word(std::uint16_t w) {
+    put_byte(static_cast<std::uint8_t>(w >> 8));
+    put_byte(static_cast<std::uint8_t>(w & 0xFF));
+  }
+
+  // The same for a run of bytes, bytes and words: one call per run keeps the
+  // buffer position and the sum in registers instead of memory.
+  void put_raw(std::span<const std::uint8_t> bytes);
+  void put_bytes(std::span<const std::uint8_t> bytes);
+  void put_words(std::span<const std::uint16_t> words);
 
   void reset_checksum() { checksum_ = 0; }
   // The sum of every nibble written since the last reset, modulo 256.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/synthesis.h"
 #include "core/wave_picture.h"
@@ -21,6 +22,15 @@ class SampleSource {
   // The byte for sample i (0..63) of wave j (0..60).
   std::uint8_t sample_byte(int j, int i) const {
     return picture_ != nullptr ? direct_sample(*picture_, j, i) : synthesized_byte(*waves_, j, i);
+  }
+
+  // The 64 bytes of wave j (0..60), sample 0 first: sample_byte for each i.
+  void wave_bytes(int j, std::span<std::uint8_t, kSamplesPerWave> bytes) const {
+    if (picture_ != nullptr) {
+      for (int i = 0; i < kSamplesPerWave; ++i) bytes[i] = direct_sample(*picture_, j, i);
+    } else {
+      for (int i = 0; i < kSamplesPerWave; ++i) bytes[i] = synthesized_byte(*waves_, j, i);
+    }
   }
 
  private:

@@ -12,39 +12,38 @@ void synthesize_waves(const WavePicture& picture, WaveSet& waves) {
   double re[kFftSize];
   double im[kFftSize];
   for (int j = 0; j < kWaveCount; ++j) {
-    for (int h = 0; h < kFftSize; ++h) {
-      re[h] = 0;
-      im[h] = (h >= 1 && h <= kSamplesPerWave) ? harmonic_amplitude(picture, j, h) : 0;
-    }
+    for (int h = 0; h < kFftSize; ++h) re[h] = 0;
+    im[0] = 0;
+    for (int h = 1; h <= kSamplesPerWave; ++h) im[h] = harmonic_amplitude(picture, j, h);
+    for (int h = kSamplesPerWave + 1; h < kFftSize; ++h) im[h] = 0;
     fft_radix2(re, im, kFftSize, /*forward=*/false);
+    // The wave is kept in single precision, and the minimum is the smallest
+    // value narrowed to single: narrowing keeps order, so this is the same as
+    // narrowing each value that is smaller than the minimum so far.
+    double lowest = re[0];
     for (int i = 0; i < kSamplesPerWave; ++i) {
-      // The wave is kept in single precision; the minimum is compared against
-      // the wider value before it too is narrowed.
       waves.value[i][j] = static_cast<float>(re[i]);
-      if (re[i] < waves.minimum) waves.minimum = static_cast<float>(re[i]);
+      lowest = re[i] < lowest ? re[i] : lowest;
     }
+    if (lowest < waves.minimum) waves.minimum = static_cast<float>(lowest);
   }
 }
 
 void scale_waves(WaveSet& waves) {
-  using Wide = long double;
-  constexpr Wide kHalfRange = 127.5L;
+  constexpr double kHalfRange = 127.5;
+  const double minimum = waves.minimum;
   for (auto& row : waves.value) {
-    for (float& v : row) {
-      v = waves.minimum == 0
-              ? static_cast<float>(kHalfRange)
-              : static_cast<float>(static_cast<Wide>(v) / waves.minimum * kHalfRange + kHalfRange);
+    if (minimum == 0) {
+      row.fill(static_cast<float>(kHalfRange));
+    } else {
+      for (float& v : row) v = static_cast<float>(v / minimum * kHalfRange + kHalfRange);
     }
   }
-}
-
-std::uint8_t synthesized_byte(const WaveSet& waves, int j, int i) {
-  // The value was stored as a single first, so a wide result within half a
-  // single step of k + 0.5 is now the exact tie and goes to the even side.
-  const float rounded = std::nearbyint(waves.value[i][j]);
-  if (!(rounded >= 0.0F)) return 0;
-  if (rounded > 255.0F) return 255;
-  return static_cast<std::uint8_t>(rounded);
+  for (int i = 0; i < kSamplesPerWave; ++i) {
+    const auto& row = waves.value[i];
+    auto& bytes = waves.bytes[i];
+    for (int j = 0; j < kWaveCount; ++j) bytes[j] = round_sample(row[j]);
+  }
 }
 
 }  // namespace kolvane

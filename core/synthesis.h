@@ -10,6 +10,7 @@
 // 127.5 + 127.5 u_i / U rounded, U being the largest u of the picture.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -19,10 +20,12 @@
 namespace kolvane {
 
 // The synthesized samples in single precision, indexed [sample i][wave j],
-// replaced in place by their scaled values, and the picture's minimum.
+// replaced in place by their scaled values; the picture's minimum; and the
+// bytes the scaled values round to.
 struct WaveSet {
   std::array<std::array<float, kWaveCount>, kSamplesPerWave> value;
   float minimum = 1e30F;
+  std::array<std::array<std::uint8_t, kWaveCount>, kSamplesPerWave> bytes;
 };
 
 // Fills `waves` from the picture's harmonic readings with one inverse
@@ -30,12 +33,29 @@ struct WaveSet {
 void synthesize_waves(const WavePicture& picture, WaveSet& waves);
 
 // Replaces every value v by v / minimum * 127.5 + 127.5, evaluated in
-// extended precision and stored as a single. A zero minimum (a silent
-// picture) maps every value to 127.5, which zero maps to in any picture.
+// double precision (the same bytes as extended, see bench/compare_arithmetic)
+// and stored as a single, then rounds each to its byte (round_sample). A
+// zero minimum (a silent picture) maps every value to 127.5, which zero maps
+// to in any picture.
 void scale_waves(WaveSet& waves);
 
-// The byte sent for sample i (0..63) of wave j (0..60) of scaled waves: the
-// value rounded to the nearest integer, ties to even, clamped to 0..255.
-std::uint8_t synthesized_byte(const WaveSet& waves, int j, int i);
+// A scaled value as a sample byte: rounded to the nearest integer, ties to
+// even, and clamped to 0..255 (below the range, or not a number, gives 0).
+inline std::uint8_t round_sample(float v) {
+  // The value was stored as a single first, so a wide result within half a
+  // single step of k + 0.5 is now the exact tie and goes to the even side.
+  // Clamping first changes nothing: any value outside 0..255 rounds outside
+  // too. A value that is not a number goes to 0.
+  v = std::max(0.0F, std::min(v, 255.0F));
+  // Adding and removing 1.5 * 2^23 leaves no fraction bits: the sum is
+  // rounded to an integer, to nearest with ties to even, like nearbyint.
+  constexpr float kRounder = 0x1.8p23F;
+  return static_cast<std::uint8_t>((v + kRounder) - kRounder);
+}
+
+// The byte sent for sample i (0..63) of wave j (0..60) once the waves are scaled.
+inline std::uint8_t synthesized_byte(const WaveSet& waves, int j, int i) {
+  return waves.bytes[i][j];
+}
 
 }  // namespace kolvane

@@ -25,6 +25,16 @@ std::vector<std::vector<int>> synthesized(const WavePicture& picture) {
   return bytes;
 }
 
+TEST(SynthesisTest, RoundingSendsTiesToEvenAndClampsToTheByteRange) {
+  const std::pair<float, int> cases[] = {
+      {0.5F, 0},       {1.5F, 2},      {126.5F, 126}, {127.5F, 128},        {254.5F, 254},
+      {0.49F, 0},      {254.51F, 255}, {-0.5F, 0},    {-31.6F, 0},          {255.4F, 255},
+      {255.5F, 255},   {300.0F, 255},  {1e30F, 255},  {-1e30F, 0},          {std::nanf(""), 0},
+      {INFINITY, 255}, {-INFINITY, 0}, {128.0F, 128}, {0x1.fffffep6F, 128},  // just under 128
+  };
+  for (auto [value, byte] : cases) EXPECT_EQ(round_sample(value), byte) << value;
+}
+
 TEST(SynthesisTest, AllBlackEveryWaveAlternatesAroundTheMiddle) {
   const auto bytes = synthesized(filled(0));
   for (int j = 0; j < kWaveCount; ++j) {

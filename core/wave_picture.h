@@ -18,10 +18,14 @@ struct WavePicture {
 
 // Sample i (0..63) of wave j (0..60) in direct mode: 255 minus the byte at
 // row 63 - i, column j. Sample 0 comes from the bottom row.
-std::uint8_t direct_sample(const WavePicture& picture, int j, int i);
+inline std::uint8_t direct_sample(const WavePicture& picture, int j, int i) {
+  return static_cast<std::uint8_t>(255 - picture.bytes[(kSamplesPerWave - 1 - i) * kWaveCount + j]);
+}
 
 // Amplitude of harmonic h (1..64) of wave j (0..60) in synthesis mode: 255
 // minus the byte at row 64 - h, column j. Harmonic 1 is the bottom row.
-int harmonic_amplitude(const WavePicture& picture, int j, int h);
+inline int harmonic_amplitude(const WavePicture& picture, int j, int h) {
+  return 255 - picture.bytes[(kSamplesPerWave - h) * kWaveCount + j];
+}
 
 }  // namespace kolvane
