@@ -17,12 +17,23 @@ NibbleWriter::~NibbleWriter() {
 RunError NibbleWriter::open(const char* path) {
   fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) return os_failure(FailPlace::kOutputCreate, errno);
-  checksum_ = 0;
+  reset_checksum();
   return {};
 }
 
 void NibbleWriter::put_raw(std::span<const std::uint8_t> bytes) {
-  for (std::uint8_t b : bytes) put_raw(b);
+  if (buffer_.size() - size_ < bytes.size()) {
+    for (std::uint8_t b : bytes) put_raw(b);
+    return;
+  }
+  std::uint8_t* out = buffer_.data() + size_;
+  std::uint8_t sum = raw_sum_;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    out[k] = bytes[k];
+    sum = static_cast<std::uint8_t>(sum + bytes[k]);
+  }
+  raw_sum_ = sum;
+  size_ += bytes.size();
 }
 
 void NibbleWriter::put_bytes(std::span<const std::uint8_t> bytes) {
@@ -31,17 +42,11 @@ void NibbleWriter::put_bytes(std::span<const std::uint8_t> bytes) {
     return;
   }
   std::uint8_t* out = buffer_.data() + size_;
-  unsigned sum = 0;
-  for (std::uint8_t b : bytes) {
-    const auto high = static_cast<std::uint8_t>(b >> 4);
-    const auto low = static_cast<std::uint8_t>(b & 0x0F);
-    out[0] = high;
-    out[1] = low;
-    out += 2;
-    sum += high + low;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    out[2 * k] = static_cast<std::uint8_t>(bytes[k] >> 4);
+    out[2 * k + 1] = static_cast<std::uint8_t>(bytes[k] & 0x0F);
   }
   size_ += 2 * bytes.size();
-  checksum_ = static_cast<std::uint8_t>(checksum_ + sum);
 }
 
 void NibbleWriter::put_words(std::span<const std::uint16_t> words) {
@@ -50,21 +55,22 @@ void NibbleWriter::put_words(std::span<const std::uint16_t> words) {
     return;
   }
   std::uint8_t* out = buffer_.data() + size_;
-  unsigned sum = 0;
-  for (std::uint16_t w : words) {
-    const auto n3 = static_cast<std::uint8_t>(w >> 12);
-    const auto n2 = static_cast<std::uint8_t>((w >> 8) & 0x0F);
-    const auto n1 = static_cast<std::uint8_t>((w >> 4) & 0x0F);
-    const auto n0 = static_cast<std::uint8_t>(w & 0x0F);
-    out[0] = n3;
-    out[1] = n2;
-    out[2] = n1;
-    out[3] = n0;
-    out += 4;
-    sum += n3 + n2 + n1 + n0;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    out[4 * k] = static_cast<std::uint8_t>(words[k] >> 12);
+    out[4 * k + 1] = static_cast<std::uint8_t>((words[k] >> 8) & 0x0F);
+    out[4 * k + 2] = static_cast<std::uint8_t>((words[k] >> 4) & 0x0F);
+    out[4 * k + 3] = static_cast<std::uint8_t>(words[k] & 0x0F);
   }
   size_ += 4 * words.size();
-  checksum_ = static_cast<std::uint8_t>(checksum_ + sum);
+}
+
+std::uint8_t NibbleWriter::checksum() const {
+  // Summed in 8 bits: the wrap is the modulo 256 the checksum wants anyway,
+  // and sixteen bytes add in one vector instruction.
+  std::uint8_t sum = 0;
+  for (std::size_t k = sum_start_; k < size_; ++k)
+    sum = static_cast<std::uint8_t>(sum + buffer_[k]);
+  return static_cast<std::uint8_t>(sum_base_ + sum - raw_sum_);
 }
 
 void NibbleWriter::flush() {
@@ -79,6 +85,10 @@ void NibbleWriter::flush() {
   } else if (t.bytes < size_) {
     error_ = RunError{kErrorShortWrite, FailPlace::kOutputWrite};
   } else {
+    // The bytes leave the buffer: keep what they added to the checksum.
+    sum_base_ = checksum();
+    raw_sum_ = 0;
+    sum_start_ = 0;
     size_ = 0;
   }
 }

@@ -2,6 +2,9 @@
 // only carry 7-bit values, so sample bytes and table words leave as 4-bit
 // nibbles, one per output byte, most significant first; framing bytes leave
 // unchanged. The writer keeps the 8-bit sum of every nibble it has sent.
+// Rather than adding each nibble as it passes, it sums the buffered bytes
+// when asked and takes away the framing bytes among them: the same sum, with
+// the nibble runs left free of a running total.
 //
 // Bytes collect in a fixed buffer the size of the largest dump and reach the
 // file in one write when the writer is closed (or whenever the buffer fills).
@@ -32,17 +35,13 @@ class NibbleWriter {
 
   // Writes `b` unchanged; the checksum does not change.
   void put_raw(std::uint8_t b) {
-    if (size_ == buffer_.size()) flush();
-    if (size_ < buffer_.size()) buffer_[size_++] = b;
+    raw_sum_ = static_cast<std::uint8_t>(raw_sum_ + b);
+    store(b);
   }
-  // Writes the high then the low nibble of `b` as two bytes 0..15, adding each to the checksum.
+  // Writes the high then the low nibble of `b` as two bytes 0..15, both counted in the checksum.
   void put_byte(std::uint8_t b) {
-    const auto high = static_cast<std::uint8_t>((b & 0xF0) >> 4);
-    checksum_ = static_cast<std::uint8_t>(checksum_ + high);
-    put_raw(high);
-    const auto low = static_cast<std::uint8_t>(b & 0x0F);
-    checksum_ = static_cast<std::uint8_t>(checksum_ + low);
-    put_raw(low);
+    store(static_cast<std::uint8_t>((b & 0xF0) >> 4));
+    store(static_cast<std::uint8_t>(b & 0x0F));
   }
   // Writes the four nibbles of `w`, most significant first (put_byte of the high byte, then low).
   void put_word(std::uint16_t w) {
@@ -50,15 +49,18 @@ class NibbleWriter {
     put_byte(static_cast<std::uint8_t>(w & 0xFF));
   }
 
-  // The same for a run of bytes, bytes and words: one call per run keeps the
-  // buffer position and the sum in registers instead of memory.
+  // The same for a run of raw bytes, of bytes and of words.
   void put_raw(std::span<const std::uint8_t> bytes);
   void put_bytes(std::span<const std::uint8_t> bytes);
   void put_words(std::span<const std::uint16_t> words);
 
-  void reset_checksum() { checksum_ = 0; }
+  void reset_checksum() {
+    sum_base_ = 0;
+    sum_start_ = size_;
+    raw_sum_ = 0;
+  }
   // The sum of every nibble written since the last reset, modulo 256.
-  std::uint8_t checksum() const { return checksum_; }
+  std::uint8_t checksum() const;
 
   // Hands the buffered bytes to the file and closes it; returns the first
   // failure of the writer's life (kOutputWrite or kOutputClose), if any.
@@ -69,12 +71,19 @@ class NibbleWriter {
   std::span<const std::uint8_t> pending() const { return {buffer_.data(), size_}; }
 
  private:
+  void store(std::uint8_t b) {
+    if (size_ == buffer_.size()) flush();
+    if (size_ < buffer_.size()) buffer_[size_++] = b;
+  }
   void flush();
 
   int fd_ = -1;
   RunError error_;
-  std::uint8_t checksum_ = 0;
   std::size_t size_ = 0;
+  // checksum() = sum_base_ + (the buffered bytes from sum_start_ on) - raw_sum_.
+  std::uint8_t sum_base_ = 0;
+  std::size_t sum_start_ = 0;
+  std::uint8_t raw_sum_ = 0;
   std::array<std::uint8_t, kMaxDumpBytes> buffer_;
 };
 

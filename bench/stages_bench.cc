@@ -1,0 +1,61 @@
+// In-process costs of a conversion's stages: the transform, the synthesis of
+// one picture, and writing each dump into memory.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "core/conversion.h"
+#include "core/fft.h"
+#include "gen1/gen1_dump.h"
+#include "gen2/gen2_dump.h"
+
+namespace {
+
+using namespace kolvane;
+
+WavePicture test_picture() {
+  std::mt19937 rng(7);
+  WavePicture p;
+  for (std::uint8_t& b : p.bytes) b = static_cast<std::uint8_t>(rng());
+  return p;
+}
+
+void BM_InverseFft128(benchmark::State& state) {
+  double re[kFftSize] = {};
+  double im[kFftSize] = {};
+  for (int h = 1; h <= kSamplesPerWave; ++h) im[h] = 255 - h;
+  for (auto _ : state) {
+    fft_radix2(re, im, kFftSize, false);
+    benchmark::DoNotOptimize(re);
+  }
+}
+BENCHMARK(BM_InverseFft128);
+
+void BM_SynthesizeAndScalePicture(benchmark::State& state) {
+  const WavePicture picture = test_picture();
+  WaveSet waves;
+  for (auto _ : state) {
+    synthesize_waves(picture, waves);
+    scale_waves(waves);
+    benchmark::DoNotOptimize(waves);
+  }
+}
+BENCHMARK(BM_SynthesizeAndScalePicture);
+
+void write_dump(benchmark::State& state, DumpWriter writer) {
+  const WavePicture picture = test_picture();
+  const SampleSource samples = SampleSource::direct(picture);
+  for (auto _ : state) {
+    NibbleWriter out;
+    writer(out, samples);
+    benchmark::DoNotOptimize(out.pending().data());
+  }
+}
+void BM_WriteFirstGenerationDump(benchmark::State& state) { write_dump(state, write_gen1_dump); }
+void BM_WriteSecondGenerationDump(benchmark::State& state) { write_dump(state, write_gen2_dump); }
+BENCHMARK(BM_WriteFirstGenerationDump);
+BENCHMARK(BM_WriteSecondGenerationDump);
+
+}  // namespace
+
+BENCHMARK_MAIN();
