@@ -1,0 +1,21 @@
+// kolview: check a dump, get an editable picture back from it, plot its waves
+// or listen to them, before it goes to the synthesizer.
+//
+//   kolview check DUMP            validate and report; 0 valid, 1 not a dump
+//   kolview picture DUMP OUT      the 3904-byte picture that converts back (mode t) to the waves
+//   kolview plot DUMP OUT.png     the 61 waves as a PNG
+//   kolview listen DUMP OUT.wav   the table as sound, first wave to last
+//   kolview --version
+//
+// Exit status: 0 done, 1 a file could not be read or written or is not a
+// valid dump, 2 usage.
+#pragma once
+
+#include <span>
+
+namespace kolvane::view {
+
+// Runs one command; `arguments` exclude the program's own path. Returns the exit status.
+int run_kolview(std::span<char* const> arguments);
+
+}  // namespace kolvane::view

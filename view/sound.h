@@ -1,0 +1,33 @@
+// The sound of a dump's waves: the table played from the first wave to the
+// last, each for the same short time. A wave's 64 samples are the first half
+// of a 128-sample period whose second half mirrors the first through the
+// centre point (the odd symmetry of the sine series the waves come from); at
+// 44.1 kHz a period is 344.5 Hz, so the samples play as they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "view/dump_reader.h"
+
+namespace kolvane::view {
+
+inline constexpr int kSampleRate = 44100;
+inline constexpr int kPeriodSamples = 2 * kSamplesPerWave;  // 128
+inline constexpr int kPeriodsPerWave = 35;                  // about 0.1 s each
+
+// One period of wave j, in -1..1: sample i is (s_i - 128) / 128 for i < 64,
+// 0 at the centre i = 64, and the negated mirror image -x_(128 - i) after it.
+std::vector<float> period_of(const DumpContents& contents, int j);
+
+// All 61 waves in order, kPeriodsPerWave periods each.
+std::vector<float> sound_of(const DumpContents& contents);
+
+// Whether this build can write sound files.
+bool have_sound_support();
+
+// Writes `samples` as a mono 16-bit 44.1 kHz WAV file to the open descriptor
+// `fd`; on failure returns false with a reason.
+bool write_wav(const std::vector<float>& samples, int fd, std::string& error);
+
+}  // namespace kolvane::view

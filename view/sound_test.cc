@@ -1,0 +1,32 @@
+#include "view/sound.h"
+
+#include <gtest/gtest.h>
+
+namespace kolvane::view {
+namespace {
+
+TEST(SoundTest, PeriodIsTheWaveThenItsPointMirror) {
+  DumpContents c;
+  for (int i = 0; i < kSamplesPerWave; ++i) c.samples[5][i] = static_cast<std::uint8_t>(128 + i);
+  const std::vector<float> period = period_of(c, 5);
+  ASSERT_EQ(period.size(), 128u);
+  EXPECT_EQ(period[0], 0.0F);
+  EXPECT_FLOAT_EQ(period[10], 10.0F / 128);
+  EXPECT_EQ(period[64], 0.0F);
+  for (int i = 1; i < 64; ++i) EXPECT_FLOAT_EQ(period[64 + i], -period[64 - i]) << i;
+}
+
+TEST(SoundTest, EveryWavePlaysForTheSameTimeInOrder) {
+  DumpContents c;
+  for (int j = 0; j < kWaveCount; ++j) c.samples[j].fill(static_cast<std::uint8_t>(128 + j));
+  const std::vector<float> sound = sound_of(c);
+  const std::size_t per_wave = kPeriodsPerWave * kPeriodSamples;
+  ASSERT_EQ(sound.size(), kWaveCount * per_wave);
+  for (int j = 0; j < kWaveCount; ++j) {
+    EXPECT_FLOAT_EQ(sound[j * per_wave + 1], static_cast<float>(j) / 128);
+    EXPECT_FLOAT_EQ(sound[(j + 1) * per_wave - 1], -static_cast<float>(j) / 128);
+  }
+}
+
+}  // namespace
+}  // namespace kolvane::view
