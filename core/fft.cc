@@ -38,8 +38,10 @@ Twiddles make_twiddles() {
   Twiddles t{};
   for (int le = 1; le <= kWidest; le *= 2) {
     for (int k = 1; k <= le; ++k) {
-      t.cos[le - 1 + k - 1] = cos_widest[(k - 1) * (kWidest / le)];
-      t.sin[le - 1 + k - 1] = sin_widest[(k - 1) * (kWidest / le)];
+      const auto widest_k =
+          static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(kWidest / le);
+      t.cos[le - 1 + k - 1] = cos_widest[widest_k];
+      t.sin[le - 1 + k - 1] = sin_widest[widest_k];
     }
   }
   return t;
@@ -130,18 +132,20 @@ void fft_radix2(double* re, double* im, int n, bool forward) {
   if (n >= 4) {
     // The first two stages together, one group of four elements at a time:
     // the same four butterflies as stage by stage, kept in registers between.
-    const double c1 = w.cos[0], s1 = sign * w.sin[0];  // le = 1, k = 1
-    const double c2 = w.cos[1], s2 = sign * w.sin[1];  // le = 2, k = 1
-    const double c3 = w.cos[2], s3 = sign * w.sin[2];  // le = 2, k = 2
+    // Factors: [0] le = 1, k = 1; [1] le = 2, k = 1; [2] le = 2, k = 2.
+    const double c[3] = {w.cos[0], w.cos[1], w.cos[2]};
+    const double s[3] = {sign * w.sin[0], sign * w.sin[1], sign * w.sin[2]};
     for (int q = 0; q < n; q += 4) {
-      double r0 = re[q], r1 = re[q + 1], r2 = re[q + 2], r3 = re[q + 3];
-      double i0 = im[q], i1 = im[q + 1], i2 = im[q + 2], i3 = im[q + 3];
-      butterfly(r0, i0, r1, i1, c1, s1);
-      butterfly(r2, i2, r3, i3, c1, s1);
-      butterfly(r0, i0, r2, i2, c2, s2);
-      butterfly(r1, i1, r3, i3, c3, s3);
-      re[q] = r0, re[q + 1] = r1, re[q + 2] = r2, re[q + 3] = r3;
-      im[q] = i0, im[q + 1] = i1, im[q + 2] = i2, im[q + 3] = i3;
+      double r[4] = {re[q], re[q + 1], re[q + 2], re[q + 3]};
+      double i[4] = {im[q], im[q + 1], im[q + 2], im[q + 3]};
+      butterfly(r[0], i[0], r[1], i[1], c[0], s[0]);
+      butterfly(r[2], i[2], r[3], i[3], c[0], s[0]);
+      butterfly(r[0], i[0], r[2], i[2], c[1], s[1]);
+      butterfly(r[1], i[1], r[3], i[3], c[2], s[2]);
+      for (int k = 0; k < 4; ++k) {
+        re[q + k] = r[k];
+        im[q + k] = i[k];
+      }
     }
     le = 4;
   } else if (n == 2) {

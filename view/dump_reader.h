@@ -22,9 +22,9 @@ enum class Generation { kFirst, kSecond };
 
 struct DumpContents {
   Generation generation = Generation::kFirst;
-  int messages = 0;        // 1 (first generation) or 62 (second)
-  std::size_t bytes = 0;   // the file's length
-  int table_count = 0;     // wavetables in the file: 12 or 1
+  int messages = 0;       // 1 (first generation) or 62 (second)
+  std::size_t bytes = 0;  // the file's length
+  int table_count = 0;    // wavetables in the file: 12 or 1
   std::array<std::array<std::uint16_t, kTableEntries>, 12> tables{};
   // The number of each wave: the first generation's table 0 entries 0..60,
   // the second generation's wave message numbers.

@@ -71,27 +71,58 @@ TEST(DumpReaderTest, RejectsDamageAtItsOffset) {
   };
   const Case cases[] = {
       {"empty file", [] { return Bytes{}; }, 0, "the end of the file"},
-      {"truncated first", [&] { Bytes d = first_dump(); d.resize(5000); return d; }, 5000,
-       "the end of the file"},
-      {"truncated second", [&] { Bytes d = second_dump(); d.resize(8621); return d; }, 8621,
-       "the end of the file"},
+      {"truncated first",
+       [&] {
+         Bytes d = first_dump();
+         d.resize(5000);
+         return d;
+       },
+       5000, "the end of the file"},
+      {"truncated second",
+       [&] {
+         Bytes d = second_dump();
+         d.resize(8621);
+         return d;
+       },
+       8621, "the end of the file"},
       {"nibble too large", [&] { return changed(first_dump(), 4000, 0x10); }, 4000, "10h"},
       {"table nibble too large", [&] { return changed(second_dump(), 100, 0x7F); }, 100, "7Fh"},
-      {"wrong checksum", [&] { Bytes d = first_dump(); d[10885] ^= 1; return d; }, 10885, nullptr},
-      {"checksum off by a nibble", [&] { Bytes d = first_dump(); d[3077] ^= 1; return d; }, 10885,
-       nullptr},
+      {"wrong checksum",
+       [&] {
+         Bytes d = first_dump();
+         d[10885] ^= 1;
+         return d;
+       },
+       10885, nullptr},
+      {"checksum off by a nibble",
+       [&] {
+         Bytes d = first_dump();
+         d[3077] ^= 1;
+         return d;
+       },
+       10885, nullptr},
       {"missing F7h", [&] { return changed(first_dump(), 10886, 0x7F); }, 10886, "7Fh"},
       {"missing F7h of a wave message", [&] { return changed(second_dump(), 265 + 136, 0); },
        265 + 136, "00h"},
       {"wrong manufacturer", [&] { return changed(first_dump(), 1, 0x41); }, 1, "41h"},
       {"unknown generation", [&] { return changed(first_dump(), 2, 0x05); }, 2, "05h"},
-      {"wrong message type", [&] { return changed(second_dump(), 265 + 4, 0x13); }, 265 + 4,
-       "13h"},
+      {"wrong message type", [&] { return changed(second_dump(), 265 + 4, 0x13); }, 265 + 4, "13h"},
       {"8-bit wave number", [&] { return changed(second_dump(), 265 + 137 + 6, 0x80); },
        265 + 137 + 6, "80h"},
-      {"extra byte", [&] { Bytes d = first_dump(); d.push_back(0xF0); return d; }, 10887, "F0h"},
-      {"second dump then more", [&] { Bytes d = second_dump(); d.push_back(0); return d; }, 8622,
-       "00h"},
+      {"extra byte",
+       [&] {
+         Bytes d = first_dump();
+         d.push_back(0xF0);
+         return d;
+       },
+       10887, "F0h"},
+      {"second dump then more",
+       [&] {
+         Bytes d = second_dump();
+         d.push_back(0);
+         return d;
+       },
+       8622, "00h"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

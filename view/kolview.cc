@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -87,7 +88,10 @@ std::string describe_entries(const std::array<std::uint16_t, kTableEntries>& tab
            " in order";
   } else {
     text = "entries";
-    for (int e = 0; e < kWaveCount; ++e) text += " " + std::to_string(table[e]);
+    for (int e = 0; e < kWaveCount; ++e) {
+      text += ' ';
+      text += std::to_string(table[e]);
+    }
   }
   char rest[64];
   (void)std::snprintf(rest, sizeof rest, "; entries 61..63: %04Xh %04Xh %04Xh", table[61],
@@ -125,7 +129,8 @@ int picture(const char* dump, const char* out_path) {
   const std::array<std::uint8_t, kPictureBytes> pixels = picture_of(c);
   OutputFile out;
   std::string error;
-  if (!out.open(out_path, error)) return fail(std::string("cannot write ") + out_path + ": " + error);
+  if (!out.open(out_path, error))
+    return fail(std::string("cannot write ") + out_path + ": " + error);
   const Transfer t = write_all(out.fd(), pixels.data(), pixels.size());
   if (t.error != 0 || t.bytes != pixels.size()) {
     return fail(std::string("cannot write ") + out_path + ": " +
@@ -141,7 +146,8 @@ int plot(const char* dump, const char* out_path) {
   const Image image = plot_waves(c);
   OutputFile out;
   std::string error;
-  if (!out.open(out_path, error)) return fail(std::string("cannot write ") + out_path + ": " + error);
+  if (!out.open(out_path, error))
+    return fail(std::string("cannot write ") + out_path + ": " + error);
   std::FILE* stream = out.stream();
   if (stream == nullptr || !write_png(image, stream, error) || !out.commit(error)) {
     if (error.empty()) error = std::strerror(errno);
@@ -168,6 +174,9 @@ int listen(const char* dump, const char* out_path) {
 }  // namespace
 
 int run_kolview(std::span<char* const> arguments) {
+  // A file-size limit must come back as a failed write (and the temporary
+  // file be removed), not end the process.
+  (void)std::signal(SIGXFSZ, SIG_IGN);
   if (arguments.empty()) return usage();
   const std::string_view command = arguments[0];
   const std::size_t count = arguments.size();

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace kolvane::view {
 
@@ -23,8 +25,16 @@ constexpr Colour kLabel{60, 64, 72};
 
 // Digits 0-9 in a 3 x 5 pixel font, one row of three bits a line.
 constexpr std::array<std::array<std::uint8_t, 5>, 10> kDigits = {{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 7, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 1, 2, 2},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
 }};
 
 class Canvas {
@@ -87,8 +97,7 @@ int trace_row(int cell_top, int value) {
 
 Image plot_waves(const DumpContents& contents) {
   const int rows = (kWaveCount + kPlotColumns - 1) / kPlotColumns;
-  Canvas canvas(2 * kPlotMargin + kPlotColumns * kCellWidth,
-                2 * kPlotMargin + rows * kCellHeight);
+  Canvas canvas(2 * kPlotMargin + kPlotColumns * kCellWidth, 2 * kPlotMargin + rows * kCellHeight);
   for (int j = 0; j < kWaveCount; ++j) {
     const int left = kPlotMargin + (j % kPlotColumns) * kCellWidth;
     const int top = kPlotMargin + (j / kPlotColumns) * kCellHeight;
@@ -113,18 +122,30 @@ Image plot_waves(const DumpContents& contents) {
   return canvas.take();
 }
 
+namespace {
+
+// libpng's failures: keep the reason (the system's, when a write failed) and
+// jump back into write_png; warnings are not the user's concern.
+[[noreturn]] void png_failed(png_structp png, png_const_charp message) {
+  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+  *error = errno != 0 ? std::strerror(errno) : message;
+  png_longjmp(png, 1);
+}
+void png_warned(png_structp /*png*/, png_const_charp /*message*/) {}
+
+}  // namespace
+
 bool write_png(const Image& image, std::FILE* out, std::string& error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  errno = 0;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, png_failed, png_warned);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
     error = "out of memory";
     return false;
   }
-  // libpng reports its own failures by jumping back here.
-  if (setjmp(png_jmpbuf(png))) {  // NOLINT(cert-err52-cpp)
+  if (setjmp(png_jmpbuf(png))) {  // NOLINT(cert-err52-cpp): libpng's way back from a failure
     png_destroy_write_struct(&png, &info);
-    error = "the PNG could not be written";
     return false;
   }
   png_init_io(png, out);
@@ -137,6 +158,7 @@ bool write_png(const Image& image, std::FILE* out, std::string& error) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  // What the stream still holds is written when the file is committed.
   return true;
 }
 

@@ -23,8 +23,8 @@ inline constexpr int kPlotColumns = 8;
 inline constexpr int kCellWidth = 2 * kSamplesPerWave + 16;  // two pixels a sample, and margins
 inline constexpr int kCellHeight = 96;
 inline constexpr int kPlotMargin = 12;
-inline constexpr int kTraceTop = 14;      // in a cell: below the label
-inline constexpr int kTraceHeight = 72;   // sample 255 at the top, 0 at the bottom
+inline constexpr int kTraceTop = 14;     // in a cell: below the label
+inline constexpr int kTraceHeight = 72;  // sample 255 at the top, 0 at the bottom
 inline constexpr int kTraceLeft = 8;
 
 // Draws the waves of `contents`.

@@ -13,7 +13,8 @@ std::vector<float> period_of(const DumpContents& contents, int j) {
     period[i] = static_cast<float>(contents.samples[j][i] - 128) / 128.0F;
   }
   period[kSamplesPerWave] = 0.0F;
-  for (int i = kSamplesPerWave + 1; i < kPeriodSamples; ++i) period[i] = -period[kPeriodSamples - i];
+  for (int i = kSamplesPerWave + 1; i < kPeriodSamples; ++i)
+    period[i] = -period[kPeriodSamples - i];
   return period;
 }
 
@@ -22,7 +23,8 @@ std::vector<float> sound_of(const DumpContents& contents) {
   sound.reserve(static_cast<std::size_t>(kWaveCount) * kPeriodsPerWave * kPeriodSamples);
   for (int j = 0; j < kWaveCount; ++j) {
     const std::vector<float> period = period_of(contents, j);
-    for (int p = 0; p < kPeriodsPerWave; ++p) sound.insert(sound.end(), period.begin(), period.end());
+    for (int p = 0; p < kPeriodsPerWave; ++p)
+      sound.insert(sound.end(), period.begin(), period.end());
   }
   return sound;
 }

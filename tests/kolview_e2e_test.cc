@@ -1,0 +1,224 @@
+// kolview run as a user runs it: round trips through its picture, damaged
+// dumps rejected at the right byte, the PNG and WAV read back, and outputs
+// that are complete or absent.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gen1/gen1_dump.h"
+#include "gen2/gen2_dump.h"
+#include "tests/pictures.h"
+#include "tests/run_program.h"
+#include "view/dump_reader.h"
+#include "view/plot.h"
+#include "view/sound.h"
+
+#ifdef KOLVIEW_HAS_SNDFILE
+#include <sndfile.h>
+#endif
+
+namespace kolvane::testing {
+namespace {
+
+std::string as_string(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
+
+class KolviewTest : public ::testing::Test {
+ protected:
+  RunResult run(const std::string& program, std::vector<std::string> args,
+                RunOptions options = {}) {
+    options.cwd = dir.path();
+    return run_program(program, args, options);
+  }
+  RunResult kolview(std::vector<std::string> args, RunOptions options = {}) {
+    return run(KOLVIEW_PATH, std::move(args), options);
+  }
+  // Writes a dump of `picture` made by `program` in `mode` to `name`.
+  void make_dump(const WavePicture& picture, const char* program, const char* mode,
+                 const std::string& name) {
+    write_file(dir / "source.pic", as_string(file_bytes(picture)));
+    ASSERT_EQ(run(program, {mode, "source.pic", name}).status, 0);
+  }
+  TempDir dir;
+};
+
+TEST_F(KolviewTest, PictureConvertsBackToTheSameDump) {
+  const WavePicture pictures[] = {random_picture(21), sparse_spectra(22), filled(0)};
+  for (const char* program : {KOLVANE_PATH, KOLVANEX_PATH}) {
+    for (const char* mode : {"t", "w"}) {
+      for (const WavePicture& picture : pictures) {
+        SCOPED_TRACE(std::string(program) + " " + mode);
+        make_dump(picture, program, mode, "dump.syx");
+        const RunResult r = kolview({"picture", "dump.syx", "back.pic"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(run(program, {"t", "back.pic", "again.syx"}).status, 0);
+        EXPECT_TRUE(same_bytes(read_file(dir / "again.syx"), read_file(dir / "dump.syx")));
+        if (std::string(mode) == "t") {
+          EXPECT_TRUE(same_bytes(read_file(dir / "back.pic"), as_string(file_bytes(picture))));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(KolviewTest, CheckReportsAValidDumpAndRejectsDamageAtItsOffset) {
+  make_dump(random_picture(23), KOLVANE_PATH, "w", "first.syx");
+  make_dump(random_picture(24), KOLVANEX_PATH, "t", "second.syx");
+  const RunResult first = kolview({"check", "first.syx"});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out.substr(0, first.out.find('\n')),
+            "first.syx: first-generation dump, 1 message, 10887 bytes");
+  EXPECT_NE(first.out.find("checksum: "), std::string::npos);
+  const RunResult second = kolview({"check", "second.syx"});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_NE(second.out.find("second-generation dump, 62 messages, 8622 bytes"), std::string::npos);
+  EXPECT_NE(second.out.find("  60    1060"), std::string::npos);
+
+  struct Case {
+    const char* what;
+    const char* source;
+    long at;  // byte changed, or -1 to cut the file to `value` bytes, or -2 to append
+    int value;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {"truncated", "first.syx", -1, 9000, 9000},
+      {"a byte of 10h in the data", "second.syx", 300, 0x10, 300},
+      {"wrong checksum", "first.syx", 10885, 0x7F, 10885},
+      {"missing F7h", "second.syx", 8621, 0x00, 8621},
+      {"wrong manufacturer", "first.syx", 1, 0x43, 1},
+      {"an extra byte", "first.syx", -2, 0xF7, 10887},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = read_file(dir / c.source);
+    if (c.at == -1) {
+      bytes.resize(static_cast<std::size_t>(c.value));
+    } else if (c.at == -2) {
+      bytes.push_back(static_cast<char>(c.value));
+    } else {
+      bytes[static_cast<std::size_t>(c.at)] = static_cast<char>(c.value);
+    }
+    write_file(dir / "damaged.syx", bytes);
+    const RunResult r = kolview({"check", "damaged.syx"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find("kolview: damaged.syx: not a valid dump: at byte " +
+                         std::to_string(c.offset) + " expected "),
+              0u)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+  }
+}
+
+TEST_F(KolviewTest, PlotIsAnRgbPngWithTheFirstWaveInItsPlace) {
+  WavePicture picture = filled(255);
+  for (int i = 0; i < kSamplesPerWave; ++i) {  // wave 0: a rising ramp
+    picture.bytes[static_cast<std::size_t>((63 - i) * kWaveCount)] =
+        static_cast<std::uint8_t>(255 - 4 * i);
+  }
+  make_dump(picture, KOLVANE_PATH, "t", "dump.syx");
+  ASSERT_EQ(kolview({"plot", "dump.syx", "waves.png"}).status, 0);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "waves.png").c_str()));
+  EXPECT_EQ(image.format, PNG_FORMAT_RGB);
+  EXPECT_EQ(static_cast<int>(image.width),
+            2 * view::kPlotMargin + view::kPlotColumns * view::kCellWidth);
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  const auto at = [&](int x, int y) {
+    const std::size_t p = (static_cast<std::size_t>(y) * image.width + x) * 3;
+    return std::array<std::uint8_t, 3>{rgb[p], rgb[p + 1], rgb[p + 2]};
+  };
+  const std::array<std::uint8_t, 3> white{255, 255, 255};
+  std::size_t not_white = 0;
+  for (std::size_t p = 0; p + 2 < rgb.size(); p += 3)
+    not_white += rgb[p] != 255 || rgb[p + 1] != 255;
+  EXPECT_GT(not_white, rgb.size() / 30);
+  // Wave 0's trace: low at its start, high at its end, in the same colour.
+  const int x0 = view::kPlotMargin + view::kTraceLeft;
+  const auto start = at(x0, view::trace_row(view::kPlotMargin, 0));
+  const auto end = at(x0 + 2 * 63, view::trace_row(view::kPlotMargin, 252));
+  EXPECT_EQ(start, end);
+  EXPECT_NE(start, white);
+  EXPECT_NE(at(x0, view::trace_row(view::kPlotMargin, 252)), start);
+}
+
+TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
+  make_dump(sparse_spectra(25), KOLVANEX_PATH, "w", "dump.syx");
+  const RunResult r = kolview({"listen", "dump.syx", "table.wav"});
+#ifdef KOLVIEW_HAS_SNDFILE
+  ASSERT_EQ(r.status, 0) << r.err;
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir / "table.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(info.samplerate, 44100);
+  EXPECT_EQ(info.channels, 1);
+  EXPECT_EQ(info.frames, kWaveCount * view::kPeriodsPerWave * view::kPeriodSamples);
+  std::vector<float> period(view::kPeriodSamples);
+  EXPECT_EQ(sf_read_float(file, period.data(), view::kPeriodSamples), view::kPeriodSamples);
+  sf_close(file);
+  view::DumpContents contents;
+  view::DumpFault fault;
+  const std::string dump = read_file(dir / "dump.syx");
+  ASSERT_TRUE(view::read_dump({reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()},
+                              contents, fault));
+  const std::vector<float> want = view::period_of(contents, 0);
+  for (int i = 0; i < view::kPeriodSamples; ++i) EXPECT_NEAR(period[i], want[i], 1.0 / 16384) << i;
+#else
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("without sound support"), std::string::npos);
+  EXPECT_FALSE(file_exists(dir / "table.wav"));
+#endif
+}
+
+TEST_F(KolviewTest, UsageAndFileErrors) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"check"}, {"plot", "a"}, {"draw", "a", "b"}, {"check", "a", "b"}}) {
+    const RunResult r = kolview(args);
+    EXPECT_EQ(r.status, 2);
+    for (const char* command : {"check", "picture", "plot", "listen"}) {
+      EXPECT_NE(r.err.find(std::string("kolview ") + command), std::string::npos);
+    }
+  }
+  const RunResult version = kolview({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kolview " KOLVANE_VERSION "\n");
+
+  const RunResult missing = kolview({"check", "missing.syx"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "kolview: cannot read missing.syx: No such file or directory\n");
+  ::mkdir((dir / "folder").c_str(), 0755);
+  EXPECT_EQ(kolview({"check", "folder"}).err, "kolview: cannot read folder: Is a directory\n");
+}
+
+TEST_F(KolviewTest, AFailedWriteLeavesNoFileBehind) {
+  make_dump(random_picture(26), KOLVANE_PATH, "t", "dump.syx");
+  const RunResult no_folder = kolview({"plot", "dump.syx", "missing/waves.png"});
+  EXPECT_EQ(no_folder.status, 1);
+  EXPECT_EQ(no_folder.err, "kolview: cannot write missing/waves.png: No such file or directory\n");
+  RunOptions limit;
+  limit.file_size_limit = 1000;
+  for (const char* command : {"picture", "plot", "listen"}) {
+    SCOPED_TRACE(command);
+    const RunResult r = kolview({command, "dump.syx", "out.file"}, limit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("kolview: ", 0), 0u) << r.err;
+    EXPECT_FALSE(file_exists(dir / "out.file"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_EQ(entry.path().filename().string().rfind(".kolview-", 0), std::string::npos)
+          << entry.path();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kolvane::testing
