@@ -107,7 +107,8 @@ Bytes literal_synthesis(const WavePicture& picture) {
               ? 127.5F
               : static_cast<float>(static_cast<Wide>(wave[i][j]) / minimum * 127.5L + 127.5L);
       const float r = std::nearbyint(v);
-      bytes[j][i] = r < 0 ? 0 : r > 255 ? 255 : static_cast<std::uint8_t>(r);
+      const float clamped = r < 0 ? 0.0F : r > 255 ? 255.0F : r;
+      bytes[j][i] = static_cast<std::uint8_t>(clamped);
     }
   }
   return bytes;
