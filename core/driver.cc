@@ -40,11 +40,6 @@ int usage_error(std::string_view program) {
 
 }  // namespace
 
-std::span<char* const> program_arguments(int argc, char* const* argv) {
-  if (argc < 1) return {};
-  return {argv + 1, static_cast<std::size_t>(argc - 1)};
-}
-
 int run_converter(std::string_view program, DumpWriter write_dump,
                   std::span<char* const> arguments) {
   // A full disk under a size limit, or a closed reader of standard output,

@@ -27,6 +27,9 @@ int run_converter(std::string_view program, DumpWriter write_dump,
                   std::span<char* const> arguments);
 
 // The arguments after the program's own path (none when argc is 0).
-std::span<char* const> program_arguments(int argc, char* const* argv);
+inline std::span<char* const> program_arguments(int argc, char* const* argv) {
+  if (argc < 1) return {};
+  return {argv + 1, static_cast<std::size_t>(argc - 1)};
+}
 
 }  // namespace kolvane
