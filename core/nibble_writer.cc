@@ -73,28 +73,33 @@ std::uint8_t NibbleWriter::checksum() const {
   return static_cast<std::uint8_t>(sum_base_ + sum - raw_sum_);
 }
 
-void NibbleWriter::flush() {
-  if (error_) return;
+bool NibbleWriter::write_out() {
+  if (error_) return false;
   if (fd_ < 0) {
     error_ = RunError{kErrorNotOpen, FailPlace::kOutputWrite};
-    return;
+    return false;
   }
   const Transfer t = write_all(fd_, buffer_.data(), size_);
   if (t.error != 0) {
     error_ = os_failure(FailPlace::kOutputWrite, t.error);
   } else if (t.bytes < size_) {
     error_ = RunError{kErrorShortWrite, FailPlace::kOutputWrite};
-  } else {
-    // The bytes leave the buffer: keep what they added to the checksum.
-    sum_base_ = checksum();
-    raw_sum_ = 0;
-    sum_start_ = 0;
-    size_ = 0;
   }
+  return !error_;
+}
+
+void NibbleWriter::flush() {
+  // The bytes leave the buffer, but what they add to the checksum stays.
+  const std::uint8_t sum = checksum();
+  if (!write_out()) return;
+  sum_base_ = sum;
+  raw_sum_ = 0;
+  sum_start_ = 0;
+  size_ = 0;
 }
 
 RunError NibbleWriter::close() {
-  flush();
+  (void)write_out();
   if (fd_ >= 0) {
     const int result = ::close(fd_);
     fd_ = -1;

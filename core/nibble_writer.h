@@ -75,6 +75,9 @@ class NibbleWriter {
     if (size_ == buffer_.size()) flush();
     if (size_ < buffer_.size()) buffer_[size_++] = b;
   }
+  // Hands the buffer to the file; false (with error_ set) if that fails.
+  bool write_out();
+  // Empties a full buffer into the file, keeping the checksum.
   void flush();
 
   int fd_ = -1;
