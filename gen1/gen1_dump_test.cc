@@ -66,12 +66,17 @@ TEST(Gen1DumpTest, WavesInOrderAndChecksumOverBothBlocks) {
         sum += dump[k];
       }
       EXPECT_EQ(dump[kGen1ChecksumOffset], sum % 128);
-      if (mode == ConversionMode::kDirect) {
-        for (int j = 0; j < kWaveCount; ++j) {
-          for (int i = 0; i < kSamplesPerWave; ++i) {
-            const std::size_t at = kGen1WaveBlockOffset + static_cast<std::size_t>(j * 128 + i * 2);
-            ASSERT_EQ(dump[at] << 4 | dump[at + 1], direct_sample(picture, j, i));
-          }
+      // Wave j's samples, in order, are what the mode's sample source gives.
+      WaveSet waves;
+      synthesize_waves(picture, waves);
+      scale_waves(waves);
+      const SampleSource samples = mode == ConversionMode::kDirect
+                                       ? SampleSource::direct(picture)
+                                       : SampleSource::synthesized(waves);
+      for (int j = 0; j < kWaveCount; ++j) {
+        for (int i = 0; i < kSamplesPerWave; ++i) {
+          const std::size_t at = kGen1WaveBlockOffset + static_cast<std::size_t>(j * 128 + i * 2);
+          ASSERT_EQ(dump[at] << 4 | dump[at + 1], samples.sample_byte(j, i));
         }
       }
     }
