@@ -7,8 +7,6 @@
 
 namespace kolvane {
 
-void put_raw_bytes(NibbleWriter& out, std::span<const std::uint8_t> bytes) { out.put_raw(bytes); }
-
 void put_wavetable(NibbleWriter& out, std::uint16_t first, std::uint16_t step) {
   std::array<std::uint16_t, kTableEntries> entries;
   for (int e = 0; e < kWaveCount; ++e) entries[e] = static_cast<std::uint16_t>(first + step * e);

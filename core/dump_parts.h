@@ -1,5 +1,5 @@
-// The pieces both dump layouts are built from: a run of framing bytes, a
-// 64-entry wavetable and one wave's 64 samples.
+// The pieces both dump layouts are built from besides their framing bytes
+// (NibbleWriter::put_raw): a 64-entry wavetable and one wave's 64 samples.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,6 @@
 #include "core/sample_source.h"
 
 namespace kolvane {
-
-// Writes `bytes` unchanged (framing, headers, trailers).
-void put_raw_bytes(NibbleWriter& out, std::span<const std::uint8_t> bytes);
 
 // Writes one wavetable as 64 words of 4 nibbles: entry e = 0..60 is
 // first + step * e, entries 61..63 are kUnusedEntry.

@@ -7,7 +7,7 @@ namespace kolvane {
 
 void write_gen1_dump(NibbleWriter& out, const SampleSource& samples) {
   out.reset_checksum();
-  put_raw_bytes(out, kGen1Header);
+  out.put_raw(kGen1Header);
   put_wavetable(out, kGen1FirstWave, 1);
   for (int t = 1; t < kGen1TableCount; ++t) put_wavetable(out, 0, 0);
   for (int j = 0; j < kWaveCount; ++j) put_wave(out, samples, j);

@@ -48,6 +48,10 @@ int fail(const std::string& message) {
   return kFailed;
 }
 
+int write_failed(const char* path, const std::string& reason) {
+  return fail(std::string("cannot write ") + path + ": " + reason);
+}
+
 // Reads DUMP and checks it. On failure prints the reason and returns false.
 bool load(const char* path, DumpContents& contents) {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -129,14 +133,12 @@ int picture(const char* dump, const char* out_path) {
   const std::array<std::uint8_t, kPictureBytes> pixels = picture_of(c);
   OutputFile out;
   std::string error;
-  if (!out.open(out_path, error))
-    return fail(std::string("cannot write ") + out_path + ": " + error);
+  if (!out.open(out_path, error)) return write_failed(out_path, error);
   const Transfer t = write_all(out.fd(), pixels.data(), pixels.size());
   if (t.error != 0 || t.bytes != pixels.size()) {
-    return fail(std::string("cannot write ") + out_path + ": " +
-                std::strerror(t.error != 0 ? t.error : ENOSPC));
+    return write_failed(out_path, std::strerror(t.error != 0 ? t.error : ENOSPC));
   }
-  if (!out.commit(error)) return fail(std::string("cannot write ") + out_path + ": " + error);
+  if (!out.commit(error)) return write_failed(out_path, error);
   return kDone;
 }
 
@@ -146,12 +148,11 @@ int plot(const char* dump, const char* out_path) {
   const Image image = plot_waves(c);
   OutputFile out;
   std::string error;
-  if (!out.open(out_path, error))
-    return fail(std::string("cannot write ") + out_path + ": " + error);
+  if (!out.open(out_path, error)) return write_failed(out_path, error);
   std::FILE* stream = out.stream();
   if (stream == nullptr || !write_png(image, stream, error) || !out.commit(error)) {
     if (error.empty()) error = std::strerror(errno);
-    return fail(std::string("cannot write ") + out_path + ": " + error);
+    return write_failed(out_path, error);
   }
   return kDone;
 }
@@ -166,7 +167,7 @@ int listen(const char* dump, const char* out_path) {
   std::string error;
   if (!out.open(out_path, error) || !write_wav(sound_of(c), out.fd(), error) ||
       !out.commit(error)) {
-    return fail(std::string("cannot write ") + out_path + ": " + error);
+    return write_failed(out_path, error);
   }
   return kDone;
 }
