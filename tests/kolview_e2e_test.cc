@@ -118,6 +118,28 @@ TEST_F(KolviewTest, CheckReportsAValidDumpAndRejectsDamageAtItsOffset) {
   }
 }
 
+// Two hand-built dumps (tests/fixtures/check_*_generation.syx) and their
+// reports, written out from how the dumps were built. Wave j has its lowest
+// and highest sample at known places (samples 0 and 63 included) over a flat
+// 128. The first generation's tables: 0 the waves in reverse, 1 in order from
+// 500, 2 and 3 in order but for the last entry or entry 1, 4 all one value
+// with 0001h 0002h 8000h after, the rest zero. The second
+// generation's table runs 1060 down to 1000 and its wave messages carry their
+// own numbers, 2000 + 3j.
+TEST_F(KolviewTest, CheckReportsTablesChecksumAndWavesAsCommitted) {
+  for (const char* fixture : {"check_first_generation", "check_second_generation"}) {
+    SCOPED_TRACE(fixture);
+    const std::string source = std::string(KOLVANE_SOURCE_DIR "/tests/fixtures/") + fixture;
+    const std::string want = read_file(source + ".txt");
+    ASSERT_FALSE(want.empty());
+    write_file(dir / (std::string(fixture) + ".syx"), read_file(source + ".syx"));
+    const RunResult r = kolview({"check", std::string(fixture) + ".syx"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, want);
+  }
+}
+
 // The plot's layout as its users see it, written out here rather than taken
 // from the plotting code: cells of 144 x 96 pixels, eight to a row, inside a
 // 12-pixel margin; in a cell, the trace starts 8 pixels in and 14 down, two
