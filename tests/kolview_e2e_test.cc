@@ -241,6 +241,37 @@ TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
 #endif
 }
 
+// Every output file, the converters' and kolview's (a temporary file renamed
+// into place), gets the mode of any new file: 0666 less the umask.
+TEST_F(KolviewTest, OutputsGetTheModeOfANewFile) {
+  make_dump(random_picture(27), KOLVANE_PATH, "t", "dump.syx");
+  struct Command {
+    const char* program;
+    std::vector<std::string> args;  // the output is the last
+  };
+  std::vector<Command> commands = {{KOLVANE_PATH, {"t", "source.pic", "out.syx"}},
+                                   {KOLVANEX_PATH, {"w", "source.pic", "out.syx"}},
+                                   {KOLVIEW_PATH, {"picture", "dump.syx", "out.pic"}},
+                                   {KOLVIEW_PATH, {"plot", "dump.syx", "out.png"}}};
+#ifdef KOLVIEW_HAS_SNDFILE
+  commands.push_back({KOLVIEW_PATH, {"listen", "dump.syx", "out.wav"}});
+#endif
+  for (const int mask : {002, 022, 077}) {
+    RunOptions options;
+    options.umask = mask;
+    for (const Command& c : commands) {
+      const std::string& output = c.args.back();
+      SCOPED_TRACE(std::string(c.program) + " " + c.args[0] + " under umask " +
+                   std::to_string(mask));
+      ASSERT_EQ(run(c.program, c.args, options).status, 0);
+      struct stat info {};
+      ASSERT_EQ(::stat((dir / output).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0666u & ~static_cast<unsigned>(mask));
+      ::unlink((dir / output).c_str());
+    }
+  }
+}
+
 TEST_F(KolviewTest, UsageAndFileErrors) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"check"}, {"plot", "a"}, {"draw", "a", "b"}, {"check", "a", "b"}}) {

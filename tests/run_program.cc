@@ -98,6 +98,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
       ::close(fd);
     }
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) child_fail();
+    if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
     if (options.file_size_limit >= 0) {
       const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                          static_cast<rlim_t>(options.file_size_limit)};
