@@ -137,6 +137,12 @@ TEST_F(KolviewTest, CheckReportsTablesChecksumAndWavesAsCommitted) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, want);
+    // A report that cannot be written is a failure.
+    RunOptions full;
+    full.stdout_mode = RunOptions::Stdout::kDevFull;
+    const RunResult lost = kolview({"check", std::string(fixture) + ".syx"}, full);
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.err, "kolview: cannot write the report\n");
   }
 }
 
