@@ -72,6 +72,26 @@ TEST_F(EndToEnd, ConvertsInEitherModeWithTheModesLines) {
   }
 }
 
+// The shipped examples in both modes against dumps committed in
+// tests/known_answers/, checked once, independently, when they were made: any change
+// to a converted byte shows here, and the files change with it on purpose.
+TEST_F(EndToEnd, ExamplesConvertToTheirKnownAnswers) {
+  for (const Program& p : kPrograms) {
+    for (const char* example : {"sine_to_saw", "shapes"}) {
+      for (const char* mode : {"t", "w"}) {
+        const std::string name = std::string(example) + "_" + mode + "_" + p.name + ".syx";
+        SCOPED_TRACE(name);
+        const RunResult r =
+            run(p, {mode, KOLVANE_SOURCE_DIR "/examples/" + std::string(example) + ".pic", name});
+        EXPECT_EQ(r.status, 0);
+        const std::string want = read_file(KOLVANE_SOURCE_DIR "/tests/known_answers/" + name);
+        ASSERT_FALSE(want.empty()) << "no known answer " << name;
+        EXPECT_TRUE(same_bytes(read_file(dir / name), want));
+      }
+    }
+  }
+}
+
 TEST_F(EndToEnd, UserErrorsPrintOneLineCreateNoOutputAndExitOne) {
   write_file(dir / "short", std::string(3903, 'x'));
   write_file(dir / "empty", "");
