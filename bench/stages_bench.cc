@@ -34,21 +34,22 @@ BENCHMARK(BM_InverseFft128);
 void BM_SynthesizeAndScalePicture(benchmark::State& state) {
   const WavePicture picture = test_picture();
   WaveSet waves;
+  WaveSamples samples;
   for (auto _ : state) {
     synthesize_waves(picture, waves);
-    scale_waves(waves);
-    benchmark::DoNotOptimize(waves);
+    scale_waves(waves, samples);
+    benchmark::DoNotOptimize(samples);
   }
 }
 BENCHMARK(BM_SynthesizeAndScalePicture);
 
 void write_dump(benchmark::State& state, DumpWriter writer) {
   const WavePicture picture = test_picture();
-  const SampleSource samples = SampleSource::direct(picture);
+  const WaveSamples samples = direct_waves(picture);
   for (auto _ : state) {
     NibbleWriter out;
     writer(out, samples);
-    benchmark::DoNotOptimize(out.pending().data());
+    benchmark::DoNotOptimize(out.bytes().data());
   }
 }
 void BM_WriteFirstGenerationDump(benchmark::State& state) { write_dump(state, write_gen1_dump); }

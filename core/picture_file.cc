@@ -11,49 +11,71 @@
 
 namespace kolvane {
 
-PictureFile::~PictureFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+namespace {
 
-InputCheck PictureFile::open(const char* path, RunError& error) {
-  fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return InputCheck::kNotFound;
+// Checks the open input `fd`, then reads its first record into `in.picture`.
+void check_and_read(int fd, BeforeRead before_read, PictureInput& in) {
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) {
-    error = os_failure(FailPlace::kInputSize, errno);
-    return InputCheck::kFailed;
+  if (::fstat(fd, &info) != 0) {
+    in.error = os_failure(FailPlace::kInputSize, errno);
+    return;
   }
-  if (S_ISDIR(info.st_mode)) return InputCheck::kNotFound;
-  if (S_ISREG(info.st_mode)) {
-    return info.st_size / kPictureBytes < 1 ? InputCheck::kTooShort : InputCheck::kReady;
+  if (S_ISDIR(info.st_mode)) {
+    in.status = InputCheck::kNotFound;
+    return;
   }
-  // No length to ask for: the record has to arrive before it can be counted.
-  const Transfer t = read_up_to(fd_, picture_.bytes.data(), picture_.bytes.size());
-  if (t.error != 0) {
-    error = os_failure(FailPlace::kInputRead, t.error);
-    return InputCheck::kFailed;
+  auto& bytes = in.picture.bytes;
+  const bool regular = S_ISREG(info.st_mode);
+  if (regular && info.st_size / kPictureBytes < 1) {
+    in.status = InputCheck::kTooShort;
+    return;
   }
-  if (t.bytes < picture_.bytes.size()) return InputCheck::kTooShort;
-  record_read_ = true;
-  return InputCheck::kReady;
+  if (!regular) {
+    // No length to ask for: the record has to arrive before it can be counted.
+    const Transfer t = read_up_to(fd, bytes.data(), bytes.size());
+    if (t.error != 0) {
+      in.error = os_failure(FailPlace::kInputRead, t.error);
+      return;
+    }
+    if (t.bytes < bytes.size()) {
+      in.status = InputCheck::kTooShort;
+      return;
+    }
+  }
+  if (before_read != nullptr) {
+    in.error = before_read();
+    if (in.error) return;
+  }
+  if (regular) {
+    const Transfer t = read_up_to(fd, bytes.data(), bytes.size());
+    if (t.error != 0) {
+      in.error = os_failure(FailPlace::kInputRead, t.error);
+      return;
+    }
+    if (t.bytes < bytes.size()) {
+      in.error = RunError{kErrorShortRead, FailPlace::kInputRead};
+      return;
+    }
+  }
+  in.status = InputCheck::kReady;
 }
 
-RunError PictureFile::read() {
-  if (record_read_) return {};
-  if (fd_ < 0) return RunError{kErrorNotOpen, FailPlace::kInputRead};
-  const Transfer t = read_up_to(fd_, picture_.bytes.data(), picture_.bytes.size());
-  if (t.error != 0) return os_failure(FailPlace::kInputRead, t.error);
-  if (t.bytes < picture_.bytes.size()) return RunError{kErrorShortRead, FailPlace::kInputRead};
-  record_read_ = true;
-  return {};
-}
+}  // namespace
 
-RunError PictureFile::close() {
-  const int fd = fd_;
-  fd_ = -1;
-  if (fd < 0) return RunError{kErrorNotOpen, FailPlace::kInputClose};
-  if (::close(fd) != 0) return os_failure(FailPlace::kInputClose, errno);
-  return {};
+PictureInput read_picture_file(const char* path, BeforeRead before_read) {
+  PictureInput in;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    in.status = InputCheck::kNotFound;
+    return in;
+  }
+  check_and_read(fd, before_read, in);
+  const bool closed = ::close(fd) == 0;
+  if (in.status == InputCheck::kReady && !closed) {
+    in.status = InputCheck::kFailed;
+    in.error = os_failure(FailPlace::kInputClose, errno);
+  }
+  return in;
 }
 
 }  // namespace kolvane

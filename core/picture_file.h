@@ -10,35 +10,25 @@
 namespace kolvane {
 
 enum class InputCheck {
-  kReady,     // the input holds a record; read() may follow
+  kReady,     // the picture was read
   kNotFound,  // the input cannot be opened, or names a directory
   kTooShort,  // the input holds fewer than kPictureBytes bytes
-  kFailed,    // an operation failed; see the RunError
+  kFailed,    // an operation failed; see PictureInput::error
 };
 
-class PictureFile {
- public:
-  // The record will be read into `picture`, which must outlive this object.
-  explicit PictureFile(WavePicture& picture) : picture_(picture) {}
-  PictureFile(const PictureFile&) = delete;
-  PictureFile& operator=(const PictureFile&) = delete;
-  ~PictureFile();
-
-  // Opens `path` and checks that it holds a whole record. On kFailed,
-  // `error` says which operation failed (kInputSize or kInputRead).
-  InputCheck open(const char* path, RunError& error);
-
-  // Reads the first record into the picture (kInputRead; a record cut short
-  // is error 100).
-  RunError read();
-
-  // Closes the input (kInputClose).
-  RunError close();
-
- private:
-  WavePicture& picture_;
-  int fd_ = -1;
-  bool record_read_ = false;
+struct PictureInput {
+  InputCheck status = InputCheck::kFailed;
+  RunError error;       // the failure, when status is kFailed
+  WavePicture picture;  // the first record, when status is kReady
 };
+
+// Called once the input is known to hold a record and before it is read; a
+// failure it returns ends the reading with status kFailed.
+using BeforeRead = RunError (*)();
+
+// Opens `path`, checks that it holds a record, calls `before_read` (if not
+// null), reads the record and closes the input. Failures are reported at
+// kInputSize, kInputRead (a record cut short is error 100) and kInputClose.
+PictureInput read_picture_file(const char* path, BeforeRead before_read);
 
 }  // namespace kolvane

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/dump_reader.h"
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
 #include "tests/pictures.h"
 #include "tests/run_program.h"
-#include "view/dump_reader.h"
 #include "view/sound.h"
 
 #ifdef KOLVIEW_HAS_SNDFILE
@@ -233,12 +233,11 @@ TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
   std::vector<float> period(view::kPeriodSamples);
   EXPECT_EQ(sf_read_float(file, period.data(), view::kPeriodSamples), view::kPeriodSamples);
   sf_close(file);
-  view::DumpContents contents;
-  view::DumpFault fault;
   const std::string dump = read_file(dir / "dump.syx");
-  ASSERT_TRUE(view::read_dump({reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()},
-                              contents, fault));
-  const std::vector<float> want = view::period_of(contents, 0);
+  const DumpReading reading =
+      read_dump({reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()});
+  ASSERT_TRUE(reading.valid);
+  const std::vector<float> want = view::period_of(reading.contents.samples, 0);
   for (int i = 0; i < view::kPeriodSamples; ++i) EXPECT_NEAR(period[i], want[i], 1.0 / 16384) << i;
 #else
   EXPECT_EQ(r.status, 1);

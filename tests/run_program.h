@@ -48,7 +48,7 @@ class TempDir {
   std::string path_;
 };
 
-// Whole-file helpers; read_file of a missing file gives nullopt-like empty with exists=false.
+// Whole-file helpers: file_exists, read_file (a missing file reads as empty) and write_file.
 bool file_exists(const std::string& path);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
