@@ -8,13 +8,14 @@
 #include <cerrno>
 
 #include "core/fd_io.h"
+#include "core/input_guard.h"
 
 namespace kolvane {
 
 namespace {
 
 // Checks the open input `fd`, then reads its first record into `in.picture`.
-void check_and_read(int fd, BeforeRead before_read, PictureInput& in) {
+void check_and_read(int fd, const char* output, BeforeRead before_read, PictureInput& in) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     in.error = os_failure(FailPlace::kInputSize, errno);
@@ -24,12 +25,17 @@ void check_and_read(int fd, BeforeRead before_read, PictureInput& in) {
     in.status = InputCheck::kNotFound;
     return;
   }
-  auto& bytes = in.picture.bytes;
   const bool regular = S_ISREG(info.st_mode);
+  // Only a regular file is lost when the output is created over it.
+  if (regular && is_same_file(info, output)) {
+    in.status = InputCheck::kIsOutput;
+    return;
+  }
   if (regular && info.st_size / kPictureBytes < 1) {
     in.status = InputCheck::kTooShort;
     return;
   }
+  auto& bytes = in.picture.bytes;
   if (!regular) {
     // No length to ask for: the record has to arrive before it can be counted.
     const Transfer t = read_up_to(fd, bytes.data(), bytes.size());
@@ -62,14 +68,14 @@ void check_and_read(int fd, BeforeRead before_read, PictureInput& in) {
 
 }  // namespace
 
-PictureInput read_picture_file(const char* path, BeforeRead before_read) {
+PictureInput read_picture_file(const char* path, const char* output, BeforeRead before_read) {
   PictureInput in;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     in.status = InputCheck::kNotFound;
     return in;
   }
-  check_and_read(fd, before_read, in);
+  check_and_read(fd, output, before_read, in);
   const bool closed = ::close(fd) == 0;
   if (in.status == InputCheck::kReady && !closed) {
     in.status = InputCheck::kFailed;

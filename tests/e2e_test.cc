@@ -2,7 +2,10 @@
 // output files, including the faults a real system produces.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,52 @@ TEST_F(EndToEnd, UserErrorsPrintOneLineCreateNoOutputAndExitOne) {
     no_argv.empty_argv = true;
     EXPECT_EQ(run(p, {}, no_argv).out,
               "usage: " + std::string(p.name) + " mode infile outfile\r\n");
+  }
+}
+
+// Every entry of `folder` (recursively): a file's bytes, a link's target, or
+// "folder" — enough to see that a run changed nothing.
+std::map<std::string, std::string> folder_contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    if (entry.is_symlink()) {
+      contents[path] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      contents[path] = "folder";
+    } else {
+      contents[path] = read_file(path);
+    }
+  }
+  return contents;
+}
+
+TEST_F(EndToEnd, AMistakeThatWouldLoseAFileStopsWithNothingChanged) {
+  ::mkdir((dir / "sub").c_str(), 0755);
+  ASSERT_EQ(::symlink("pic", (dir / "link.pic").c_str()), 0);
+  ASSERT_EQ(::link((dir / "pic").c_str(), (dir / "hard.pic").c_str()), 0);
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"t", "pic", "pic"}, "outfile is infile"},
+      {{"w", "pic", "./sub/../pic"}, "outfile is infile"},
+      {{"t", "pic", dir / "pic"}, "outfile is infile"},
+      {{"t", "pic", "link.pic"}, "outfile is infile"},
+      {{"w", "link.pic", "pic"}, "outfile is infile"},
+      {{"t", "pic", "hard.pic"}, "outfile is infile"},
+  };
+  for (const Program& p : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.name) + " " + c.args[0] + " " + c.args[1] + " " + c.args[2]);
+      const auto before = folder_contents(dir.path());
+      const RunResult r = run(p, c.args);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, std::string(c.line) + "\r\n");
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(folder_contents(dir.path()) == before);
+    }
   }
 }
 
