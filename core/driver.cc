@@ -64,6 +64,7 @@ int run_converter(std::string_view program, DumpWriter write_dump,
     case InputCheck::kNotFound: return user_error(kNotFoundMessage);
     case InputCheck::kTooShort: return user_error(kTooShortMessage);
     case InputCheck::kIsOutput: return user_error(kIsOutputMessage);
+    case InputCheck::kNotAPicture: return user_error(not_a_picture_message(input.kind));
     case InputCheck::kFailed: return report_failure(input.error);
     case InputCheck::kReady: break;
   }

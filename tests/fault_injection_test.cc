@@ -133,7 +133,8 @@ TEST(FaultInjection, EveryOperationFailsOnceWithItsOwnReport) {
           {"size input", *size_in, "EIO", "Runtime error 100 at 0001:0042.", 100, 0, -1},
           // An output that cannot be asked about is not the input.
           {"ask about the output", *stat_out, "EACCES", "", 0, progress.size(), all},
-          {"read input", *read_in, "EIO", "Runtime error 100 at 0001:0067.", 100, 1, -1},
+          // The record is read and looked at before "reading ..." accepts it.
+          {"read input", *read_in, "EIO", "Runtime error 100 at 0001:0067.", 100, 0, -1},
           {"close input", *close_in, "EIO", "Runtime error 100 at 0001:0089.", 100, 1, -1},
           {"create output", *open_out, "EACCES", "Runtime error 005 at 0002:0015.", 5,
            progress.size() - 1, -1},
