@@ -8,18 +8,12 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after } from 'node:test';
-import { pathToFileURL } from 'node:url';
 
+import { findChromium, launchChromium, loadPage } from '../browser.mjs';
 import {
   generations, missingFile, modes, modulePath, native, nativeDump, needing, pagePath,
   pictureTable, run, sourceDir, tempDir,
 } from './support.mjs';
-
-function findChromium() {
-  if (process.env.KOLVANE_CHROMIUM) return process.env.KOLVANE_CHROMIUM;
-  const r = spawnSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' });
-  return r.status === 0 ? r.stdout.trim() : null;
-}
 
 let playwright = null;
 try {
@@ -36,19 +30,13 @@ const missing =
 const convertPath = fs.existsSync('/usr/bin/convert') ? '/usr/bin/convert' : 'convert';
 const haveConvert = spawnSync(convertPath, ['-version']).status === 0;
 
-const pageUrl = pathToFileURL(pagePath).href;
 const examples = pictureTable().slice(0, 2);
 const modeLabel = { w: 'synthesis', t: 'direct' };
 const generationLabel = { 1: 'first generation', 2: 'second generation' };
 
 let browser = null;
 async function launch() {
-  browser ??= await playwright.chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  browser ??= await launchChromium(playwright, chromiumPath);
   return browser;
 }
 after(async () => browser?.close());
@@ -64,8 +52,7 @@ async function openPage(t, viewport = { width: 1280, height: 900 }) {
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('request', (r) => requests.push(r.url()));
-  await page.goto(pageUrl);
-  await page.waitForSelector('body[data-ready="true"]');
+  await loadPage(page);
   return { page, errors, requests };
 }
 
@@ -289,4 +276,13 @@ needing(missing, 'the page\'s policy is there and allows no network connection',
       'connect-src ws://127.0.0.1:9/', 'img-src http://127.0.0.1:9/a.png'],
   });
   assert.deepEqual(failures, ['http://127.0.0.1:9/a.png csp']);
+});
+
+needing(missing, 'the README\'s screenshot script makes a picture of the page', async (t) => {
+  const out = path.join(tempDir(t), 'page.png');
+  const r = spawnSync(process.execPath, [path.join(sourceDir, 'web/screenshot.mjs'), out], { encoding: 'utf8' });
+  assert.equal(r.status, 0, r.stderr);
+  const header = fs.readFileSync(out).subarray(0, 24);
+  assert.equal(header.subarray(1, 4).toString(), 'PNG');
+  assert.deepEqual([header.readUInt32BE(16), header.readUInt32BE(20)], [1200, 760]);
 });

@@ -8,12 +8,12 @@ import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-export const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+import { pagePath, sourceDir } from '../browser.mjs';
+
+export { pagePath, sourceDir };
 const buildDir = path.join(sourceDir, 'build-web');
 export const modulePath = process.env.KOLVANE_JS || path.join(buildDir, 'web/kolvane.js');
-export const pagePath = process.env.KOLVANE_PAGE || path.join(buildDir, 'web/index.html');
 export const nativeDir = process.env.KOLVANE_NATIVE || path.join(buildDir, 'native');
 export const native = {
   kolvane: path.join(nativeDir, 'gen1/kolvane'),
