@@ -233,10 +233,14 @@ TEST_F(EndToEnd, BrokenStandardOutputStillEndsWithTheErrorNumber) {
     const char* line;
     int status;
   };
+  // A pipe without a reader fails the write with EPIPE ("any other error
+  // while writing"), and must not end the run by SIGPIPE (status 141).
   const Case cases[] = {{Stdout::kClosed, "Runtime error 103 at 0003:0021.\r\n", 103},
-                        {Stdout::kDevFull, "Runtime error 101 at 0003:0021.\r\n", 101}};
+                        {Stdout::kDevFull, "Runtime error 101 at 0003:0021.\r\n", 101},
+                        {Stdout::kNoReader, "Runtime error 101 at 0003:0021.\r\n", 101}};
   for (const Program& p : kPrograms) {
     for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.name) + " " + std::to_string(static_cast<int>(c.mode)));
       RunOptions options;
       options.stdout_mode = c.mode;
       const RunResult r = run(p, {"t", "pic", "out.syx"}, options);
