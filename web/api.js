@@ -1,6 +1,6 @@
 // The module's JavaScript face, linked into kolvane.js after the runtime:
-// createKolvane() resolves to an object with convert, readDump, pictureOf and
-// checkReport. This file only checks arguments and copies bytes in and out of
+// createKolvane() resolves to an object with convert, preview, readDump,
+// pictureOf and checkReport. This file only checks arguments and copies bytes in and out of
 // the module's memory; every answer comes from the C++ core through the
 // functions of web/bindings.cc. Results are copies that stay valid after the
 // next call.
@@ -39,9 +39,7 @@
     return new TextDecoder().decode(HEAPU8.subarray(address, end));
   }
 
-  // Converts a picture (Uint8Array of 3904 bytes) in mode 'w' (synthesis) or
-  // 't' (direct) into the dump of generation 1 or 2.
-  function convert(picture, mode, generation) {
+  function checkConversion(picture, mode, generation) {
     bytesArgument(picture, 'picture');
     if (picture.length !== kPictureBytes) {
       throw new RangeError('picture must be ' + kPictureBytes + ' bytes, not ' + picture.length);
@@ -52,6 +50,25 @@
     if (generation !== 1 && generation !== 2) {
       throw new RangeError('generation must be 1 or 2, not ' + shown(generation));
     }
+  }
+
+  function nameArgument(name) {
+    if (typeof name !== 'string') throw new TypeError('name must be a string, not ' + shown(name));
+    return name;
+  }
+
+  // Puts `name`, cut to the room there is, in the session's name buffer.
+  function setName(s, name) {
+    var room = _kolvane_name_capacity() - 1;
+    var buffer = _kolvane_name_buffer(s);
+    var written = new TextEncoder().encodeInto(name, HEAPU8.subarray(buffer, buffer + room)).written;
+    HEAPU8[buffer + written] = 0;
+  }
+
+  // Converts a picture (Uint8Array of 3904 bytes) in mode 'w' (synthesis) or
+  // 't' (direct) into the dump of generation 1 or 2.
+  function convert(picture, mode, generation) {
+    checkConversion(picture, mode, generation);
     var s = current();
     HEAPU8.set(picture, _kolvane_picture_buffer(s));
     var size = _kolvane_convert(s, mode.charCodeAt(0), generation);
@@ -59,7 +76,42 @@
     return HEAPU8.slice(at, at + size);
   }
 
-  // Reads `bytes` as a dump into the session, or throws the reader's fault.
+  // The waves of the last reading, [wave][sample], and their periods as
+  // `kolview listen` plays them, [wave][128 samples].
+  function wavesOf(s) {
+    var waves = _kolvane_waves(s);
+    var periods = _kolvane_periods(s) >> 2;
+    return {
+      waves: HEAPU8.slice(waves, waves + kWaveCount * kSamplesPerWave),
+      periods: HEAPF32.slice(periods, periods + kWaveCount * kPeriodSamples),
+    };
+  }
+
+  // Everything the page shows of a picture in one call: its dump (as
+  // convert), the dump's waves and periods (as readDump) and `kolview
+  // check`'s report of it for a file called `name` (as checkReport).
+  function preview(picture, mode, generation, name) {
+    checkConversion(picture, mode, generation);
+    nameArgument(name);
+    var s = current();
+    HEAPU8.set(picture, _kolvane_picture_buffer(s));
+    setName(s, name);
+    var size = _kolvane_preview(s, mode.charCodeAt(0), generation);
+    var at = _kolvane_dump(s);
+    var contents = wavesOf(s);
+    return {
+      dump: HEAPU8.slice(at, at + size),
+      waves: contents.waves,
+      periods: contents.periods,
+      report: textAt(_kolvane_text(s)),
+    };
+  }
+
+  // Reads `bytes` as a dump into the session, or throws the reader's fault:
+  // an Error with the byte offset where the bytes stop being a dump as
+  // .offset (their length when they are a dump's beginning that stops
+  // short), and as .dumpLength the length of the whole dump the bytes begin,
+  // when their header names a layout (10887 or 8622), else 0.
   function read(bytes) {
     bytesArgument(bytes, 'dump');
     var s = current();
@@ -69,6 +121,7 @@
     if (!_kolvane_read(s, size)) {
       var error = new Error(textAt(_kolvane_text(s)));
       error.offset = _kolvane_fault_offset(s);
+      error.dumpLength = _kolvane_dump_length(s);
       throw error;
     }
     return s;
@@ -78,21 +131,20 @@
   // each wave's full period as `kolview listen` plays it.
   function readDump(bytes) {
     var s = read(bytes);
-    var waves = _kolvane_waves(s);
     var numbers = _kolvane_wave_numbers(s) >> 1;
     var tables = _kolvane_tables(s) >> 1;
-    var periods = _kolvane_periods(s) >> 2;
     var tableList = [];
     for (var t = 0; t < _kolvane_table_count(s); ++t) {
       var first = tables + t * kTableEntries;
       tableList.push(HEAPU16.slice(first, first + kTableEntries));
     }
+    var contents = wavesOf(s);
     return {
       generation: _kolvane_generation(s),
-      waves: HEAPU8.slice(waves, waves + kWaveCount * kSamplesPerWave),
+      waves: contents.waves,
       waveNumbers: HEAPU16.slice(numbers, numbers + kWaveCount),
       tables: tableList,
-      periods: HEAPF32.slice(periods, periods + kWaveCount * kPeriodSamples),
+      periods: contents.periods,
     };
   }
 
@@ -104,17 +156,15 @@
 
   // `kolview check`'s report of a dump, as for a file called `name`.
   function checkReport(name, bytes) {
-    if (typeof name !== 'string') throw new TypeError('name must be a string, not ' + shown(name));
+    nameArgument(name);
     var s = read(bytes);
-    var room = _kolvane_name_capacity() - 1;
-    var buffer = _kolvane_name_buffer(s);
-    var written = new TextEncoder().encodeInto(name, HEAPU8.subarray(buffer, buffer + room)).written;
-    HEAPU8[buffer + written] = 0;
+    setName(s, name);
     _kolvane_report(s);
     return textAt(_kolvane_text(s));
   }
 
   Module['convert'] = convert;
+  Module['preview'] = preview;
   Module['readDump'] = readDump;
   Module['pictureOf'] = pictureOf;
   Module['checkReport'] = checkReport;

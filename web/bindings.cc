@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/conversion.h"
 #include "core/dump_reader.h"
@@ -75,14 +77,15 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_dump(Session* s) {
   return s->conversion->dump.bytes().data();
 }
 
-// Reads the `size` bytes in the file buffer as a dump; 1 if valid, else 0 and
-// kolvane_text() describes where it stops being one.
-EMSCRIPTEN_KEEPALIVE int kolvane_read(Session* s, int size) {
-  s->file_size = static_cast<std::size_t>(size);
-  s->reading = kolvane::read_dump({s->file.data(), s->file_size});
+namespace {
+
+// Reads `file` as a dump into the session: on success its picture and each
+// wave's period too, else the fault's text. True if it is a valid dump.
+bool take_reading(Session* s, std::span<const std::uint8_t> file) {
+  s->reading = kolvane::read_dump(file);
   if (!s->reading.valid) {
     s->text = "not a valid dump: " + kolvane::describe_fault(s->reading.fault);
-    return 0;
+    return false;
   }
   const kolvane::DumpContents& c = s->reading.contents;
   s->picture_back = kolvane::picture_of(c.samples);
@@ -92,7 +95,16 @@ EMSCRIPTEN_KEEPALIVE int kolvane_read(Session* s, int size) {
       s->periods[static_cast<std::size_t>(j * kolvane::view::kPeriodSamples + i)] =
           period[static_cast<std::size_t>(i)];
   }
-  return 1;
+  return true;
+}
+
+}  // namespace
+
+// Reads the `size` bytes in the file buffer as a dump; 1 if valid, else 0 and
+// kolvane_text() describes where it stops being one.
+EMSCRIPTEN_KEEPALIVE int kolvane_read(Session* s, int size) {
+  s->file_size = static_cast<std::size_t>(size);
+  return take_reading(s, {s->file.data(), s->file_size}) ? 1 : 0;
 }
 
 // The offset of the first byte where the last reading stopped being a dump.
@@ -131,6 +143,31 @@ EMSCRIPTEN_KEEPALIVE int kolvane_name_capacity() { return kolvane::web::kNameCap
 EMSCRIPTEN_KEEPALIVE void kolvane_report(Session* s) {
   s->name.back() = '\0';
   s->text = kolvane::view::check_report(s->name.data(), s->reading.contents);
+}
+
+// Converts as kolvane_convert does, then reads the dump back as the last
+// reading and writes its report for the name in the name buffer: what the
+// page shows of a picture, all of it from the dump's own bytes. Returns the
+// dump's length, or 0 for a letter or generation the programs do not take.
+EMSCRIPTEN_KEEPALIVE int kolvane_preview(Session* s, int mode, int generation) {
+  const int size = kolvane_convert(s, mode, generation);
+  if (size == 0) return 0;
+  (void)take_reading(s, s->conversion->dump.bytes());
+  kolvane_report(s);
+  return size;
+}
+
+// The length of the dump that the last reading's bytes begin: the whole
+// dump's when it was valid, else that of the layout its header names (so a
+// dump that is still arriving can show its progress), or 0 when the bytes
+// stop before naming one or name none.
+EMSCRIPTEN_KEEPALIVE int kolvane_dump_length(Session* s) {
+  const kolvane::DumpReading& r = s->reading;
+  // The layout is named by byte 2; a reading that failed later has read it.
+  if (!r.valid && r.fault.offset < 3) return 0;
+  return static_cast<int>(r.contents.generation == kolvane::Generation::kFirst
+                              ? kolvane::kGen1DumpBytes
+                              : kolvane::kGen2DumpBytes);
 }
 
 // The text of the last fault or report, as a NUL-terminated string.

@@ -19,6 +19,19 @@ const sampleOffset = {
   2: (j, i) => 265 + 137 * j + 7 + 2 * i,
 };
 
+// The period that `kolview listen` plays for wave j of a dump, from the
+// dump's bytes as the README states it: sample i of the 64 is (s - 128) / 128,
+// then 0 at the centre, then the first half mirrored through it and negated.
+function listenedPeriod(dump, generation, j) {
+  const period = new Float32Array(128);
+  for (let i = 0; i < 64; ++i) {
+    const at = sampleOffset[generation](j, i);
+    period[i] = (((dump[at] << 4) | dump[at + 1]) - 128) / 128;
+  }
+  for (let i = 65; i < 128; ++i) period[i] = -period[128 - i];
+  return period;
+}
+
 function same(actual, expected, what) {
   assert.equal(actual.length, expected.length, `${what}: length`);
   const at = actual.findIndex((b, k) => b !== expected[k]);
@@ -34,6 +47,31 @@ needing(missing, 'convert gives the native programs\' bytes for every picture', 
         const dump = k.convert(bytes, mode, generation);
         assert.ok(dump instanceof Uint8Array);
         same(dump, nativeDump(dir, bytes, mode, generation), `${name}, mode ${mode}, generation ${generation}`);
+      }
+    }
+  }
+});
+
+needing(missing, 'preview gives the dump, its waves as kolview listen plays them and its report', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  for (const { name, bytes } of pictures) {
+    for (const mode of modes) {
+      for (const generation of generations) {
+        const what = `${name}, mode ${mode}, generation ${generation}`;
+        const dump = nativeDump(dir, bytes, mode, generation);
+        const file = path.join(dir, 'shown.syx');
+        fs.writeFileSync(file, dump);
+        const shown = k.preview(bytes, mode, generation, 'shown.syx');
+        same(shown.dump, dump, what);
+        for (let j = 0; j < 61; ++j) {
+          const expected = listenedPeriod(dump, generation, j);
+          same(shown.periods.subarray(j * 128, j * 128 + 128), expected, `${what}: period of wave ${j}`);
+          for (let i = 0; i < 64; ++i) {
+            assert.equal((shown.waves[j * 64 + i] - 128) / 128, expected[i], `${what}: wave ${j} sample ${i}`);
+          }
+        }
+        assert.equal(shown.report, run(native.kolview, ['check', 'shown.syx'], dir).stdout, what);
       }
     }
   }
@@ -102,22 +140,27 @@ needing(missing, 'a file that is not a dump throws kolview\'s reason with its of
     copy.set(dump);
     return copy;
   };
+  // Each case: the bytes, the offset kolview reports, and the length of the
+  // whole dump whose header the bytes hold (0 before a layout is named).
   const cases = [
-    ['empty', new Uint8Array(0), 0],
-    ['a picture', pictures[0].bytes, 0],
-    ['another manufacturer', changed(gen1, 1, 0x41), 1],
-    ['an unknown layout byte', changed(gen1, 2, 0x05), 2],
-    ['a first-generation header byte', changed(gen1, 4, 0x52), 4],
-    ['a table nibble of 10h', changed(gen1, 9, 0x10), 9],
-    ['a sample nibble of 80h', changed(gen2, 300, 0x80), 300],
-    ['a wrong checksum', changed(gen1, 10885, gen1[10885] ^ 1), 10885],
-    ['a second-generation message end', changed(gen2, 264, 0xf0), 264],
-    ['a wave number byte of 80h', changed(gen2, 265 + 137 * 3 + 5, 0x80), 265 + 137 * 3 + 5],
-    ['cut short', gen2.subarray(0, 5000), 5000],
-    ['one byte too many', longer(gen2, 1), 8622],
-    ['a long file', longer(gen1, 50000), 10887],
+    ['empty', new Uint8Array(0), 0, 0],
+    ['a picture', pictures[0].bytes, 0, 0],
+    ['another manufacturer', changed(gen1, 1, 0x41), 1, 0],
+    ['only F0 3E', gen2.subarray(0, 2), 2, 0],
+    ['an unknown layout byte', changed(gen1, 2, 0x05), 2, 0],
+    ['the first three bytes of a second-generation dump', gen2.subarray(0, 3), 3, 8622],
+    ['a first-generation header byte', changed(gen1, 4, 0x52), 4, 10887],
+    ['a table nibble of 10h', changed(gen1, 9, 0x10), 9, 10887],
+    ['a sample nibble of 80h', changed(gen2, 300, 0x80), 300, 8622],
+    ['a wrong checksum', changed(gen1, 10885, gen1[10885] ^ 1), 10885, 10887],
+    ['a first-generation dump cut before its end', gen1.subarray(0, 10886), 10886, 10887],
+    ['a second-generation message end', changed(gen2, 264, 0xf0), 264, 8622],
+    ['a wave number byte of 80h', changed(gen2, 265 + 137 * 3 + 5, 0x80), 265 + 137 * 3 + 5, 8622],
+    ['cut short', gen2.subarray(0, 5000), 5000, 8622],
+    ['one byte too many', longer(gen2, 1), 8622, 8622],
+    ['a long file', longer(gen1, 50000), 10887, 10887],
   ];
-  for (const [what, bytes, offset] of cases) {
+  for (const [what, bytes, offset, dumpLength] of cases) {
     const file = path.join(dir, 'bad.syx');
     fs.writeFileSync(file, bytes);
     const check = run(native.kolview, ['check', file]);
@@ -126,7 +169,7 @@ needing(missing, 'a file that is not a dump throws kolview\'s reason with its of
     assert.match(reason, new RegExp(`^not a valid dump: at byte ${offset} `), what);
     for (const call of [(b) => k.readDump(b), (b) => k.pictureOf(b), (b) => k.checkReport('x', b)]) {
       assert.throws(() => call(bytes), (e) => e instanceof Error && e.message === reason &&
-        e.offset === offset, what);
+        e.offset === offset && e.dumpLength === dumpLength, what);
     }
   }
 });
@@ -149,6 +192,10 @@ needing(missing, 'a wrong argument throws an Error that says which', async () =>
     [() => k.readDump('F0 3E'), /dump must be a Uint8Array/],
     [() => k.pictureOf(null), /dump must be a Uint8Array, not null/],
     [() => k.checkReport(7, new Uint8Array(0)), /name must be a string/],
+    [() => k.preview(picture, 'x', 1, 'a.syx'), /mode must be .*, not "x"/],
+    [() => k.preview(picture, 'w', 3, 'a.syx'), /generation must be 1 or 2, not 3/],
+    [() => k.preview(picture.subarray(1), 'w', 1, 'a.syx'), /picture must be 3904 bytes, not 3903/],
+    [() => k.preview(picture, 'w', 1), /name must be a string, not undefined/],
   ];
   for (const [call, message] of cases) assert.throws(call, (e) => e instanceof Error && message.test(e.message));
   // A refused call leaves the module working.
