@@ -1,0 +1,39 @@
+// The file side of wavetables and drawings: whole files read into memory,
+// sound files decoded by libsndfile, PNG drawings by libpng, and the WAV
+// wavetable written by libsndfile. Everything else (the formats' rules and
+// the resampling) is in wavetable_file.h, import.h and export.h, free of both
+// libraries.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "view/import.h"
+#include "view/wavetable_file.h"
+
+namespace kolvane::view {
+
+// Reads the whole file at `path`; on failure returns false with the system's reason.
+bool read_whole_file(const char* path, std::vector<std::uint8_t>& bytes, std::string& error);
+
+struct SoundReading {
+  bool ok = false;
+  std::string fault;           // why libsndfile could not read it, when !ok
+  std::vector<float> samples;  // the first channel
+  int declared = 0;  // the `clm ` chunk's frame size; 0 no chunk, -1 one that declares none
+};
+
+// Decodes a sound file held in `bytes`, in any format libsndfile reads.
+SoundReading read_sound(std::span<const std::uint8_t> bytes);
+
+// Decodes a PNG held in `bytes`; on failure returns false with libpng's reason.
+bool decode_png(std::span<const std::uint8_t> bytes, RgbaImage& image, std::string& error);
+
+// Writes `frames` to the open descriptor `fd` as a mono 32-bit float WAV at
+// 44.1 kHz with a `clm ` chunk declaring their frame size; values past +-1 are
+// kept. On failure returns false with a reason.
+bool write_wavetable_wav(const Frames& frames, int fd, std::string& error);
+
+}  // namespace kolvane::view
