@@ -99,6 +99,34 @@ double saw(double t) {
   return x / std::numbers::pi;
 }
 
+// A PNG chunk: length, type, data and the CRC-32 of type and data.
+std::string png_chunk(const std::string& type, const std::string& data) {
+  std::string chunk;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    chunk.push_back(static_cast<char>(data.size() >> shift));
+  const std::string body = type + data;
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (char c : body) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1)));
+  }
+  crc ^= 0xFFFFFFFF;
+  chunk += body;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>(crc >> shift));
+  return chunk;
+}
+
+// The start of a grey PNG of width x height pixels (its image data is never reached).
+std::string png_header(std::uint32_t width, std::uint32_t height) {
+  std::string ihdr;
+  for (std::uint32_t v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<char>(v >> shift));
+  }
+  ihdr += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
+  return std::string("\x89PNG\r\n\x1A\n", 8) + png_chunk("IHDR", ihdr) +
+         png_chunk("IDAT", std::string(16, '\0')) + png_chunk("IEND", "");
+}
+
 // Sample i of wave j in a mode t picture.
 int sample(const std::string& picture, int j, int i) {
   return 255 - static_cast<unsigned char>(picture[static_cast<std::size_t>((63 - i) * 61 + j)]);
@@ -483,6 +511,11 @@ TEST_F(WavetableTest, DamagedInputsAreRefusedInOneLineLeavingNoFile) {
        true,
        "nan.wav: sample 3 is not a finite number"},
       {"noise.bin", noise, {}, true, "noise.bin: not a wavetable: "},
+      {"huge.png",
+       png_header(9000, 8000),
+       {},
+       false,
+       "huge.png: not a PNG drawing: larger than 67108864 pixels"},
       {"missing.wav", "", {}, false, "cannot read missing.wav: No such file or directory"},
   };
   for (const Case& c : cases) {

@@ -7,13 +7,12 @@
 
 namespace kolvane::view {
 
-std::array<float, 2 * kSamplesPerWave> played_period(
-    const std::array<std::uint8_t, kSamplesPerWave>& wave) {
-  std::array<float, 2 * kSamplesPerWave> period{};
+std::array<float, kFftSize> played_period(const std::array<std::uint8_t, kSamplesPerWave>& wave) {
+  std::array<float, kFftSize> period{};
   for (int i = 0; i < kSamplesPerWave; ++i) {
     period[i] = static_cast<float>(wave[i] - 128) / 128.0F;
   }
-  for (int k = 1; k < kSamplesPerWave; ++k) period[2 * kSamplesPerWave - k] = -period[k];
+  for (int k = 1; k < kSamplesPerWave; ++k) period[kFftSize - k] = -period[k];
   return period;
 }
 

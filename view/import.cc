@@ -57,7 +57,7 @@ double kept_energy(const Period& x, ImportMode mode) {
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
 void set_pixel(WavePicture& picture, int row, int column, std::uint8_t grey) {
-  picture.bytes[static_cast<std::size_t>(row * kWaveCount + column)] = grey;
+  picture.bytes[static_cast<std::size_t>(row) * kWaveCount + column] = grey;
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
     for (int k = 1; k < kHighestHarmonic; ++k) {
       const double s = harmonics[j].s[k];
       const std::uint8_t amplitude = to_byte(std::nearbyint(255 * std::abs(s) / largest));
-      out.signs_dropped += s < 0 && amplitude > 0;
+      if (s < 0 && amplitude > 0) ++out.signs_dropped;
       set_pixel(out.picture, kSamplesPerWave - k, j, static_cast<std::uint8_t>(255 - amplitude));
     }
   }
@@ -135,7 +135,8 @@ namespace {
 
 // Resizes `in` (count values a step of `stride`) to out.size() values: an area
 // average where it shrinks, linear interpolation between pixel centres where it grows.
-void resize_line(const double* in, int count, int stride, std::span<double> out) {
+void resize_line(const double* in, int count, std::size_t stride, std::span<double> out) {
+  const auto at = [&](int p) { return in[static_cast<std::size_t>(p) * stride]; };
   const int size = static_cast<int>(out.size());
   const double scale = static_cast<double>(count) / size;
   for (int k = 0; k < size; ++k) {
@@ -145,7 +146,7 @@ void resize_line(const double* in, int count, int stride, std::span<double> out)
       const double to = (k + 1) * scale;
       for (int p = static_cast<int>(from); p < count && p < to; ++p) {
         const double overlap = std::min(to, p + 1.0) - std::max(from, static_cast<double>(p));
-        value += overlap * in[p * stride];
+        value += overlap * at(p);
       }
       value /= scale;
     } else if (count == 1) {
@@ -154,7 +155,7 @@ void resize_line(const double* in, int count, int stride, std::span<double> out)
       const double x = std::clamp((k + 0.5) * scale - 0.5, 0.0, count - 1.0);
       const int p = std::min(static_cast<int>(x), count - 2);
       const double t = x - p;
-      value = (1 - t) * in[p * stride] + t * in[(p + 1) * stride];
+      value = (1 - t) * at(p) + t * at(p + 1);
     }
     out[k] = value;
   }

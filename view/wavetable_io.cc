@@ -48,6 +48,11 @@ bool decode_png(std::span<const std::uint8_t> bytes, RgbaImage& image, std::stri
     error = png.message;
     return false;
   }
+  if (static_cast<std::uint64_t>(png.width) * png.height > kMaxDrawingPixels) {
+    error = "larger than " + std::to_string(kMaxDrawingPixels) + " pixels";
+    png_image_free(&png);
+    return false;
+  }
   png.format = PNG_FORMAT_RGBA;
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
@@ -90,7 +95,7 @@ sf_count_t memory_read(void* data, sf_count_t count, void* user) {
   return n;
 }
 
-sf_count_t memory_write(const void*, sf_count_t, void*) { return 0; }
+sf_count_t memory_write(const void* /*data*/, sf_count_t /*count*/, void* /*user*/) { return 0; }
 
 sf_count_t memory_tell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
@@ -164,13 +169,13 @@ bool write_wavetable_wav(const Frames& frames, int fd, std::string& error) {
 
 #else
 
-SoundReading read_sound(std::span<const std::uint8_t>) {
+SoundReading read_sound(std::span<const std::uint8_t> /*bytes*/) {
   SoundReading reading;
   reading.fault = "this kolview was built without sound support (libsndfile)";
   return reading;
 }
 
-bool write_wavetable_wav(const Frames&, int, std::string& error) {
+bool write_wavetable_wav(const Frames& /*frames*/, int /*fd*/, std::string& error) {
   error = "this kolview was built without sound support (libsndfile)";
   return false;
 }

@@ -28,7 +28,11 @@ struct SoundReading {
 // Decodes a sound file held in `bytes`, in any format libsndfile reads.
 SoundReading read_sound(std::span<const std::uint8_t> bytes);
 
-// Decodes a PNG held in `bytes`; on failure returns false with libpng's reason.
+// The largest drawing decode_png takes (8192 x 8192 pixels, 256 MiB decoded).
+inline constexpr std::uint64_t kMaxDrawingPixels = std::uint64_t{1} << 26;
+
+// Decodes a PNG held in `bytes` of at most kMaxDrawingPixels; on failure
+// returns false with libpng's reason.
 bool decode_png(std::span<const std::uint8_t> bytes, RgbaImage& image, std::string& error);
 
 // Writes `frames` to the open descriptor `fd` as a mono 32-bit float WAV at
