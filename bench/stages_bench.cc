@@ -57,6 +57,21 @@ void BM_WriteSecondGenerationDump(benchmark::State& state) { write_dump(state, w
 BENCHMARK(BM_WriteFirstGenerationDump);
 BENCHMARK(BM_WriteSecondGenerationDump);
 
+// A whole conversion as the programs and the browser build run it: picture to
+// first-generation dump, in synthesis (w) and direct (t) mode.
+void BM_ConvertPicture(benchmark::State& state) {
+  const WavePicture picture = test_picture();
+  const ConversionMode mode =
+      state.range(0) == 0 ? ConversionMode::kSynthesis : ConversionMode::kDirect;
+  for (auto _ : state) {
+    Conversion work;
+    (void)convert_picture(picture, mode, write_gen1_dump, work);
+    benchmark::DoNotOptimize(work.dump.bytes().data());
+  }
+  state.SetLabel(mode == ConversionMode::kSynthesis ? "w" : "t");
+}
+BENCHMARK(BM_ConvertPicture)->Arg(0)->Arg(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view kModeMessage = "mode must be one of [wWtT]";
 constexpr std::string_view kNotFoundMessage = "infile not found";
 constexpr std::string_view kTooShortMessage = "infile to short";
+constexpr std::string_view kIsOutputMessage = "outfile is infile";
 constexpr std::string_view kReading = "reading ...";
 constexpr std::string_view kConverting = "coverting ...";
 constexpr std::string_view kScaling = "scaling ...";
@@ -58,10 +59,12 @@ int run_converter(std::string_view program, DumpWriter write_dump,
   const std::optional<ConversionMode> mode = parse_mode(arguments[0]);
   if (!mode) return user_error(kModeMessage);
 
-  const PictureInput input = read_picture_file(arguments[1], print_reading);
+  const PictureInput input = read_picture_file(arguments[1], arguments[2], print_reading);
   switch (input.status) {
     case InputCheck::kNotFound: return user_error(kNotFoundMessage);
     case InputCheck::kTooShort: return user_error(kTooShortMessage);
+    case InputCheck::kIsOutput: return user_error(kIsOutputMessage);
+    case InputCheck::kNotAPicture: return user_error(not_a_picture_message(input.kind));
     case InputCheck::kFailed: return report_failure(input.error);
     case InputCheck::kReady: break;
   }

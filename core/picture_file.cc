@@ -5,16 +5,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <span>
 
 #include "core/fd_io.h"
+#include "core/input_guard.h"
 
 namespace kolvane {
 
 namespace {
 
+// Reads bytes.size() bytes at `offset` of `fd` without moving its position;
+// false (with the failure in `in`) when they cannot all be read.
+bool read_at(int fd, std::span<std::uint8_t> bytes, off_t offset, PictureInput& in) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pread(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      in.error = os_failure(FailPlace::kInputRead, errno);
+      return false;
+    }
+    if (n == 0) {
+      in.error = RunError{kErrorShortRead, FailPlace::kInputRead};
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // Checks the open input `fd`, then reads its first record into `in.picture`.
-void check_and_read(int fd, BeforeRead before_read, PictureInput& in) {
+void check_and_read(int fd, const char* output, Accepted accepted, PictureInput& in) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     in.error = os_failure(FailPlace::kInputSize, errno);
@@ -24,14 +48,30 @@ void check_and_read(int fd, BeforeRead before_read, PictureInput& in) {
     in.status = InputCheck::kNotFound;
     return;
   }
-  auto& bytes = in.picture.bytes;
   const bool regular = S_ISREG(info.st_mode);
+  // Only a regular file is lost when the output is created over it.
+  if (regular && is_same_file(info, output)) {
+    in.status = InputCheck::kIsOutput;
+    return;
+  }
   if (regular && info.st_size / kPictureBytes < 1) {
     in.status = InputCheck::kTooShort;
     return;
   }
-  if (!regular) {
-    // No length to ask for: the record has to arrive before it can be counted.
+  // What the input holds is looked at before it is accepted, so that a user
+  // error about it is the run's only line. A regular file's first bytes (and,
+  // for a dump's length, its last) are read in place, leaving the record to
+  // be read after the caller has accepted it; any other input has to be read
+  // now, since nothing read from it can be read again.
+  auto& bytes = in.picture.bytes;
+  if (regular) {
+    std::array<std::uint8_t, kSignatureBytes> head{};
+    if (!read_at(fd, head, 0, in)) return;
+    std::array<std::uint8_t, 1> last{};
+    const bool dump_length = is_dump_length(info.st_size);
+    if (dump_length && !read_at(fd, last, info.st_size - 1, in)) return;
+    in.kind = input_kind(head, info.st_size, dump_length ? last[0] : -1);
+  } else {
     const Transfer t = read_up_to(fd, bytes.data(), bytes.size());
     if (t.error != 0) {
       in.error = os_failure(FailPlace::kInputRead, t.error);
@@ -41,9 +81,14 @@ void check_and_read(int fd, BeforeRead before_read, PictureInput& in) {
       in.status = InputCheck::kTooShort;
       return;
     }
+    in.kind = input_kind(std::span(bytes).first(kSignatureBytes), kUnknownLength, -1);
   }
-  if (before_read != nullptr) {
-    in.error = before_read();
+  if (in.kind != InputKind::kPicture) {
+    in.status = InputCheck::kNotAPicture;
+    return;
+  }
+  if (accepted != nullptr) {
+    in.error = accepted();
     if (in.error) return;
   }
   if (regular) {
@@ -52,7 +97,7 @@ void check_and_read(int fd, BeforeRead before_read, PictureInput& in) {
       in.error = os_failure(FailPlace::kInputRead, t.error);
       return;
     }
-    if (t.bytes < bytes.size()) {
+    if (t.bytes < bytes.size()) {  // the file's length promised a record
       in.error = RunError{kErrorShortRead, FailPlace::kInputRead};
       return;
     }
@@ -62,14 +107,14 @@ void check_and_read(int fd, BeforeRead before_read, PictureInput& in) {
 
 }  // namespace
 
-PictureInput read_picture_file(const char* path, BeforeRead before_read) {
+PictureInput read_picture_file(const char* path, const char* output, Accepted accepted) {
   PictureInput in;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     in.status = InputCheck::kNotFound;
     return in;
   }
-  check_and_read(fd, before_read, in);
+  check_and_read(fd, output, accepted, in);
   const bool closed = ::close(fd) == 0;
   if (in.status == InputCheck::kReady && !closed) {
     in.status = InputCheck::kFailed;

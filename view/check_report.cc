@@ -54,14 +54,25 @@ std::string check_report(std::string_view name, const DumpContents& c) {
   } else {
     report += "checksum: none in this layout; every message ends 7Fh F7h\n";
   }
-  report += "wave  number  lowest  highest\n";
+  // Samples at either end of the range are where a synthesized wave is
+  // clamped when it goes beyond it, so they are counted, per wave and in all.
+  report += "wave  number  lowest  highest  at 0  at 255\n";
+  long total_low = 0;
+  long total_high = 0;
   for (int j = 0; j < kWaveCount; ++j) {
     const auto& wave = c.samples.wave[j];
     const auto [low, high] = std::minmax_element(wave.begin(), wave.end());
-    (void)std::snprintf(line, sizeof line, "%4d  %6u  %6d  %7d\n", j, c.wave_numbers[j], *low,
-                        *high);
+    const long at_low = std::count(wave.begin(), wave.end(), 0);
+    const long at_high = std::count(wave.begin(), wave.end(), 255);
+    total_low += at_low;
+    total_high += at_high;
+    (void)std::snprintf(line, sizeof line, "%4d  %6u  %6d  %7d  %4ld  %6ld\n", j, c.wave_numbers[j],
+                        *low, *high, at_low, at_high);
     report += line;
   }
+  (void)std::snprintf(line, sizeof line, "samples at 0: %ld, at 255: %ld, of %d\n", total_low,
+                      total_high, kWaveCount * kSamplesPerWave);
+  report += line;
   return report;
 }
 

@@ -1,6 +1,7 @@
 // The report that `kolview check` prints for a valid dump: the generation and
-// size, each wavetable, the checksum, and each wave's number, lowest and
-// highest sample. The browser page shows the same text.
+// size, each wavetable, the checksum, each wave's number, lowest and highest
+// sample and how many of its samples are at 0 and at 255, and those counts
+// over all waves. The browser page shows the same text.
 #pragma once
 
 #include <string>

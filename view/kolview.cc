@@ -95,8 +95,13 @@ int check(const char* path) {
   DumpContents c;
   if (!load(path, c)) return kFailed;
   const std::string report = check_report(path, c);
-  (void)std::fwrite(report.data(), 1, report.size(), stdout);
-  return std::fflush(stdout) == 0 ? kDone : fail("cannot write the report");
+  // A report longer than stdio's buffer goes out inside fwrite, so its
+  // failure shows in the count (or the error flag), not in the flush.
+  const bool written = std::fwrite(report.data(), 1, report.size(), stdout) == report.size();
+  if (!written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    return fail("cannot write the report");
+  }
+  return kDone;
 }
 
 int picture(const char* dump, const char* out_path) {
