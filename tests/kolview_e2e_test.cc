@@ -289,6 +289,14 @@ TEST_F(KolviewTest, UsageAndFileErrors) {
   const RunResult version = kolview({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "kolview " KOLVANE_VERSION "\n");
+  // What cannot be printed is a failure, not a success with nothing shown.
+  RunOptions full;
+  full.stdout_mode = RunOptions::Stdout::kDevFull;
+  for (const char* what : {"--version", "--help"}) {
+    const RunResult lost = kolview({what}, full);
+    EXPECT_EQ(lost.status, 1) << what;
+    EXPECT_NE(lost.err.find("kolview: cannot write the"), std::string::npos) << what;
+  }
 
   const RunResult missing = kolview({"check", "missing.syx"});
   EXPECT_EQ(missing.status, 1);

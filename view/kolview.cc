@@ -53,14 +53,14 @@ int usage() {
   return kUsage;
 }
 
-int help() {
-  (void)std::fputs(kUsageText, stdout);
-  return std::fflush(stdout) == 0 ? kDone : kFailed;
-}
-
 int fail(const std::string& message) {
   (void)std::fprintf(stderr, "kolview: %s\n", message.c_str());
   return kFailed;
+}
+
+int help() {
+  (void)std::fputs(kUsageText, stdout);
+  return std::fflush(stdout) == 0 ? kDone : fail("cannot write the usage");
 }
 
 int write_failed(const char* path, const std::string& reason) {
@@ -163,7 +163,7 @@ int run_kolview(std::span<char* const> arguments) {
   }
   if (command == "--version" && count == 1) {
     std::printf("kolview %s\n", KOLVANE_VERSION);
-    return kDone;
+    return std::fflush(stdout) == 0 ? kDone : fail("cannot write the version");
   }
   if (command == "check" && count == 2) return check(arguments[1]);
   if (command == "picture" && count == 3) return picture(arguments[1], arguments[2]);
