@@ -117,10 +117,11 @@ Bytes literal_synthesis(const WavePicture& picture) {
 Bytes production_synthesis(const WavePicture& picture) {
   WaveSet waves;
   synthesize_waves(picture, waves);
-  scale_waves(waves);
+  WaveSamples samples;
+  scale_waves(waves, samples);
   Bytes bytes{};
   for (int j = 0; j < kWaveCount; ++j) {
-    for (int i = 0; i < kSamplesPerWave; ++i) bytes[j][i] = synthesized_byte(waves, j, i);
+    for (int i = 0; i < kSamplesPerWave; ++i) bytes[j][i] = samples.wave[j][i];
   }
   return bytes;
 }

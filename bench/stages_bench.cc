@@ -34,27 +34,43 @@ BENCHMARK(BM_InverseFft128);
 void BM_SynthesizeAndScalePicture(benchmark::State& state) {
   const WavePicture picture = test_picture();
   WaveSet waves;
+  WaveSamples samples;
   for (auto _ : state) {
     synthesize_waves(picture, waves);
-    scale_waves(waves);
-    benchmark::DoNotOptimize(waves);
+    scale_waves(waves, samples);
+    benchmark::DoNotOptimize(samples);
   }
 }
 BENCHMARK(BM_SynthesizeAndScalePicture);
 
 void write_dump(benchmark::State& state, DumpWriter writer) {
   const WavePicture picture = test_picture();
-  const SampleSource samples = SampleSource::direct(picture);
+  const WaveSamples samples = direct_waves(picture);
   for (auto _ : state) {
     NibbleWriter out;
     writer(out, samples);
-    benchmark::DoNotOptimize(out.pending().data());
+    benchmark::DoNotOptimize(out.bytes().data());
   }
 }
 void BM_WriteFirstGenerationDump(benchmark::State& state) { write_dump(state, write_gen1_dump); }
 void BM_WriteSecondGenerationDump(benchmark::State& state) { write_dump(state, write_gen2_dump); }
 BENCHMARK(BM_WriteFirstGenerationDump);
 BENCHMARK(BM_WriteSecondGenerationDump);
+
+// A whole conversion as the programs and the browser build run it: picture to
+// first-generation dump, in synthesis (w) and direct (t) mode.
+void BM_ConvertPicture(benchmark::State& state) {
+  const WavePicture picture = test_picture();
+  const ConversionMode mode =
+      state.range(0) == 0 ? ConversionMode::kSynthesis : ConversionMode::kDirect;
+  for (auto _ : state) {
+    Conversion work;
+    (void)convert_picture(picture, mode, write_gen1_dump, work);
+    benchmark::DoNotOptimize(work.dump.bytes().data());
+  }
+  state.SetLabel(mode == ConversionMode::kSynthesis ? "w" : "t");
+}
+BENCHMARK(BM_ConvertPicture)->Arg(0)->Arg(1);
 
 }  // namespace
 

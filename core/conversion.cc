@@ -1,4 +1,4 @@
-// Mode letters and the in-memory conversion.
+// Mode letters and the conversion.
 #include "core/conversion.h"
 
 namespace kolvane {
@@ -13,15 +13,22 @@ std::optional<ConversionMode> parse_mode(const char* argument) {
   }
 }
 
-void convert_picture(const WavePicture& picture, ConversionMode mode, DumpWriter write_dump,
-                     NibbleWriter& out, WaveSet& waves) {
+RunError convert_picture(const WavePicture& picture, ConversionMode mode, DumpWriter write_dump,
+                         Conversion& work, StageHook hook) {
   if (mode == ConversionMode::kDirect) {
-    write_dump(out, SampleSource::direct(picture));
-    return;
+    work.samples = direct_waves(picture);
+  } else {
+    if (hook != nullptr) {
+      if (const RunError e = hook(Stage::kSynthesizing)) return e;
+    }
+    synthesize_waves(picture, work.waves);
+    if (hook != nullptr) {
+      if (const RunError e = hook(Stage::kScaling)) return e;
+    }
+    scale_waves(work.waves, work.samples);
   }
-  synthesize_waves(picture, waves);
-  scale_waves(waves);
-  write_dump(out, SampleSource::synthesized(waves));
+  write_dump(work.dump, work.samples);
+  return {};
 }
 
 }  // namespace kolvane

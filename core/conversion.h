@@ -1,14 +1,17 @@
-// A conversion without any file: the mode letter, the dump writer type the
-// two programs implement, and the whole picture-to-dump step in memory, as
-// the driver performs it between reading the input and opening the output.
+// The conversion from picture to dump bytes, all in memory: the one function
+// that the programs, the tests, the fuzzers and the browser build all call.
+//
+//   picture --direct_waves------------------------------> WaveSamples --DumpWriter--> dump bytes
+//   picture --synthesize_waves--> WaveSet --scale_waves--> WaveSamples --DumpWriter--> dump bytes
 #pragma once
 
 #include <optional>
 
 #include "core/nibble_writer.h"
-#include "core/sample_source.h"
+#include "core/run_error.h"
 #include "core/synthesis.h"
 #include "core/wave_picture.h"
+#include "core/wave_samples.h"
 
 namespace kolvane {
 
@@ -21,13 +24,26 @@ enum class ConversionMode {
 // not one of w, W, t, T (or the argument is empty).
 std::optional<ConversionMode> parse_mode(const char* argument);
 
-// A program's output layout: writes the whole dump through `out`, taking every
-// sample byte from `samples`. The caller opens and closes `out`.
-using DumpWriter = void (*)(NibbleWriter& out, const SampleSource& samples);
+// A program's output layout: writes the whole dump of `samples` into `out`,
+// which starts empty.
+using DumpWriter = void (*)(NibbleWriter& out, const WaveSamples& samples);
 
-// Converts `picture` in `mode` into `out` (normally unopened, so the dump
-// stays in out.pending()), using `waves` as the synthesis storage.
-void convert_picture(const WavePicture& picture, ConversionMode mode, DumpWriter write_dump,
-                     NibbleWriter& out, WaveSet& waves);
+// The stages of synthesis mode, announced before each one runs.
+enum class Stage { kSynthesizing, kScaling };
+// Told of each stage before it runs; a failure it returns stops the conversion.
+using StageHook = RunError (*)(Stage stage);
+
+// The storage of one conversion, set aside by the caller for its whole run.
+struct Conversion {
+  WaveSet waves;        // synthesis mode's waves
+  WaveSamples samples;  // the sample bytes the dump carries
+  NibbleWriter dump;    // the dump itself: dump.bytes()
+};
+
+// Converts `picture` in `mode` and writes its dump with `write_dump` into
+// work.dump, which must be fresh. `hook` (if not null) is told of each
+// synthesis stage; its failure is returned and the dump stays empty.
+RunError convert_picture(const WavePicture& picture, ConversionMode mode, DumpWriter write_dump,
+                         Conversion& work, StageHook hook = nullptr);
 
 }  // namespace kolvane

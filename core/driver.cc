@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "core/console.h"
+#include "core/dump_file.h"
 #include "core/picture_file.h"
 
 namespace kolvane {
@@ -15,6 +16,7 @@ namespace {
 constexpr std::string_view kModeMessage = "mode must be one of [wWtT]";
 constexpr std::string_view kNotFoundMessage = "infile not found";
 constexpr std::string_view kTooShortMessage = "infile to short";
+constexpr std::string_view kIsOutputMessage = "outfile is infile";
 constexpr std::string_view kReading = "reading ...";
 constexpr std::string_view kConverting = "coverting ...";
 constexpr std::string_view kScaling = "scaling ...";
@@ -38,6 +40,12 @@ int usage_error(std::string_view program) {
   return user_error({line, n});
 }
 
+RunError print_reading() { return print_line(kReading); }
+
+RunError print_stage(Stage stage) {
+  return print_line(stage == Stage::kSynthesizing ? kConverting : kScaling);
+}
+
 }  // namespace
 
 int run_converter(std::string_view program, DumpWriter write_dump,
@@ -51,36 +59,22 @@ int run_converter(std::string_view program, DumpWriter write_dump,
   const std::optional<ConversionMode> mode = parse_mode(arguments[0]);
   if (!mode) return user_error(kModeMessage);
 
-  WavePicture picture;
-  {
-    PictureFile input(picture);
-    RunError error;
-    switch (input.open(arguments[1], error)) {
-      case InputCheck::kNotFound: return user_error(kNotFoundMessage);
-      case InputCheck::kTooShort: return user_error(kTooShortMessage);
-      case InputCheck::kFailed: return report_failure(error);
-      case InputCheck::kReady: break;
-    }
-    if (const RunError e = print_line(kReading)) return report_failure(e);
-    if (const RunError e = input.read()) return report_failure(e);
-    if (const RunError e = input.close()) return report_failure(e);
+  const PictureInput input = read_picture_file(arguments[1], arguments[2], print_reading);
+  switch (input.status) {
+    case InputCheck::kNotFound: return user_error(kNotFoundMessage);
+    case InputCheck::kTooShort: return user_error(kTooShortMessage);
+    case InputCheck::kIsOutput: return user_error(kIsOutputMessage);
+    case InputCheck::kNotAPicture: return user_error(not_a_picture_message(input.kind));
+    case InputCheck::kFailed: return report_failure(input.error);
+    case InputCheck::kReady: break;
   }
 
-  WaveSet waves;
-  SampleSource samples = SampleSource::direct(picture);
-  if (*mode == ConversionMode::kSynthesis) {
-    if (const RunError e = print_line(kConverting)) return report_failure(e);
-    synthesize_waves(picture, waves);
-    if (const RunError e = print_line(kScaling)) return report_failure(e);
-    scale_waves(waves);
-    samples = SampleSource::synthesized(waves);
+  Conversion work;
+  if (const RunError e = convert_picture(input.picture, *mode, write_dump, work, print_stage)) {
+    return report_failure(e);
   }
-
   if (const RunError e = print_line(kWriting)) return report_failure(e);
-  NibbleWriter out;
-  if (const RunError e = out.open(arguments[2])) return report_failure(e);
-  write_dump(out, samples);
-  if (const RunError e = out.close()) return report_failure(e);
+  if (const RunError e = write_dump_file(arguments[2], work.dump.bytes())) return report_failure(e);
   if (const RunError e = print_line(kDone)) return report_failure(e);
   return 0;
 }

@@ -5,8 +5,9 @@
 // Standard output receives, each line ended by CR LF:
 //   direct mode:     reading ... / writing ... / done ...
 //   synthesis mode:  reading ... / coverting ... / scaling ... / writing ... / done ...
-// A user error (argument count, mode letter, missing or short input) prints
-// its one line, creates no output and ends with status 1. Any other failure
+// A user error (argument count, mode letter, missing or short input, an
+// output that names the input, an input that is an image file or a dump)
+// prints its one line, creates or changes no file and ends with status 1. Any other failure
 // prints "Runtime error NNN at SSSS:OOOO." and ends with status NNN.
 #pragma once
 

@@ -1,20 +1,19 @@
-// The pieces both dump layouts are built from besides their framing bytes
-// (NibbleWriter::put_raw): a 64-entry wavetable and one wave's 64 samples.
+// The wavetable block that both dump layouts carry: 64 sixteen-bit entries
+// of 4 nibbles each, the first kWaveCount naming waves, the rest unused.
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "core/nibble_writer.h"
-#include "core/sample_source.h"
 
 namespace kolvane {
 
-// Writes one wavetable as 64 words of 4 nibbles: entry e = 0..60 is
-// first + step * e, entries 61..63 are kUnusedEntry.
-void put_wavetable(NibbleWriter& out, std::uint16_t first, std::uint16_t step);
+// Writes a wavetable that steps through the waves in order: entry e = 0..60
+// is first + e, entries 61..63 are kUnusedEntry.
+void put_wavetable(NibbleWriter& out, std::uint16_t first);
 
-// Writes the 64 sample bytes of wave j (0..60), 2 nibbles each, sample 0 first.
-void put_wave(NibbleWriter& out, const SampleSource& samples, int j);
+// Writes a wavetable that names no wave: entries 0..60 are 0, entries 61..63
+// are kUnusedEntry.
+void put_empty_wavetable(NibbleWriter& out);
 
 }  // namespace kolvane

@@ -8,7 +8,7 @@
 // stages run, then (inverse only) every element is divided by n.
 //
 // The twiddle factor for butterfly k (1..le) of the stage of half-width le is
-// w = c + i s with c = cos((1 - k) pi / le) and s = -/+ sin((1 - k) pi / le)
+// w = c + i s with c = cos((1 - k) pi / le) and s = +/- sin((1 - k) pi / le)
 // for forward true/false, each from its own sine and cosine. The angle is
 // formed in extended precision and stored as a double; c and s are the double
 // cosine and sine of it, which for these angles are the extended results

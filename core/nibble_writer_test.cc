@@ -1,18 +1,14 @@
 #include "core/nibble_writer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace kolvane {
 namespace {
 
 std::vector<std::uint8_t> bytes_of(const NibbleWriter& out) {
-  return {out.pending().begin(), out.pending().end()};
+  return {out.bytes().begin(), out.bytes().end()};
 }
 
 TEST(NibbleWriterTest, SplitsBytesAndWordsIntoNibblesMostSignificantFirst) {
@@ -34,52 +30,39 @@ TEST(NibbleWriterTest, ChecksumWrapsAndIgnoresRawBytes) {
   out.put_raw(0xF0);
   out.put_raw(0x7F);
   EXPECT_EQ(out.checksum(), 44);
-  EXPECT_EQ(out.pending().size(), 22u);
-  EXPECT_EQ(out.pending().back(), 0x7F);
+  EXPECT_EQ(out.bytes().size(), 22u);
+  EXPECT_EQ(out.bytes().back(), 0x7F);
   out.reset_checksum();
   EXPECT_EQ(out.checksum(), 0);
 }
 
-TEST(NibbleWriterTest, WritingPastTheBufferWithoutAFileIsReportedAsNotOpen) {
-  NibbleWriter out;
-  for (std::size_t k = 0; k < kMaxDumpBytes; ++k) out.put_raw(1);
-  EXPECT_EQ(out.pending().size(), kMaxDumpBytes);
-  out.put_raw(2);
-  EXPECT_EQ(out.pending().size(), kMaxDumpBytes);
-  const RunError error = out.close();
-  EXPECT_EQ(error.number, kErrorNotOpen);
-  EXPECT_EQ(error.place, FailPlace::kOutputWrite);
-}
-
-TEST(NibbleWriterTest, ChecksumCountsNibblesOnlyAcrossBufferFlushes) {
-  char path[] = "/tmp/nibble-writer-XXXXXX";
-  const int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
-  NibbleWriter out;
-  ASSERT_FALSE(out.open(path));
-  out.put_byte(0xFF);  // counted before the reset only
-  out.reset_checksum();
+TEST(NibbleWriterTest, RunsWriteWhatSingleCallsWriteAndNothingPastTheBuffer) {
+  NibbleWriter runs;
+  NibbleWriter singles;
   unsigned want = 0;
-  std::vector<std::uint8_t> written = {0x0F, 0x0F};
-  for (int k = 0; k < 3000; ++k) {  // about 18 000 bytes: the buffer fills and flushes
+  const std::uint8_t raw[] = {0xF0, 0x7F};
+  for (int k = 0; k < 400; ++k) {  // about 2800 bytes a writer
     const auto b = static_cast<std::uint8_t>(k * 37);
-    out.put_raw(0xF0);
-    out.put_byte(b);
-    const std::uint16_t w = static_cast<std::uint16_t>(k * 1009);
-    out.put_words(std::span<const std::uint16_t>(&w, 1));
+    const auto w = static_cast<std::uint16_t>(k * 1009);
+    runs.put_raw(raw);
+    runs.put_bytes(std::span<const std::uint8_t>(&b, 1));
+    runs.put_words(std::span<const std::uint16_t>(&w, 1));
+    for (std::uint8_t r : raw) singles.put_raw(r);
+    singles.put_byte(b);
+    singles.put_word(w);
     want += (b >> 4) + (b & 15) + (w >> 12) + ((w >> 8) & 15) + ((w >> 4) & 15) + (w & 15);
-    written.insert(written.end(),
-                   {0xF0, static_cast<std::uint8_t>(b >> 4), static_cast<std::uint8_t>(b & 15),
-                    static_cast<std::uint8_t>(w >> 12), static_cast<std::uint8_t>((w >> 8) & 15),
-                    static_cast<std::uint8_t>((w >> 4) & 15), static_cast<std::uint8_t>(w & 15)});
   }
-  EXPECT_EQ(out.checksum(), want % 256);
-  EXPECT_FALSE(out.close());
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(file, written);
-  ::unlink(path);
+  EXPECT_EQ(bytes_of(runs), bytes_of(singles));
+  EXPECT_EQ(runs.checksum(), want % 256);
+  EXPECT_EQ(singles.checksum(), want % 256);
+  // A full buffer takes no more: a run that does not fit is cut at the end.
+  NibbleWriter full;
+  const std::vector<std::uint8_t> big(kMaxDumpBytes / 2 + 1, 0x12);
+  full.put_bytes(big);
+  ASSERT_EQ(full.bytes().size(), kMaxDumpBytes);
+  EXPECT_EQ(full.bytes().back(), 0x01);
+  full.put_raw(0xF7);
+  EXPECT_EQ(full.bytes().size(), kMaxDumpBytes);
 }
 
 }  // namespace

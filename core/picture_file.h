@@ -1,44 +1,42 @@
 // The picture input: a file of 3904-byte records of which only the first is
 // used. It is opened for reading only. A regular file's length decides
 // whether it holds a record; any other input (a pipe, a terminal, a device)
-// is read until a record has arrived or the input ends.
+// is read until a record has arrived or the input ends. A regular file that
+// the output also names is refused before anything is read, since creating
+// the output would destroy it; a record that is plainly an image file or a
+// dump is refused once read (see core/input_guard.h).
 #pragma once
 
+#include "core/input_guard.h"
 #include "core/run_error.h"
 #include "core/wave_picture.h"
 
 namespace kolvane {
 
 enum class InputCheck {
-  kReady,     // the input holds a record; read() may follow
-  kNotFound,  // the input cannot be opened, or names a directory
-  kTooShort,  // the input holds fewer than kPictureBytes bytes
-  kFailed,    // an operation failed; see the RunError
+  kReady,        // the picture was read
+  kNotFound,     // the input cannot be opened, or names a directory
+  kTooShort,     // the input holds fewer than kPictureBytes bytes
+  kIsOutput,     // the input is a regular file that the output names too
+  kNotAPicture,  // the input is an image file or a dump; see PictureInput::kind
+  kFailed,       // an operation failed; see PictureInput::error
 };
 
-class PictureFile {
- public:
-  // The record will be read into `picture`, which must outlive this object.
-  explicit PictureFile(WavePicture& picture) : picture_(picture) {}
-  PictureFile(const PictureFile&) = delete;
-  PictureFile& operator=(const PictureFile&) = delete;
-  ~PictureFile();
-
-  // Opens `path` and checks that it holds a whole record. On kFailed,
-  // `error` says which operation failed (kInputSize or kInputRead).
-  InputCheck open(const char* path, RunError& error);
-
-  // Reads the first record into the picture (kInputRead; a record cut short
-  // is error 100).
-  RunError read();
-
-  // Closes the input (kInputClose).
-  RunError close();
-
- private:
-  WavePicture& picture_;
-  int fd_ = -1;
-  bool record_read_ = false;
+struct PictureInput {
+  InputCheck status = InputCheck::kFailed;
+  RunError error;                        // the failure, when status is kFailed
+  InputKind kind = InputKind::kPicture;  // what the input is, when status is kNotAPicture
+  WavePicture picture;                   // the first record, when status is kReady
 };
+
+// Called once the record has been read and accepted as a picture, before the
+// input is closed; a failure it returns ends the reading with status kFailed.
+using Accepted = RunError (*)();
+
+// Opens `path`, checks it against `output` (the path the run will write),
+// checks that it holds a record, reads the record and checks what it is,
+// calls `accepted` (if not null) and closes the input. Failures are reported at kInputSize,
+// kInputRead (a record cut short is error 100) and kInputClose.
+PictureInput read_picture_file(const char* path, const char* output, Accepted accepted);
 
 }  // namespace kolvane

@@ -26,7 +26,7 @@ void synthesize_waves(const WavePicture& picture, WaveSet& waves) {
   }
 }
 
-void scale_waves(WaveSet& waves) {
+void scale_waves(WaveSet& waves, WaveSamples& samples) {
   constexpr double kHalfRange = 127.5;
   const double minimum = waves.minimum;
   for (auto& row : waves.value) {
@@ -36,10 +36,8 @@ void scale_waves(WaveSet& waves) {
       for (float& v : row) v = static_cast<float>(v / minimum * kHalfRange + kHalfRange);
     }
   }
-  for (int i = 0; i < kSamplesPerWave; ++i) {
-    const auto& row = waves.value[i];
-    auto& bytes = waves.bytes[i];
-    for (int j = 0; j < kWaveCount; ++j) bytes[j] = round_sample(row[j]);
+  for (int j = 0; j < kWaveCount; ++j) {
+    for (int i = 0; i < kSamplesPerWave; ++i) samples.wave[j][i] = round_sample(waves.value[i][j]);
   }
 }
 

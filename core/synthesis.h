@@ -16,16 +16,15 @@
 
 #include "core/wave_format.h"
 #include "core/wave_picture.h"
+#include "core/wave_samples.h"
 
 namespace kolvane {
 
 // The synthesized samples in single precision, indexed [sample i][wave j],
-// replaced in place by their scaled values; the picture's minimum; and the
-// bytes the scaled values round to.
+// replaced in place by their scaled values, and the picture's minimum.
 struct WaveSet {
   std::array<std::array<float, kWaveCount>, kSamplesPerWave> value;
   float minimum = 1e30F;
-  std::array<std::array<std::uint8_t, kWaveCount>, kSamplesPerWave> bytes;
 };
 
 // Fills `waves` from the picture's harmonic readings with one inverse
@@ -34,28 +33,24 @@ void synthesize_waves(const WavePicture& picture, WaveSet& waves);
 
 // Replaces every value v by v / minimum * 127.5 + 127.5, evaluated in
 // double precision (the same bytes as extended, see bench/compare_arithmetic)
-// and stored as a single, then rounds each to its byte (round_sample). A
+// and stored as a single, then rounds each into `samples` (round_sample). A
 // zero minimum (a silent picture) maps every value to 127.5, which zero maps
 // to in any picture.
-void scale_waves(WaveSet& waves);
+void scale_waves(WaveSet& waves, WaveSamples& samples);
 
 // A scaled value as a sample byte: rounded to the nearest integer, ties to
 // even, and clamped to 0..255 (below the range, or not a number, gives 0).
 inline std::uint8_t round_sample(float v) {
   // The value was stored as a single first, so a wide result within half a
   // single step of k + 0.5 is now the exact tie and goes to the even side.
-  // Clamping first changes nothing: any value outside 0..255 rounds outside
-  // too. A value that is not a number goes to 0.
+  // Clamping before rounding gives the same byte as rounding then clamping:
+  // both ends of the range are whole numbers. The comparisons send a value
+  // that is not a number to 0.
   v = std::max(0.0F, std::min(v, 255.0F));
   // Adding and removing 1.5 * 2^23 leaves no fraction bits: the sum is
   // rounded to an integer, to nearest with ties to even, like nearbyint.
   constexpr float kRounder = 0x1.8p23F;
   return static_cast<std::uint8_t>((v + kRounder) - kRounder);
-}
-
-// The byte sent for sample i (0..63) of wave j (0..60) once the waves are scaled.
-inline std::uint8_t synthesized_byte(const WaveSet& waves, int j, int i) {
-  return waves.bytes[i][j];
 }
 
 }  // namespace kolvane

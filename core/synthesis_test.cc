@@ -16,11 +16,12 @@ using testing::white_with;
 // The 61 x 64 bytes that synthesis sends for `picture`, [j][i].
 std::vector<std::vector<int>> synthesized(const WavePicture& picture) {
   WaveSet waves;
+  WaveSamples samples;
   synthesize_waves(picture, waves);
-  scale_waves(waves);
+  scale_waves(waves, samples);
   std::vector<std::vector<int>> bytes(kWaveCount, std::vector<int>(kSamplesPerWave));
   for (int j = 0; j < kWaveCount; ++j) {
-    for (int i = 0; i < kSamplesPerWave; ++i) bytes[j][i] = synthesized_byte(waves, j, i);
+    for (int i = 0; i < kSamplesPerWave; ++i) bytes[j][i] = samples.wave[j][i];
   }
   return bytes;
 }
@@ -77,8 +78,9 @@ TEST(SynthesisTest, ValuesBeyondTheRangeAreClampedNotWrapped) {
   picture.bytes[62 * kWaveCount + 7] = 0;
   picture.bytes[59 * kWaveCount + 7] = 255 - 90;
   WaveSet waves;
+  WaveSamples samples;
   synthesize_waves(picture, waves);
-  scale_waves(waves);
+  scale_waves(waves, samples);
   float lowest = 1e9F;
   for (int i = 0; i < kSamplesPerWave; ++i) lowest = std::min(lowest, waves.value[i][7]);
   EXPECT_NEAR(lowest, -31.6, 0.1);
@@ -116,9 +118,10 @@ TEST(SynthesisTest, ScaledValuesAreStoredAsSinglesThenRoundedToEven) {
     const long double wide =
         static_cast<long double>(waves.value[c.i][c.j]) / waves.minimum * 127.5L + 127.5L;
     EXPECT_NE(wide, static_cast<long double>(c.stored));  // not a tie before it is stored
-    scale_waves(waves);
+    WaveSamples samples;
+    scale_waves(waves, samples);
     EXPECT_EQ(waves.value[c.i][c.j], c.stored);
-    EXPECT_EQ(synthesized_byte(waves, c.j, c.i), c.byte);
+    EXPECT_EQ(samples.wave[c.j][c.i], c.byte);
   }
 }
 

@@ -28,6 +28,9 @@ inline constexpr std::uint8_t kManufacturerId = 0x3E;
 inline constexpr int kTableEntries = 64;
 inline constexpr std::uint16_t kUnusedEntry = 0xFFFF;
 
+// The two generations of the instrument, each with its own dump layout.
+enum class Generation { kFirst, kSecond };
+
 // The largest dump either program writes (the first generation's single
 // message); the output buffer is sized for it so a dump leaves in one write.
 inline constexpr std::size_t kMaxDumpBytes = 10887;

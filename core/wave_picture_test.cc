@@ -36,5 +36,22 @@ TEST(WavePictureTest, WhiteIsZeroAndBlackIsFull) {
   }
 }
 
+TEST(WavePictureTest, PictureOfPutsEachSampleBackWhereDirectModeReadsIt) {
+  WaveSamples samples;
+  samples.wave[5][0] = 255;   // bottom row, column 5: black
+  samples.wave[5][63] = 55;   // top row, column 5
+  samples.wave[60][1] = 245;  // second row from the bottom, last column
+  const WavePicture picture = picture_of(samples);
+  EXPECT_EQ(picture.bytes[63 * kWaveCount + 5], 0);
+  EXPECT_EQ(picture.bytes[0 * kWaveCount + 5], 200);
+  EXPECT_EQ(picture.bytes[62 * kWaveCount + 60], 10);
+  EXPECT_EQ(picture.bytes[63 * kWaveCount + 4], 255);  // silence is white
+  for (int j = 0; j < kWaveCount; ++j) {
+    for (int i = 0; i < kSamplesPerWave; ++i)
+      samples.wave[j][i] = static_cast<std::uint8_t>(j * 7 + i * 3);
+  }
+  EXPECT_EQ(direct_waves(picture_of(samples)).wave, samples.wave);
+}
+
 }  // namespace
 }  // namespace kolvane

@@ -5,12 +5,12 @@
 
 namespace kolvane {
 
-void write_gen1_dump(NibbleWriter& out, const SampleSource& samples) {
+void write_gen1_dump(NibbleWriter& out, const WaveSamples& samples) {
   out.reset_checksum();
   out.put_raw(kGen1Header);
-  put_wavetable(out, kGen1FirstWave, 1);
-  for (int t = 1; t < kGen1TableCount; ++t) put_wavetable(out, 0, 0);
-  for (int j = 0; j < kWaveCount; ++j) put_wave(out, samples, j);
+  put_wavetable(out, kGen1FirstWave);
+  for (int t = 1; t < kGen1TableCount; ++t) put_empty_wavetable(out);
+  for (const auto& wave : samples.wave) out.put_bytes(wave);
   out.put_raw(out.checksum() & kGen1ChecksumMask);
   out.put_raw(kSysexEnd);
 }

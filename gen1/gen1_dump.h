@@ -4,8 +4,8 @@
 //
 //   offset  length  content                                    written with
 //   0       5       F0 3E 00 00 53                             put_raw
-//   5       3072    12 tables x 64 entries x 4 nibbles         put_word
-//   3077    7808    61 waves x 64 samples x 2 nibbles          put_byte
+//   5       3072    12 tables x 64 entries x 4 nibbles         put_wavetable, put_empty_wavetable
+//   3077    7808    61 waves x 64 samples x 2 nibbles          put_bytes
 //   10885   1       nibble checksum AND 7F                     put_raw
 //   10886   1       F7                                         put_raw
 //
@@ -19,8 +19,8 @@
 #include <cstdint>
 
 #include "core/nibble_writer.h"
-#include "core/sample_source.h"
 #include "core/wave_format.h"
+#include "core/wave_samples.h"
 
 namespace kolvane {
 
@@ -40,6 +40,6 @@ static_assert(kGen1WaveBlockOffset == 3077 && kGen1DumpBytes == 10887);
 static_assert(kGen1DumpBytes <= kMaxDumpBytes);
 
 // Writes the whole first-generation dump through `out`.
-void write_gen1_dump(NibbleWriter& out, const SampleSource& samples);
+void write_gen1_dump(NibbleWriter& out, const WaveSamples& samples);
 
 }  // namespace kolvane

@@ -56,28 +56,26 @@ TEST(Gen1DumpTest, EveryTableEntry) {
 
 TEST(Gen1DumpTest, WavesInOrderAndChecksumOverBothBlocks) {
   for (unsigned seed = 1; seed <= 4; ++seed) {
-    const WavePicture picture = testing::random_picture(seed);
-    for (ConversionMode mode : {ConversionMode::kDirect, ConversionMode::kSynthesis}) {
-      const Bytes dump = dump_of(picture, mode, write_gen1_dump);
-      ASSERT_EQ(dump.size(), kGen1DumpBytes);
-      unsigned sum = 0;
-      for (std::size_t k = kGen1TableBlockOffset; k < kGen1ChecksumOffset; ++k) {
-        ASSERT_LT(dump[k], 0x10) << "offset " << k;
-        sum += dump[k];
+    WaveSamples samples;
+    for (int j = 0; j < kWaveCount; ++j) {
+      for (int i = 0; i < kSamplesPerWave; ++i) {
+        samples.wave[j][i] = static_cast<std::uint8_t>((j * 64 + i) * seed * 37 + seed);
       }
-      EXPECT_EQ(dump[kGen1ChecksumOffset], sum % 128);
-      // Wave j's samples, in order, are what the mode's sample source gives.
-      WaveSet waves;
-      synthesize_waves(picture, waves);
-      scale_waves(waves);
-      const SampleSource samples = mode == ConversionMode::kDirect
-                                       ? SampleSource::direct(picture)
-                                       : SampleSource::synthesized(waves);
-      for (int j = 0; j < kWaveCount; ++j) {
-        for (int i = 0; i < kSamplesPerWave; ++i) {
-          const std::size_t at = kGen1WaveBlockOffset + static_cast<std::size_t>(j * 128 + i * 2);
-          ASSERT_EQ(dump[at] << 4 | dump[at + 1], samples.sample_byte(j, i));
-        }
+    }
+    NibbleWriter out;
+    write_gen1_dump(out, samples);
+    const Bytes dump(out.bytes().begin(), out.bytes().end());
+    ASSERT_EQ(dump.size(), kGen1DumpBytes);
+    unsigned sum = 0;
+    for (std::size_t k = kGen1TableBlockOffset; k < kGen1ChecksumOffset; ++k) {
+      ASSERT_LT(dump[k], 0x10) << "offset " << k;
+      sum += dump[k];
+    }
+    EXPECT_EQ(dump[kGen1ChecksumOffset], sum % 128);
+    for (int j = 0; j < kWaveCount; ++j) {
+      for (int i = 0; i < kSamplesPerWave; ++i) {
+        const std::size_t at = kGen1WaveBlockOffset + static_cast<std::size_t>(j * 128 + i * 2);
+        ASSERT_EQ(dump[at] << 4 | dump[at + 1], samples.wave[j][i]) << j << " " << i;
       }
     }
   }

@@ -5,16 +5,16 @@
 
 namespace kolvane {
 
-void write_gen2_dump(NibbleWriter& out, const SampleSource& samples) {
+void write_gen2_dump(NibbleWriter& out, const WaveSamples& samples) {
   out.put_raw(kGen2TableHeader);
-  put_wavetable(out, kGen2FirstWave, 1);
+  put_wavetable(out, kGen2FirstWave);
   out.put_raw(kGen2Trailer);
   for (int j = 0; j < kWaveCount; ++j) {
     const auto n = static_cast<std::uint16_t>(kGen2FirstWave + j);
     out.put_raw(kGen2WaveHeader);
     out.put_raw(static_cast<std::uint8_t>(n >> 7));
-    out.put_raw(static_cast<std::uint8_t>(n - ((n >> 7) << 7)));
-    put_wave(out, samples, j);
+    out.put_raw(static_cast<std::uint8_t>(n & 0x7F));
+    out.put_bytes(samples.wave[j]);
     out.put_raw(kGen2Trailer);
   }
 }

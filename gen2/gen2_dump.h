@@ -22,8 +22,8 @@
 #include <cstdint>
 
 #include "core/nibble_writer.h"
-#include "core/sample_source.h"
 #include "core/wave_format.h"
+#include "core/wave_samples.h"
 
 namespace kolvane {
 
@@ -45,6 +45,6 @@ static_assert(kGen2TableMessageBytes == 265 && kGen2WaveMessageBytes == 137);
 static_assert(kGen2DumpBytes == 8622 && kGen2DumpBytes <= kMaxDumpBytes);
 
 // Writes all 62 second-generation messages through `out`.
-void write_gen2_dump(NibbleWriter& out, const SampleSource& samples);
+void write_gen2_dump(NibbleWriter& out, const WaveSamples& samples);
 
 }  // namespace kolvane

@@ -2,7 +2,11 @@
 // output files, including the faults a real system produces.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,26 @@ TEST_F(EndToEnd, ConvertsInEitherModeWithTheModesLines) {
   }
 }
 
+// The shipped examples in both modes against dumps committed in
+// tests/known_answers/, checked once, independently, when they were made: any change
+// to a converted byte shows here, and the files change with it on purpose.
+TEST_F(EndToEnd, ExamplesConvertToTheirKnownAnswers) {
+  for (const Program& p : kPrograms) {
+    for (const char* example : {"sine_to_saw", "shapes"}) {
+      for (const char* mode : {"t", "w"}) {
+        const std::string name = std::string(example) + "_" + mode + "_" + p.name + ".syx";
+        SCOPED_TRACE(name);
+        const RunResult r =
+            run(p, {mode, KOLVANE_SOURCE_DIR "/examples/" + std::string(example) + ".pic", name});
+        EXPECT_EQ(r.status, 0);
+        const std::string want = read_file(KOLVANE_SOURCE_DIR "/tests/known_answers/" + name);
+        ASSERT_FALSE(want.empty()) << "no known answer " << name;
+        EXPECT_TRUE(same_bytes(read_file(dir / name), want));
+      }
+    }
+  }
+}
+
 TEST_F(EndToEnd, UserErrorsPrintOneLineCreateNoOutputAndExitOne) {
   write_file(dir / "short", std::string(3903, 'x'));
   write_file(dir / "empty", "");
@@ -119,12 +143,102 @@ TEST_F(EndToEnd, UserErrorsPrintOneLineCreateNoOutputAndExitOne) {
   }
 }
 
+// Every entry of `folder` (recursively): a file's bytes, a link's target, or
+// "folder" — enough to see that a run changed nothing.
+std::map<std::string, std::string> folder_contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    if (entry.is_symlink()) {
+      contents[path] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      contents[path] = "folder";
+    } else {
+      contents[path] = read_file(path);
+    }
+  }
+  return contents;
+}
+
+TEST_F(EndToEnd, AMistakeThatWouldLoseAFileStopsWithNothingChanged) {
+  ::mkdir((dir / "sub").c_str(), 0755);
+  ASSERT_EQ(::symlink("pic", (dir / "link.pic").c_str()), 0);
+  ASSERT_EQ(::link((dir / "pic").c_str(), (dir / "hard.pic").c_str()), 0);
+  // Files that are plainly not pictures, each longer than a record: images by
+  // their signatures, and a dump of each generation.
+  const std::string filler = as_string(file_bytes(picture));
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + filler;
+  const std::string gen1 = as_string(dump_of(picture, ConversionMode::kSynthesis, write_gen1_dump));
+  const std::string gen2 = as_string(dump_of(picture, ConversionMode::kDirect, write_gen2_dump));
+  write_file(dir / "drawing.png", png);
+  write_file(dir / "photo.jpg", "\xFF\xD8\xFF\xE0" + filler);
+  write_file(dir / "old.gif", "GIF87a" + filler);
+  write_file(dir / "new.gif", "GIF89a" + filler);
+  write_file(dir / "waves.syx", gen1);
+  write_file(dir / "waves-x.syx", gen2);
+  constexpr const char* kPngLine = "infile is a PNG image, not a raw picture: convert it first";
+  constexpr const char* kGen1Line =
+      "infile is a first-generation dump, not a picture: name the picture first";
+  constexpr const char* kGen2Line =
+      "infile is a second-generation dump, not a picture: name the picture first";
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+    std::string stdin_data = "";
+  };
+  const Case cases[] = {
+      {{"t", "pic", "pic"}, "outfile is infile"},
+      {{"w", "pic", "./sub/../pic"}, "outfile is infile"},
+      {{"t", "pic", dir / "pic"}, "outfile is infile"},
+      {{"t", "pic", "link.pic"}, "outfile is infile"},
+      {{"w", "link.pic", "pic"}, "outfile is infile"},
+      {{"t", "pic", "hard.pic"}, "outfile is infile"},
+      {{"t", "drawing.png", "pic"}, kPngLine},
+      {{"w", "drawing.png", "out.syx"}, kPngLine},
+      {{"t", "photo.jpg", "out.syx"},
+       "infile is a JPEG image, not a raw picture: convert it first"},
+      {{"t", "old.gif", "out.syx"}, "infile is a GIF image, not a raw picture: convert it first"},
+      {{"w", "new.gif", "out.syx"}, "infile is a GIF image, not a raw picture: convert it first"},
+      // The arguments swapped: the drawing would be overwritten by a dump of a dump.
+      {{"w", "waves.syx", "pic"}, kGen1Line},
+      {{"t", "waves-x.syx", "pic"}, kGen2Line},
+      {{"w", "waves.syx", "waves.syx"}, "outfile is infile"},
+      // From a pipe, where the length is unknown.
+      {{"t", "/dev/stdin", "pic"}, kGen1Line, gen1},
+      {{"w", "/dev/stdin", "pic"}, kGen2Line, gen2},
+      {{"t", "/dev/stdin", "out.syx"}, kPngLine, png},
+  };
+  for (const Program& p : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.name) + " " + c.args[0] + " " + c.args[1] + " " + c.args[2]);
+      const auto before = folder_contents(dir.path());
+      RunOptions options;
+      options.stdin_data = c.stdin_data;
+      const RunResult r = run(p, c.args, options);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, std::string(c.line) + "\r\n");
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(folder_contents(dir.path()) == before);
+    }
+  }
+}
+
 TEST_F(EndToEnd, ReadsOnlyTheFirstRecordOfAnyReadableInput) {
   const WavePicture black = filled(0);
   std::string longer = as_string(file_bytes(picture)) + std::string(10000 - 3904, '\x80');
   write_file(dir / "long", longer);
   write_file(dir / "readonly", as_string(file_bytes(picture)));
   ::chmod((dir / "readonly").c_str(), 0444);
+  // Pictures that only start like a dump: one of a record, and a dump of one
+  // byte more than a dump, whose first record is the picture.
+  WavePicture dumplike = picture;
+  dumplike.bytes[0] = 0xF0;
+  dumplike.bytes[1] = 0x3E;
+  write_file(dir / "dumplike", as_string(file_bytes(dumplike)));
+  const std::vector<std::uint8_t> dump = dump_of(picture, ConversionMode::kDirect, write_gen1_dump);
+  WavePicture dump_start;
+  std::copy_n(dump.begin(), kPictureBytes, dump_start.bytes.begin());
+  write_file(dir / "longer-than-a-dump", as_string(dump) + "x");
   struct Case {
     const char* input;
     std::string stdin_data;
@@ -132,10 +246,9 @@ TEST_F(EndToEnd, ReadsOnlyTheFirstRecordOfAnyReadableInput) {
     bool as_nobody;
   };
   const Case cases[] = {
-      {"long", "", picture, false},
-      {"readonly", "", picture, true},
-      {"/dev/stdin", longer, picture, false},
-      {"/dev/zero", "", black, false},
+      {"long", "", picture, false},           {"readonly", "", picture, true},
+      {"/dev/stdin", longer, picture, false}, {"/dev/zero", "", black, false},
+      {"dumplike", "", dumplike, false},      {"longer-than-a-dump", "", dump_start, false},
   };
   for (const Program& p : kPrograms) {
     for (const Case& c : cases) {
@@ -213,10 +326,14 @@ TEST_F(EndToEnd, BrokenStandardOutputStillEndsWithTheErrorNumber) {
     const char* line;
     int status;
   };
+  // A pipe without a reader fails the write with EPIPE ("any other error
+  // while writing"), and must not end the run by SIGPIPE (status 141).
   const Case cases[] = {{Stdout::kClosed, "Runtime error 103 at 0003:0021.\r\n", 103},
-                        {Stdout::kDevFull, "Runtime error 101 at 0003:0021.\r\n", 101}};
+                        {Stdout::kDevFull, "Runtime error 101 at 0003:0021.\r\n", 101},
+                        {Stdout::kNoReader, "Runtime error 101 at 0003:0021.\r\n", 101}};
   for (const Program& p : kPrograms) {
     for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.name) + " " + std::to_string(static_cast<int>(c.mode)));
       RunOptions options;
       options.stdout_mode = c.mode;
       const RunResult r = run(p, {"t", "pic", "out.syx"}, options);

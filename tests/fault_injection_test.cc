@@ -115,7 +115,10 @@ TEST(FaultInjection, EveryOperationFailsOnceWithItsOwnReport) {
       const auto size_in =
           find_call(calls, *open_in + 1, "^(newfstatat|fstat|statx)\\(" + in + ",");
       const auto read_in = find_call(calls, *open_in + 1, "^read\\(" + in + ",");
-      ASSERT_TRUE(size_in && read_in);
+      // Whether the output is the input: out.syx does not exist yet.
+      const auto stat_out =
+          find_call(calls, *open_in + 1, R"(^(newfstatat|stat|statx)\(AT_FDCWD, "out.syx")");
+      ASSERT_TRUE(size_in && read_in && stat_out);
       const auto close_in = find_call(calls, *read_in + 1, "^close\\(" + in + "\\)");
       const auto open_out = find_call(calls, *read_in + 1, R"(^open(at)?\(.*"out.syx")");
       ASSERT_TRUE(close_in && open_out);
@@ -128,7 +131,10 @@ TEST(FaultInjection, EveryOperationFailsOnceWithItsOwnReport) {
       std::vector<Fault> faults = {
           {"open input", *open_in, "EACCES", "infile not found", 1, 0, -1},
           {"size input", *size_in, "EIO", "Runtime error 100 at 0001:0042.", 100, 0, -1},
-          {"read input", *read_in, "EIO", "Runtime error 100 at 0001:0067.", 100, 1, -1},
+          // An output that cannot be asked about is not the input.
+          {"ask about the output", *stat_out, "EACCES", "", 0, progress.size(), all},
+          // The record is read and looked at before "reading ..." accepts it.
+          {"read input", *read_in, "EIO", "Runtime error 100 at 0001:0067.", 100, 0, -1},
           {"close input", *close_in, "EIO", "Runtime error 100 at 0001:0089.", 100, 1, -1},
           {"create output", *open_out, "EACCES", "Runtime error 005 at 0002:0015.", 5,
            progress.size() - 1, -1},

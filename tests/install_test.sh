@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what lands where; then
 # checks that every manual page renders without a warning.
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR   (exit 77: mandoc missing, except under CI)
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR   (exit 77: man or mandoc missing, except under CI)
 set -euo pipefail
 build=$1
 source_dir=$2
@@ -17,6 +17,11 @@ done
 [[ -x $prefix/bin/kolvane && -x $prefix/bin/kolview ]]
 "$prefix/bin/kolview" --version | grep -qx "kolview [0-9.]*"
 
+if ! command -v man >/dev/null; then
+  echo "install_test: man is not installed (Debian: man-db)"
+  [[ ${CI:-} == true ]] && exit 1
+  exit 77
+fi
 for page in "$source_dir"/man/*.1; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [[ -z $warnings ]] || { echo "$page: $warnings"; exit 1; }

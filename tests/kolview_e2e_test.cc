@@ -5,17 +5,18 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/dump_reader.h"
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
 #include "tests/pictures.h"
 #include "tests/run_program.h"
-#include "view/dump_reader.h"
-#include "view/plot.h"
 #include "view/sound.h"
 
 #ifdef KOLVIEW_HAS_SNDFILE
@@ -117,39 +118,105 @@ TEST_F(KolviewTest, CheckReportsAValidDumpAndRejectsDamageAtItsOffset) {
   }
 }
 
-TEST_F(KolviewTest, PlotIsAnRgbPngWithTheFirstWaveInItsPlace) {
-  WavePicture picture = filled(255);
-  for (int i = 0; i < kSamplesPerWave; ++i) {  // wave 0: a rising ramp
-    picture.bytes[static_cast<std::size_t>((63 - i) * kWaveCount)] =
-        static_cast<std::uint8_t>(255 - 4 * i);
+// Two hand-built dumps (tests/fixtures/check_*_generation.syx) and their
+// reports, written out from how the dumps were built. Wave j has its lowest
+// and highest sample at known places (samples 0 and 63 included) over a flat
+// 128. The first generation's tables: 0 the waves in reverse, 1 in order from
+// 500, 2 and 3 in order but for the last entry or entry 1, 4 all one value
+// with 0001h 0002h 8000h after, the rest zero. The second
+// generation's table runs 1060 down to 1000 and its wave messages carry their
+// own numbers, 2000 + 3j.
+TEST_F(KolviewTest, CheckReportsTablesChecksumAndWavesAsCommitted) {
+  for (const char* fixture : {"check_first_generation", "check_second_generation"}) {
+    SCOPED_TRACE(fixture);
+    const std::string source = std::string(KOLVANE_SOURCE_DIR "/tests/fixtures/") + fixture;
+    const std::string want = read_file(source + ".txt");
+    ASSERT_FALSE(want.empty());
+    write_file(dir / (std::string(fixture) + ".syx"), read_file(source + ".syx"));
+    const RunResult r = kolview({"check", std::string(fixture) + ".syx"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, want);
+    // A report that cannot be written is a failure.
+    RunOptions full;
+    full.stdout_mode = RunOptions::Stdout::kDevFull;
+    const RunResult lost = kolview({"check", std::string(fixture) + ".syx"}, full);
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.err, "kolview: cannot write the report\n");
   }
-  make_dump(picture, KOLVANE_PATH, "t", "dump.syx");
+}
+
+// The plot's layout as its users see it, written out here rather than taken
+// from the plotting code: cells of 144 x 96 pixels, eight to a row, inside a
+// 12-pixel margin; in a cell, the trace starts 8 pixels in and 14 down, two
+// pixel columns a sample, 72 rows from value 255 at the top to 0 at the bottom,
+// two pixels thick, joined to the next sample by a vertical run.
+constexpr int kMargin = 12, kCellWide = 144, kCellHigh = 96, kTraceX = 8, kTraceY = 14;
+constexpr int kTraceRows = 72;
+int row_of_value(int cell_top, int value) {
+  return cell_top + kTraceY + (255 - value) * (kTraceRows - 1) / 255;
+}
+
+TEST_F(KolviewTest, PlotDrawsEveryWaveWhereTheLayoutPutsIt) {
+  // Wave 0 a ramp from 0 up to 252, wave 1 a single spike to 255 at sample 20
+  // over 0, every other wave flat at its own height: an upside-down, mirrored,
+  // shifted or misplaced trace lands on other pixels.
+  std::array<std::array<int, kSamplesPerWave>, kWaveCount> waves{};
+  for (int i = 0; i < kSamplesPerWave; ++i) waves[0][i] = 4 * i;
+  waves[1][20] = 255;
+  for (int j = 2; j < kWaveCount; ++j) waves[j].fill(4 * j);
+  WavePicture picture;
+  for (int j = 0; j < kWaveCount; ++j) {
+    for (int i = 0; i < kSamplesPerWave; ++i) {
+      picture.bytes[static_cast<std::size_t>((63 - i) * kWaveCount + j)] =
+          static_cast<std::uint8_t>(255 - waves[j][i]);
+    }
+  }
+  make_dump(picture, KOLVANEX_PATH, "t", "dump.syx");
   ASSERT_EQ(kolview({"plot", "dump.syx", "waves.png"}).status, 0);
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "waves.png").c_str()));
   EXPECT_EQ(image.format, PNG_FORMAT_RGB);
-  EXPECT_EQ(static_cast<int>(image.width),
-            2 * view::kPlotMargin + view::kPlotColumns * view::kCellWidth);
+  ASSERT_EQ(image.width, 2u * kMargin + 8 * kCellWide);
+  ASSERT_EQ(image.height, 2u * kMargin + 8 * kCellHigh);
   std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  using Rgb = std::array<std::uint8_t, 3>;
   const auto at = [&](int x, int y) {
     const std::size_t p = (static_cast<std::size_t>(y) * image.width + x) * 3;
-    return std::array<std::uint8_t, 3>{rgb[p], rgb[p + 1], rgb[p + 2]};
+    return Rgb{rgb[p], rgb[p + 1], rgb[p + 2]};
   };
-  const std::array<std::uint8_t, 3> white{255, 255, 255};
-  std::size_t not_white = 0;
-  for (std::size_t p = 0; p + 2 < rgb.size(); p += 3)
-    not_white += rgb[p] != 255 || rgb[p + 1] != 255;
-  EXPECT_GT(not_white, rgb.size() / 30);
-  // Wave 0's trace: low at its start, high at its end, in the same colour.
-  const int x0 = view::kPlotMargin + view::kTraceLeft;
-  const auto start = at(x0, view::trace_row(view::kPlotMargin, 0));
-  const auto end = at(x0 + 2 * 63, view::trace_row(view::kPlotMargin, 252));
-  EXPECT_EQ(start, end);
-  EXPECT_NE(start, white);
-  EXPECT_NE(at(x0, view::trace_row(view::kPlotMargin, 252)), start);
+  std::array<Rgb, kWaveCount> colours{};
+  for (int j = 0; j < kWaveCount; ++j) {
+    const int left = kMargin + j % 8 * kCellWide + kTraceX;
+    const int top = kMargin + j / 8 * kCellHigh;
+    const auto& wave = waves[j];
+    // The wave's colour is the one at its first sample; every pixel of the
+    // cell's trace columns has it exactly where the trace runs.
+    colours[j] = at(left, row_of_value(top, wave[0]));
+    int wrong = 0;
+    for (int x = -2; x < 2 * kSamplesPerWave; ++x) {
+      const int i = std::max(x, 0) / 2;
+      const int a = row_of_value(top, wave[i]);
+      const int b = row_of_value(top, wave[std::min(i + 1, kSamplesPerWave - 1)]);
+      for (int y = top + 3; y < top + kCellHigh - 3; ++y) {
+        const bool trace = x >= 0 && y >= std::min(a, b) && y <= std::max(a, b) + 1;
+        wrong += (at(left + x, y) == colours[j]) != trace;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels of wave " << j << " off its trace";
+  }
+  // Blue for the first wave, red for the last, as the colours run.
+  EXPECT_GT(colours[0][2], colours[0][0]);
+  EXPECT_GT(colours[60][0], colours[60][2]);
+  // The cells after the last wave stay blank.
+  int marked = 0;
+  for (int x = kMargin + 5 * kCellWide; x < kMargin + 8 * kCellWide; ++x) {
+    marked += at(x, kMargin + 7 * kCellHigh + kCellHigh / 2) != Rgb{255, 255, 255};
+  }
+  EXPECT_EQ(marked, 0);
 }
 
 TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
@@ -166,18 +233,48 @@ TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
   std::vector<float> period(view::kPeriodSamples);
   EXPECT_EQ(sf_read_float(file, period.data(), view::kPeriodSamples), view::kPeriodSamples);
   sf_close(file);
-  view::DumpContents contents;
-  view::DumpFault fault;
   const std::string dump = read_file(dir / "dump.syx");
-  ASSERT_TRUE(view::read_dump({reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()},
-                              contents, fault));
-  const std::vector<float> want = view::period_of(contents, 0);
+  const DumpReading reading =
+      read_dump({reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()});
+  ASSERT_TRUE(reading.valid);
+  const std::vector<float> want = view::period_of(reading.contents.samples, 0);
   for (int i = 0; i < view::kPeriodSamples; ++i) EXPECT_NEAR(period[i], want[i], 1.0 / 16384) << i;
 #else
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("without sound support"), std::string::npos);
   EXPECT_FALSE(file_exists(dir / "table.wav"));
 #endif
+}
+
+// Every output file, the converters' and kolview's (a temporary file renamed
+// into place), gets the mode of any new file: 0666 less the umask.
+TEST_F(KolviewTest, OutputsGetTheModeOfANewFile) {
+  make_dump(random_picture(27), KOLVANE_PATH, "t", "dump.syx");
+  struct Command {
+    const char* program;
+    std::vector<std::string> args;  // the output is the last
+  };
+  std::vector<Command> commands = {{KOLVANE_PATH, {"t", "source.pic", "out.syx"}},
+                                   {KOLVANEX_PATH, {"w", "source.pic", "out.syx"}},
+                                   {KOLVIEW_PATH, {"picture", "dump.syx", "out.pic"}},
+                                   {KOLVIEW_PATH, {"plot", "dump.syx", "out.png"}}};
+#ifdef KOLVIEW_HAS_SNDFILE
+  commands.push_back({KOLVIEW_PATH, {"listen", "dump.syx", "out.wav"}});
+#endif
+  for (const int mask : {002, 022, 077}) {
+    RunOptions options;
+    options.umask = mask;
+    for (const Command& c : commands) {
+      const std::string& output = c.args.back();
+      SCOPED_TRACE(std::string(c.program) + " " + c.args[0] + " under umask " +
+                   std::to_string(mask));
+      ASSERT_EQ(run(c.program, c.args, options).status, 0);
+      struct stat info {};
+      ASSERT_EQ(::stat((dir / output).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0666u & ~static_cast<unsigned>(mask));
+      ::unlink((dir / output).c_str());
+    }
+  }
 }
 
 TEST_F(KolviewTest, UsageAndFileErrors) {

@@ -40,10 +40,9 @@ WavePicture sparse_spectra(unsigned seed) {
 
 std::vector<std::uint8_t> dump_of(const WavePicture& picture, ConversionMode mode,
                                   DumpWriter write_dump) {
-  NibbleWriter out;
-  WaveSet waves;
-  convert_picture(picture, mode, write_dump, out, waves);
-  return {out.pending().begin(), out.pending().end()};
+  Conversion work;
+  (void)convert_picture(picture, mode, write_dump, work);
+  return {work.dump.bytes().begin(), work.dump.bytes().end()};
 }
 
 std::vector<std::uint8_t> file_bytes(const WavePicture& picture) {

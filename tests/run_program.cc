@@ -83,11 +83,22 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         ::close(full);
         break;
       }
+      case RunOptions::Stdout::kNoReader: {
+        int gone[2];
+        if (::pipe(gone) != 0) child_fail();
+        ::close(gone[0]);
+        ::dup2(gone[1], STDOUT_FILENO);
+        ::close(gone[1]);
+        break;
+      }
     }
+    // The test ignores SIGPIPE; the program starts with the default, as from a shell.
+    (void)std::signal(SIGPIPE, SIG_DFL);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
       ::close(fd);
     }
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) child_fail();
+    if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
     if (options.file_size_limit >= 0) {
       const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                          static_cast<rlim_t>(options.file_size_limit)};

@@ -14,8 +14,11 @@ namespace kolvane::testing {
 struct RunOptions {
   std::string cwd;         // working folder of the child ("" = inherit)
   std::string stdin_data;  // fed through a pipe on standard input
-  enum class Stdout { kCapture, kClosed, kDevFull } stdout_mode = Stdout::kCapture;
+  // Standard output: captured, closed, /dev/full, or a pipe whose reader has
+  // gone (its read end closed before the program starts, as when the reader exits).
+  enum class Stdout { kCapture, kClosed, kDevFull, kNoReader } stdout_mode = Stdout::kCapture;
   long file_size_limit = -1;        // RLIMIT_FSIZE in bytes, -1 = none
+  int umask = -1;                   // the child's file mode creation mask, -1 = inherit
   bool as_nobody = false;           // drop root privileges (uid/gid 65534) first; needs cwd
   std::vector<std::string> strace;  // run under "strace -qq" with these arguments (empty = not)
   bool empty_argv = false;          // start the program with argc == 0
@@ -45,7 +48,7 @@ class TempDir {
   std::string path_;
 };
 
-// Whole-file helpers; read_file of a missing file gives nullopt-like empty with exists=false.
+// Whole-file helpers: file_exists, read_file (a missing file reads as empty) and write_file.
 bool file_exists(const std::string& path);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -45,19 +45,21 @@ while IFS= read -r command; do
     bash -c "$command"
   fi
 done <<<"$commands"
-[[ $count -ge 12 ]] || { echo "only $count workflow commands found"; exit 1; }
+[[ $count -ge 14 ]] || { echo "only $count workflow commands found"; exit 1; }
 
 # What the commands made is what they promise.
 [[ $(stat -c %s drawing.pic) == 3904 ]] || { echo "drawing.pic is not a picture"; exit 1; }
 [[ $(stat -c %s waves.syx) == 10887 && $(stat -c %s waves-x.syx) == 8622 ]]
-kolvane t waves.pic again.syx >/dev/null
 cmp -s again.syx waves.syx || { echo "kolview picture did not convert back to the dump"; exit 1; }
 convert drawing.png -colorspace Gray -depth 8 gray:from-png.pic
 cmp -s from-png.pic "$source_dir/examples/sine_to_saw.pic" || { echo "convert changed the picture"; exit 1; }
-[[ -s drawing-again.png && -s waves.png && -s waves.wav ]]
+[[ -s samples.png && -s waves.png && -s waves.wav ]]
 
 # The README's pictures, remade.
-convert -size 61x64 -depth 8 "gray:$source_dir/examples/sine_to_saw.pic" -scale 400% readme-picture.png
+# The picture four times as large, each amplitude (255 - grey) shown as its
+# square root so that the faint upper harmonics show.
+convert -size 61x64 -depth 8 "gray:$source_dir/examples/sine_to_saw.pic" \
+  -negate -evaluate pow 0.5 -negate -scale 400% readme-picture.png
 kolvane w "$source_dir/examples/sine_to_saw.pic" readme.syx >/dev/null
 kolview plot readme.syx readme-plot.png
 for pair in "readme-picture.png sine_to_saw.png" "readme-plot.png sine_to_saw_plot.png"; do

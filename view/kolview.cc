@@ -13,8 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/dump_reader.h"
 #include "core/fd_io.h"
-#include "view/dump_reader.h"
+#include "core/wave_picture.h"
+#include "view/check_report.h"
 #include "view/output_file.h"
 #include "view/plot.h"
 #include "view/sound.h"
@@ -67,70 +69,32 @@ bool load(const char* path, DumpContents& contents) {
     fail(std::string("cannot read ") + path + ": " + std::strerror(t.error));
     return false;
   }
-  DumpFault fault;
-  if (!read_dump(std::span(buffer.data(), t.bytes), contents, fault)) {
-    fail(std::string(path) + ": not a valid dump: at byte " + std::to_string(fault.offset) +
-         " expected " + fault.expected + ", found " + fault.found);
+  const DumpReading reading = read_dump(std::span(buffer.data(), t.bytes));
+  if (!reading.valid) {
+    fail(std::string(path) + ": not a valid dump: " + describe_fault(reading.fault));
     return false;
   }
+  contents = reading.contents;
   return true;
-}
-
-// Entries 0..60 of a table, as "waves 246..306 in order" or the list of them.
-std::string describe_entries(const std::array<std::uint16_t, kTableEntries>& table) {
-  bool in_order = true;
-  for (int e = 1; e < kWaveCount; ++e) in_order = in_order && table[e] == table[0] + e;
-  bool uniform = true;
-  for (int e = 1; e < kWaveCount; ++e) uniform = uniform && table[e] == table[0];
-  std::string text;
-  if (uniform) {
-    char all[40];
-    (void)std::snprintf(all, sizeof all, "entries 0..60 all %04Xh", table[0]);
-    text = all;
-  } else if (in_order) {
-    text = "waves " + std::to_string(table[0]) + ".." + std::to_string(table[kWaveCount - 1]) +
-           " in order";
-  } else {
-    text = "entries";
-    for (int e = 0; e < kWaveCount; ++e) {
-      text += ' ';
-      text += std::to_string(table[e]);
-    }
-  }
-  char rest[64];
-  (void)std::snprintf(rest, sizeof rest, "; entries 61..63: %04Xh %04Xh %04Xh", table[61],
-                      table[62], table[63]);
-  return text + rest;
 }
 
 int check(const char* path) {
   DumpContents c;
   if (!load(path, c)) return kFailed;
-  const bool first = c.generation == Generation::kFirst;
-  std::printf("%s: %s dump, %d message%s, %zu bytes\n", path,
-              first ? "first-generation" : "second-generation", c.messages,
-              c.messages == 1 ? "" : "s", c.bytes);
-  for (int t = 0; t < c.table_count; ++t) {
-    std::printf("wavetable %d: %s\n", t, describe_entries(c.tables[t]).c_str());
+  const std::string report = check_report(path, c);
+  // A report longer than stdio's buffer goes out inside fwrite, so its
+  // failure shows in the count (or the error flag), not in the flush.
+  const bool written = std::fwrite(report.data(), 1, report.size(), stdout) == report.size();
+  if (!written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    return fail("cannot write the report");
   }
-  if (first) {
-    std::printf("checksum: %02Xh, correct\n", c.checksum);
-  } else {
-    std::printf("checksum: none in this layout; every message ends 7Fh F7h\n");
-  }
-  std::printf("wave  number  lowest  highest\n");
-  for (int j = 0; j < kWaveCount; ++j) {
-    const auto& wave = c.samples[j];
-    const auto [low, high] = std::minmax_element(wave.begin(), wave.end());
-    std::printf("%4d  %6u  %6d  %7d\n", j, c.wave_numbers[j], *low, *high);
-  }
-  return std::fflush(stdout) == 0 ? kDone : fail("cannot write the report");
+  return kDone;
 }
 
 int picture(const char* dump, const char* out_path) {
   DumpContents c;
   if (!load(dump, c)) return kFailed;
-  const std::array<std::uint8_t, kPictureBytes> pixels = picture_of(c);
+  const std::array<std::uint8_t, kPictureBytes> pixels = picture_of(c.samples).bytes;
   OutputFile out;
   std::string error;
   if (!out.open(out_path, error)) return write_failed(out_path, error);
@@ -145,7 +109,7 @@ int picture(const char* dump, const char* out_path) {
 int plot(const char* dump, const char* out_path) {
   DumpContents c;
   if (!load(dump, c)) return kFailed;
-  const Image image = plot_waves(c);
+  const Image image = plot_waves(c.samples);
   OutputFile out;
   std::string error;
   if (!out.open(out_path, error)) return write_failed(out_path, error);
@@ -165,7 +129,7 @@ int listen(const char* dump, const char* out_path) {
   if (!load(dump, c)) return kFailed;
   OutputFile out;
   std::string error;
-  if (!out.open(out_path, error) || !write_wav(sound_of(c), out.fd(), error) ||
+  if (!out.open(out_path, error) || !write_wav(sound_of(c.samples), out.fd(), error) ||
       !out.commit(error)) {
     return write_failed(out_path, error);
   }

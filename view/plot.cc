@@ -95,7 +95,7 @@ int trace_row(int cell_top, int value) {
   return cell_top + kTraceTop + (255 - value) * (kTraceHeight - 1) / 255;
 }
 
-Image plot_waves(const DumpContents& contents) {
+Image plot_waves(const WaveSamples& samples) {
   const int rows = (kWaveCount + kPlotColumns - 1) / kPlotColumns;
   Canvas canvas(2 * kPlotMargin + kPlotColumns * kCellWidth, 2 * kPlotMargin + rows * kCellHeight);
   for (int j = 0; j < kWaveCount; ++j) {
@@ -110,7 +110,7 @@ Image plot_waves(const DumpContents& contents) {
     }
     // The wave, two pixels a sample, joined by vertical runs, two pixels thick.
     const Colour colour = wave_colour(j);
-    const auto& wave = contents.samples[j];
+    const auto& wave = samples.wave[j];
     for (int i = 0; i < kSamplesPerWave; ++i) {
       const int y = trace_row(top, wave[i]);
       const int next = i + 1 < kSamplesPerWave ? trace_row(top, wave[i + 1]) : y;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "view/dump_reader.h"
+#include "core/wave_samples.h"
 
 namespace kolvane::view {
 
@@ -27,8 +27,8 @@ inline constexpr int kTraceTop = 14;     // in a cell: below the label
 inline constexpr int kTraceHeight = 72;  // sample 255 at the top, 0 at the bottom
 inline constexpr int kTraceLeft = 8;
 
-// Draws the waves of `contents`.
-Image plot_waves(const DumpContents& contents);
+// Draws the 61 waves of `samples`.
+Image plot_waves(const WaveSamples& samples);
 
 // The pixel row of sample value `value` (0..255) in a cell whose top is at `cell_top`.
 int trace_row(int cell_top, int value);

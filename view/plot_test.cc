@@ -7,9 +7,9 @@
 namespace kolvane::view {
 namespace {
 
-DumpContents flat_waves(std::uint8_t value) {
-  DumpContents c;
-  for (auto& wave : c.samples) wave.fill(value);
+WaveSamples flat_waves(std::uint8_t value) {
+  WaveSamples c;
+  for (auto& wave : c.wave) wave.fill(value);
   return c;
 }
 

@@ -7,10 +7,10 @@
 
 namespace kolvane::view {
 
-std::vector<float> period_of(const DumpContents& contents, int j) {
+std::vector<float> period_of(const WaveSamples& samples, int j) {
   std::vector<float> period(kPeriodSamples);
   for (int i = 0; i < kSamplesPerWave; ++i) {
-    period[i] = static_cast<float>(contents.samples[j][i] - 128) / 128.0F;
+    period[i] = static_cast<float>(samples.wave[j][i] - 128) / 128.0F;
   }
   period[kSamplesPerWave] = 0.0F;
   for (int i = kSamplesPerWave + 1; i < kPeriodSamples; ++i)
@@ -18,11 +18,11 @@ std::vector<float> period_of(const DumpContents& contents, int j) {
   return period;
 }
 
-std::vector<float> sound_of(const DumpContents& contents) {
+std::vector<float> sound_of(const WaveSamples& samples) {
   std::vector<float> sound;
   sound.reserve(static_cast<std::size_t>(kWaveCount) * kPeriodsPerWave * kPeriodSamples);
   for (int j = 0; j < kWaveCount; ++j) {
-    const std::vector<float> period = period_of(contents, j);
+    const std::vector<float> period = period_of(samples, j);
     for (int p = 0; p < kPeriodsPerWave; ++p)
       sound.insert(sound.end(), period.begin(), period.end());
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "view/dump_reader.h"
+#include "core/wave_samples.h"
 
 namespace kolvane::view {
 
@@ -18,10 +18,10 @@ inline constexpr int kPeriodsPerWave = 35;                  // about 0.1 s each
 
 // One period of wave j, in -1..1: sample i is (s_i - 128) / 128 for i < 64,
 // 0 at the centre i = 64, and the negated mirror image -x_(128 - i) after it.
-std::vector<float> period_of(const DumpContents& contents, int j);
+std::vector<float> period_of(const WaveSamples& samples, int j);
 
 // All 61 waves in order, kPeriodsPerWave periods each.
-std::vector<float> sound_of(const DumpContents& contents);
+std::vector<float> sound_of(const WaveSamples& samples);
 
 // Whether this build can write sound files.
 bool have_sound_support();

@@ -6,8 +6,8 @@ namespace kolvane::view {
 namespace {
 
 TEST(SoundTest, PeriodIsTheWaveThenItsPointMirror) {
-  DumpContents c;
-  for (int i = 0; i < kSamplesPerWave; ++i) c.samples[5][i] = static_cast<std::uint8_t>(128 + i);
+  WaveSamples c;
+  for (int i = 0; i < kSamplesPerWave; ++i) c.wave[5][i] = static_cast<std::uint8_t>(128 + i);
   const std::vector<float> period = period_of(c, 5);
   ASSERT_EQ(period.size(), 128u);
   EXPECT_EQ(period[0], 0.0F);
@@ -17,8 +17,8 @@ TEST(SoundTest, PeriodIsTheWaveThenItsPointMirror) {
 }
 
 TEST(SoundTest, EveryWavePlaysForTheSameTimeInOrder) {
-  DumpContents c;
-  for (int j = 0; j < kWaveCount; ++j) c.samples[j].fill(static_cast<std::uint8_t>(128 + j));
+  WaveSamples c;
+  for (int j = 0; j < kWaveCount; ++j) c.wave[j].fill(static_cast<std::uint8_t>(128 + j));
   const std::vector<float> sound = sound_of(c);
   const std::size_t per_wave = kPeriodsPerWave * kPeriodSamples;
   ASSERT_EQ(sound.size(), kWaveCount * per_wave);

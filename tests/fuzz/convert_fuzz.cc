@@ -101,11 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   picture.bytes.fill(255);
   std::copy_n(data + 1, std::min(size - 1, picture.bytes.size()), picture.bytes.begin());
 
-  NibbleWriter out;
-  WaveSet waves;
-  convert_picture(picture, synthesis ? ConversionMode::kSynthesis : ConversionMode::kDirect,
-                  second ? write_gen2_dump : write_gen1_dump, out, waves);
-  const Samples s = second ? check_gen2(out.pending()) : check_gen1(out.pending());
+  Conversion work;
+  (void)convert_picture(picture, synthesis ? ConversionMode::kSynthesis : ConversionMode::kDirect,
+                        second ? write_gen2_dump : write_gen1_dump, work);
+  const Samples s = second ? check_gen2(work.dump.bytes()) : check_gen1(work.dump.bytes());
 
   if (!synthesis) {
     for (int j = 0; j < kWaveCount; ++j) {
@@ -122,6 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(wave[0] == 128, "synthesized wave starts at 128");
     highest = std::max(highest, *std::max_element(wave.begin(), wave.end()));
   }
-  check(highest == 255 || (waves.minimum == 0 && highest == 128), "full scale");
+  check(highest == 255 || (work.waves.minimum == 0 && highest == 128), "full scale");
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "view/dump_reader.h"
+#include "core/dump_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "gen2/gen2_dump.h"
 #include "tests/pictures.h"
 
-namespace kolvane::view {
+namespace kolvane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -27,17 +27,16 @@ TEST(DumpReaderTest, ReadsBothGenerationsBackToTheirWaves) {
     const WavePicture picture = kolvane::testing::sparse_spectra(3);
     for (DumpWriter writer : {write_gen1_dump, write_gen2_dump}) {
       const Bytes dump = dump_of(picture, mode, writer);
-      DumpContents c;
-      DumpFault fault;
-      ASSERT_TRUE(read_dump(dump, c, fault)) << fault.offset << ": " << fault.expected;
+      const DumpReading reading = read_dump(dump);
+      ASSERT_TRUE(reading.valid) << describe_fault(reading.fault);
+      const DumpContents& c = reading.contents;
       const bool first = writer == write_gen1_dump;
       EXPECT_EQ(c.generation, first ? Generation::kFirst : Generation::kSecond);
       EXPECT_EQ(c.messages, first ? 1 : 62);
       EXPECT_EQ(c.wave_numbers[0], first ? 246 : 1000);
       EXPECT_EQ(c.wave_numbers[60], first ? 306 : 1060);
       // Converting the picture back in direct mode gives the same dump.
-      WavePicture back;
-      back.bytes = picture_of(c);
+      const WavePicture back = picture_of(c.samples);
       EXPECT_EQ(dump_of(back, ConversionMode::kDirect, writer), dump);
       if (mode == ConversionMode::kDirect) {
         EXPECT_EQ(back.bytes, picture.bytes);
@@ -50,9 +49,9 @@ TEST(DumpReaderTest, ReportsAnyWaveNumbersAndTableEntries) {
   Bytes dump = second_dump();
   dump[265 + 5] = 0x01;  // wave 0 is number 1 << 7 | 68h
   dump[7] = 0x0F;        // table entry 0 becomes F3E8h
-  DumpContents c;
-  DumpFault fault;
-  ASSERT_TRUE(read_dump(dump, c, fault));
+  const DumpReading reading = read_dump(dump);
+  ASSERT_TRUE(reading.valid);
+  const DumpContents& c = reading.contents;
   EXPECT_EQ(c.wave_numbers[0], 0x80 + 0x68);
   EXPECT_EQ(c.tables[0][0], 0xF3E8);
 }
@@ -126,16 +125,16 @@ TEST(DumpReaderTest, RejectsDamageAtItsOffset) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DumpContents contents;
-    DumpFault fault;
-    EXPECT_FALSE(read_dump(c.make(), contents, fault));
-    EXPECT_EQ(fault.offset, c.offset) << fault.expected;
+    const DumpReading reading = read_dump(c.make());
+    EXPECT_FALSE(reading.valid);
+    const std::string line = describe_fault(reading.fault);
+    EXPECT_EQ(reading.fault.offset, c.offset) << line;
+    EXPECT_EQ(line.find("at byte " + std::to_string(c.offset) + " expected "), 0u) << line;
     if (c.found != nullptr) {
-      EXPECT_EQ(fault.found, c.found);
+      EXPECT_TRUE(line.ends_with(std::string(", found ") + c.found)) << line;
     }
-    EXPECT_FALSE(fault.expected.empty());
   }
 }
 
 }  // namespace
-}  // namespace kolvane::view
+}  // namespace kolvane

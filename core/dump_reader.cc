@@ -1,18 +1,18 @@
 // Recognising and checking a dump, byte by byte.
-#include "view/dump_reader.h"
+#include "core/dump_reader.h"
 
 #include <cstdio>
 
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
 
-namespace kolvane::view {
+namespace kolvane {
 
 namespace {
 
-std::string hex(unsigned value) {
+std::string hex(int value) {
   char text[8];
-  (void)std::snprintf(text, sizeof text, "%02Xh", value & 0xFF);
+  (void)std::snprintf(text, sizeof text, "%02Xh", static_cast<unsigned>(value) & 0xFF);
   return text;
 }
 
@@ -28,7 +28,7 @@ class Cursor {
   void expect(std::uint8_t value, const char* what) {
     if (failed_) return;
     if (at_ >= file_.size() || file_[at_] != value) {
-      fail(hex(value) + " (" + what + ")");
+      fail(value, what);
       return;
     }
     ++at_;
@@ -40,25 +40,33 @@ class Cursor {
   unsigned below(unsigned limit, const char* what) {
     if (failed_) return 0;
     if (at_ >= file_.size() || file_[at_] >= limit) {
-      fail(what);
+      fail(-1, what);
       return 0;
     }
     return file_[at_++];
   }
   unsigned nibble() { return below(0x10, "a nibble, 00h to 0Fh"); }
-  unsigned nibble_byte() { return nibble() << 4 | nibble(); }
-  unsigned nibble_word() { return nibble_byte() << 8 | nibble_byte(); }
+  // The operands of | are not sequenced, so each read gets its own statement.
+  unsigned nibble_byte() {
+    const unsigned high = nibble();
+    return high << 4 | nibble();
+  }
+  unsigned nibble_word() {
+    const unsigned high = nibble_byte();
+    return high << 8 | nibble_byte();
+  }
   void expect_end() {
     if (failed_ || at_ == file_.size()) return;
-    fail("the end of the file");
+    fail(-1, "the end of the file");
   }
 
  private:
-  void fail(std::string expected) {
+  void fail(int expected_byte, const char* expected) {
     failed_ = true;
     fault_.offset = at_;
-    fault_.expected = std::move(expected);
-    fault_.found = at_ < file_.size() ? hex(file_[at_]) : "the end of the file";
+    fault_.expected_byte = expected_byte;
+    fault_.expected = expected;
+    fault_.found = at_ < file_.size() ? file_[at_] : -1;
   }
 
   std::span<const std::uint8_t> file_;
@@ -83,7 +91,7 @@ void read_first(Cursor& in, DumpContents& c) {
   for (int t = 0; t < kGen1TableCount; ++t) read_table(in, c.tables[t]);
   for (int j = 0; j < kWaveCount; ++j) {
     c.wave_numbers[j] = c.tables[0][j];
-    read_wave(in, c.samples[j]);
+    read_wave(in, c.samples.wave[j]);
   }
   if (in.failed()) return;
   // The sum of the two blocks' nibbles, recomputed from what was read.
@@ -91,7 +99,7 @@ void read_first(Cursor& in, DumpContents& c) {
   for (const auto& table : c.tables) {
     for (std::uint16_t w : table) sum += (w >> 12) + (w >> 8 & 15) + (w >> 4 & 15) + (w & 15);
   }
-  for (const auto& wave : c.samples) {
+  for (const auto& wave : c.samples.wave) {
     for (std::uint8_t s : wave) sum += (s >> 4) + (s & 15);
   }
   c.checksum = static_cast<std::uint8_t>(sum & kGen1ChecksumMask);
@@ -111,40 +119,39 @@ void read_second(Cursor& in, DumpContents& c) {
     const unsigned high = in.below(0x80, "a 7-bit byte of the wave number, 00h to 7Fh");
     const unsigned low = in.below(0x80, "a 7-bit byte of the wave number, 00h to 7Fh");
     c.wave_numbers[j] = static_cast<std::uint16_t>(high << 7 | low);
-    read_wave(in, c.samples[j]);
+    read_wave(in, c.samples.wave[j]);
     in.expect_all(kGen2Trailer, "message end");
   }
 }
 
 }  // namespace
 
-bool read_dump(std::span<const std::uint8_t> file, DumpContents& contents, DumpFault& fault) {
-  contents = DumpContents{};
+DumpReading read_dump(std::span<const std::uint8_t> file) {
+  DumpReading reading;
+  DumpContents& contents = reading.contents;
   contents.bytes = file.size();
-  Cursor in(file, fault);
+  Cursor in(file, reading.fault);
   in.expect(kSysexStart, "start of System Exclusive");
   in.expect(kManufacturerId, "manufacturer identifier");
-  if (in.failed()) return false;
-  if (file.size() > 2 && file[2] == kGen1Header[2]) {
-    read_first(in, contents);
-  } else if (file.size() > 2 && file[2] == kGen2TableHeader[2]) {
-    read_second(in, contents);
-  } else {
-    in.expect(kGen1Header[2], "first generation, or 0Eh: second generation");
-  }
-  in.expect_end();
-  return !in.failed();
-}
-
-std::array<std::uint8_t, kPictureBytes> picture_of(const DumpContents& contents) {
-  std::array<std::uint8_t, kPictureBytes> picture{};
-  for (int j = 0; j < kWaveCount; ++j) {
-    for (int i = 0; i < kSamplesPerWave; ++i) {
-      picture[(kSamplesPerWave - 1 - i) * kWaveCount + j] =
-          static_cast<std::uint8_t>(255 - contents.samples[j][i]);
+  if (!in.failed()) {
+    if (file.size() > 2 && file[2] == kGen1Header[2]) {
+      read_first(in, contents);
+    } else if (file.size() > 2 && file[2] == kGen2TableHeader[2]) {
+      read_second(in, contents);
+    } else {
+      in.expect(kGen1Header[2], "first generation, or 0Eh: second generation");
     }
+    in.expect_end();
   }
-  return picture;
+  reading.valid = !in.failed();
+  return reading;
 }
 
-}  // namespace kolvane::view
+std::string describe_fault(const DumpFault& fault) {
+  std::string expected = fault.expected;
+  if (fault.expected_byte >= 0) expected = hex(fault.expected_byte) + " (" + expected + ")";
+  return "at byte " + std::to_string(fault.offset) + " expected " + expected + ", found " +
+         (fault.found >= 0 ? hex(fault.found) : std::string("the end of the file"));
+}
+
+}  // namespace kolvane

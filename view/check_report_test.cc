@@ -1,0 +1,52 @@
+// The wave lines and the total of kolview check's report, from a table of
+// fixture waves whose samples at 0 and at 255 are counted by hand.
+#include "view/check_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kolvane::view {
+namespace {
+
+TEST(CheckReportTest, CountsTheSamplesAtEachEndOfTheRangePerWaveAndInAll) {
+  struct Case {
+    int wave;
+    std::array<std::uint8_t, 4> first;  // samples 0..3; the other 60 are 128
+    const char* line;
+  };
+  // 128 is at neither end; 1 and 254 are next to them and count for nothing.
+  const Case cases[] = {
+      {0, {128, 128, 128, 128}, "   0    1000     128      128     0       0"},
+      {1, {0, 0, 0, 128}, "   1    1001       0      128     3       0"},
+      {2, {255, 128, 255, 128}, "   2    1002     128      255     0       2"},
+      {3, {0, 255, 1, 254}, "   3    1003       0      255     1       1"},
+      {60, {255, 255, 255, 0}, "  60    1060       0      255     1       3"},
+  };
+  DumpContents contents;
+  contents.generation = Generation::kSecond;
+  contents.messages = 62;
+  contents.bytes = 8622;
+  contents.table_count = 1;
+  for (int j = 0; j < kWaveCount; ++j) {
+    contents.wave_numbers[j] = static_cast<std::uint16_t>(1000 + j);
+    contents.samples.wave[j].fill(128);
+  }
+  for (const Case& c : cases) {
+    for (std::size_t i = 0; i < c.first.size(); ++i) contents.samples.wave[c.wave][i] = c.first[i];
+  }
+  const std::string report = check_report("fixture.syx", contents);
+  EXPECT_NE(report.find("\nwave  number  lowest  highest  at 0  at 255\n"), std::string::npos)
+      << report;
+  for (const Case& c : cases) {
+    EXPECT_NE(report.find(std::string("\n") + c.line + "\n"), std::string::npos) << c.line << "\n"
+                                                                                 << report;
+  }
+  // 3 + 1 + 1 samples at 0 and 2 + 1 + 3 at 255, of 61 x 64; the total ends the report.
+  const std::string total = "samples at 0: 5, at 255: 6, of 3904\n";
+  ASSERT_GE(report.size(), total.size());
+  EXPECT_EQ(report.substr(report.size() - total.size()), total) << report;
+}
+
+}  // namespace
+}  // namespace kolvane::view

@@ -1,0 +1,34 @@
+// Debian's chromium driven by playwright-core, launched the same way by the
+// page tests, the screenshot script and the timing script: headless, with
+// none of the browser's own background traffic. playwright-core passes
+// --no-sandbox itself; it never downloads a browser of its own here.
+import { spawnSync } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+export const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+export const pagePath =
+  process.env.KOLVANE_PAGE || path.join(sourceDir, 'build-web/web/index.html');
+export const pageUrl = pathToFileURL(pagePath).href;
+
+// The chromium to drive: KOLVANE_CHROMIUM, or the one on the PATH; null if none.
+export function findChromium() {
+  if (process.env.KOLVANE_CHROMIUM) return process.env.KOLVANE_CHROMIUM;
+  const r = spawnSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' });
+  return r.status === 0 ? r.stdout.trim() : null;
+}
+
+export async function launchChromium(playwright, executablePath) {
+  return playwright.chromium.launch({
+    executablePath,
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Loads the kolvane page into `page` and waits until its module has started.
+export async function loadPage(page) {
+  await page.goto(pageUrl);
+  await page.waitForSelector('body[data-ready="true"]');
+}

@@ -1,0 +1,156 @@
+// kolvane.js under Node.js against the native programs: every dump byte for
+// byte what kolvane and kolvanex write, dumps read back as kolview reads
+// them, and wrong arguments refused with a reason.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {
+  generations, loadFactory, missingFile, modes, modulePath, native, nativeDump, needing,
+  pictureTable, run, tempDir,
+} from './support.mjs';
+
+const missing = missingFile(modulePath, native.kolvane, native.kolvanex, native.kolview);
+const pictures = pictureTable();
+
+// Offset of sample i of wave j's high nibble in each layout (see the README's tables).
+const sampleOffset = {
+  1: (j, i) => 3077 + j * 128 + 2 * i,
+  2: (j, i) => 265 + 137 * j + 7 + 2 * i,
+};
+
+function same(actual, expected, what) {
+  assert.equal(actual.length, expected.length, `${what}: length`);
+  const at = actual.findIndex((b, k) => b !== expected[k]);
+  assert.equal(at, -1, `${what}: first difference at byte ${at}`);
+}
+
+needing(missing, 'convert gives the native programs\' bytes for every picture', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  for (const { name, bytes } of pictures) {
+    for (const mode of modes) {
+      for (const generation of generations) {
+        const dump = k.convert(bytes, mode, generation);
+        assert.ok(dump instanceof Uint8Array);
+        same(dump, nativeDump(dir, bytes, mode, generation), `${name}, mode ${mode}, generation ${generation}`);
+      }
+    }
+  }
+});
+
+needing(missing, 'readDump, pictureOf and checkReport read a dump as kolview does', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  for (const { name, bytes } of pictures) {
+    for (const mode of modes) {
+      for (const generation of generations) {
+        const what = `${name}, mode ${mode}, generation ${generation}`;
+        const dump = nativeDump(dir, bytes, mode, generation);
+        const file = path.join(dir, `dump-${generation}.syx`);
+        fs.writeFileSync(file, dump);
+
+        const read = k.readDump(dump);
+        assert.equal(read.generation, generation, what);
+        assert.equal(read.waves.length, 61 * 64, what);
+        for (let j = 0; j < 61; ++j) {
+          assert.equal(read.waveNumbers[j], generation === 1 ? 246 + j : 1000 + j, what);
+          for (let i = 0; i < 64; ++i) {
+            const at = sampleOffset[generation](j, i);
+            const sample = read.waves[j * 64 + i];
+            assert.equal(sample, (dump[at] << 4) | dump[at + 1], `${what}: wave ${j} sample ${i}`);
+            if (mode === 't') assert.equal(sample, 255 - bytes[(63 - i) * 61 + j], what);
+          }
+        }
+        assert.equal(read.tables.length, generation === 1 ? 12 : 1, what);
+        assert.deepEqual([...read.tables[0].slice(59)], [generation === 1 ? 305 : 1059,
+          generation === 1 ? 306 : 1060, 0xffff, 0xffff, 0xffff], what);
+        // Each period: the 64 samples, then their mirror through the centre, negated.
+        for (const j of [0, 30, 60]) {
+          const period = read.periods.subarray(j * 128, j * 128 + 128);
+          assert.equal(period[5], (read.waves[j * 64 + 5] - 128) / 128, what);
+          assert.equal(period[64], 0, what);
+          assert.equal(period[128 - 5], -period[5], what);
+        }
+
+        const picture = k.pictureOf(dump);
+        const back = path.join(dir, 'back.pic');
+        assert.equal(run(native.kolview, ['picture', file, back]).status, 0);
+        same(picture, new Uint8Array(fs.readFileSync(back)), `${what}: picture`);
+        if (mode === 't') same(picture, bytes, `${what}: picture of a direct dump`);
+
+        const check = run(native.kolview, ['check', file]);
+        assert.equal(check.status, 0);
+        assert.equal(k.checkReport(file, dump), check.stdout, what);
+      }
+    }
+  }
+});
+
+needing(missing, 'a file that is not a dump throws kolview\'s reason with its offset', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  const gen1 = k.convert(pictures[0].bytes, 'w', 1);
+  const gen2 = k.convert(pictures[0].bytes, 'w', 2);
+  const changed = (dump, at, value) => {
+    const copy = dump.slice();
+    copy[at] = value;
+    return copy;
+  };
+  const longer = (dump, extra) => {
+    const copy = new Uint8Array(dump.length + extra);
+    copy.set(dump);
+    return copy;
+  };
+  const cases = [
+    ['empty', new Uint8Array(0), 0],
+    ['a picture', pictures[0].bytes, 0],
+    ['another manufacturer', changed(gen1, 1, 0x41), 1],
+    ['an unknown layout byte', changed(gen1, 2, 0x05), 2],
+    ['a first-generation header byte', changed(gen1, 4, 0x52), 4],
+    ['a table nibble of 10h', changed(gen1, 9, 0x10), 9],
+    ['a sample nibble of 80h', changed(gen2, 300, 0x80), 300],
+    ['a wrong checksum', changed(gen1, 10885, gen1[10885] ^ 1), 10885],
+    ['a second-generation message end', changed(gen2, 264, 0xf0), 264],
+    ['a wave number byte of 80h', changed(gen2, 265 + 137 * 3 + 5, 0x80), 265 + 137 * 3 + 5],
+    ['cut short', gen2.subarray(0, 5000), 5000],
+    ['one byte too many', longer(gen2, 1), 8622],
+    ['a long file', longer(gen1, 50000), 10887],
+  ];
+  for (const [what, bytes, offset] of cases) {
+    const file = path.join(dir, 'bad.syx');
+    fs.writeFileSync(file, bytes);
+    const check = run(native.kolview, ['check', file]);
+    assert.equal(check.status, 1, what);
+    const reason = check.stderr.trim().replace(`kolview: ${file}: `, '');
+    assert.match(reason, new RegExp(`^not a valid dump: at byte ${offset} `), what);
+    for (const call of [(b) => k.readDump(b), (b) => k.pictureOf(b), (b) => k.checkReport('x', b)]) {
+      assert.throws(() => call(bytes), (e) => e instanceof Error && e.message === reason &&
+        e.offset === offset, what);
+    }
+  }
+});
+
+needing(missing, 'a wrong argument throws an Error that says which', async () => {
+  const k = await loadFactory()();
+  const picture = pictures[0].bytes;
+  const cases = [
+    [() => k.convert(new Uint8Array(3903), 'w', 1), /picture must be 3904 bytes, not 3903/],
+    [() => k.convert(new Uint8Array(3905), 't', 2), /picture must be 3904 bytes, not 3905/],
+    [() => k.convert([...picture], 'w', 1), /picture must be a Uint8Array/],
+    [() => k.convert(picture.buffer, 'w', 1), /picture must be a Uint8Array/],
+    [() => k.convert(picture, 'x', 1), /mode must be 'w' \(synthesis\) or 't' \(direct\), not "x"/],
+    [() => k.convert(picture, 'W', 1), /mode must be .*, not "W"/],
+    [() => k.convert(picture, 'wave', 1), /mode must be .*, not "wave"/],
+    [() => k.convert(picture, undefined, 1), /mode must be .*, not undefined/],
+    [() => k.convert(picture, 'w', 0), /generation must be 1 or 2, not 0/],
+    [() => k.convert(picture, 't', 3), /generation must be 1 or 2, not 3/],
+    [() => k.convert(picture, 't', '1'), /generation must be 1 or 2, not "1"/],
+    [() => k.readDump('F0 3E'), /dump must be a Uint8Array/],
+    [() => k.pictureOf(null), /dump must be a Uint8Array, not null/],
+    [() => k.checkReport(7, new Uint8Array(0)), /name must be a string/],
+  ];
+  for (const [call, message] of cases) assert.throws(call, (e) => e instanceof Error && message.test(e.message));
+  // A refused call leaves the module working.
+  assert.equal(k.convert(picture, 't', 2).length, 8622);
+});

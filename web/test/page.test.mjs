@@ -1,0 +1,288 @@
+// The page in Debian's chromium, opened from disk as a person opens it:
+// files go in through the "Open" control, settings are picked by their
+// labels, and what the Save buttons download is compared with the native
+// programs' output. No console error may appear, and the page's policy must
+// stop every network connection.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after } from 'node:test';
+
+import { findChromium, launchChromium, loadPage } from '../browser.mjs';
+import {
+  generations, missingFile, modes, modulePath, native, nativeDump, needing, pagePath,
+  pictureTable, run, sourceDir, tempDir,
+} from './support.mjs';
+
+let playwright = null;
+try {
+  playwright = await import('playwright-core');
+} catch {
+  // Reported as missing below.
+}
+const chromiumPath = findChromium();
+const missing =
+  missingFile(modulePath, pagePath, native.kolvane, native.kolvanex, native.kolview) ||
+  (chromiumPath ? null : 'chromium not found (Debian: apt-get install chromium)') ||
+  (playwright ? null : 'playwright-core not installed (npm ci --prefix web)');
+
+const convertPath = fs.existsSync('/usr/bin/convert') ? '/usr/bin/convert' : 'convert';
+const haveConvert = spawnSync(convertPath, ['-version']).status === 0;
+
+const examples = pictureTable().slice(0, 2);
+const modeLabel = { w: 'synthesis', t: 'direct' };
+const generationLabel = { 1: 'first generation', 2: 'second generation' };
+
+let browser = null;
+async function launch() {
+  browser ??= await launchChromium(playwright, chromiumPath);
+  return browser;
+}
+after(async () => browser?.close());
+
+// A fresh page with the module started; `errors` collects console errors and
+// uncaught exceptions, `requests` every URL the page asked for.
+async function openPage(t, viewport = { width: 1280, height: 900 }) {
+  const context = await (await launch()).newContext({ viewport, acceptDownloads: true });
+  t.after(() => context.close());
+  const page = await context.newPage();
+  const errors = [];
+  const requests = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('request', (r) => requests.push(r.url()));
+  await loadPage(page);
+  return { page, errors, requests };
+}
+
+// Opens `file` (a path) through the Open control and waits until the page has
+// taken it or said why not.
+async function openFile(page, file) {
+  const before = await page.locator('#file-name').textContent();
+  await page.getByLabel('Open').setInputFiles(file);
+  await page.waitForFunction(
+    (shown) => !document.getElementById('message').hidden ||
+      document.getElementById('file-name').textContent !== shown, before);
+}
+
+async function save(page, button) {
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: button, exact: true }).click(),
+  ]);
+  return { name: download.suggestedFilename(), bytes: new Uint8Array(fs.readFileSync(await download.path())) };
+}
+
+async function choose(page, mode, generation) {
+  await page.getByLabel(modeLabel[mode], { exact: true }).check();
+  await page.getByLabel(generationLabel[generation], { exact: true }).check();
+}
+
+function same(actual, expected, what) {
+  assert.equal(actual.length, expected.length, `${what}: length`);
+  const at = actual.findIndex((b, k) => b !== expected[k]);
+  assert.equal(at, -1, `${what}: first difference at byte ${at}`);
+}
+
+function writeFile(dir, name, bytes) {
+  const file = path.join(dir, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+needing(missing, 'an opened picture saves as the native programs\' dumps in every setting', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  for (const { name, bytes } of examples) {
+    await openFile(page, path.join(sourceDir, name));
+    const base = path.basename(name, '.pic');
+    const picture = await save(page, 'Save picture');
+    assert.equal(picture.name, `${base}.pic`);
+    same(picture.bytes, bytes, `${name}: saved picture`);
+    const shown = new Set();
+    for (const mode of modes) {
+      for (const generation of generations) {
+        const what = `${name}, ${modeLabel[mode]}, ${generationLabel[generation]}`;
+        await choose(page, mode, generation);
+        const dump = await save(page, 'Save dump');
+        assert.equal(dump.name, `${base}.syx`, what);
+        const expected = nativeDump(dir, bytes, mode, generation);
+        same(dump.bytes, expected, what);
+        // The report is kolview check's, of the dump under the name it saves as.
+        writeFile(dir, `${base}.syx`, expected);
+        const check = run(native.kolview, ['check', `${base}.syx`], dir);
+        assert.equal(await page.locator('#report').textContent(), check.stdout, what);
+        shown.add(await page.locator('#waves').evaluate((c) => c.toDataURL()));
+      }
+    }
+    assert.ok(shown.size >= 2, `${name}: the waves follow the settings`);
+  }
+  await page.screenshot({ path: path.join(path.dirname(pagePath), 'screenshot.png'), fullPage: true });
+  const phone = await openPage(t, { width: 390, height: 844 });
+  await openFile(phone.page, path.join(sourceDir, examples[0].name));
+  await phone.page.screenshot({ path: path.join(path.dirname(pagePath), 'screenshot-phone.png'), fullPage: true });
+  assert.deepEqual([...errors, ...phone.errors], []);
+});
+
+needing(missing, 'Save PNG writes the picture, which opens back to the same bytes', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  const { name, bytes } = examples[1];
+  await openFile(page, path.join(sourceDir, name));
+  const png = await save(page, 'Save PNG');
+  assert.equal(png.name, 'shapes.png');
+  const header = Buffer.from(png.bytes.subarray(0, 24));
+  assert.equal(header.subarray(1, 4).toString(), 'PNG');
+  assert.deepEqual([header.readUInt32BE(16), header.readUInt32BE(20)], [61, 64]);
+  await openFile(page, writeFile(dir, 'again.png', png.bytes));
+  same((await save(page, 'Save picture')).bytes, bytes, 'the PNG opened again');
+  assert.deepEqual(errors, []);
+});
+
+needing(missing || (haveConvert ? null : 'ImageMagick convert not found'),
+  'an image is made grey and resized much as the README\'s ImageMagick recipe does', async (t) => {
+    const dir = tempDir(t);
+    const { page, errors } = await openPage(t);
+    // A grey PNG four times the picture's size, and a colour JPEG of another
+    // shape made from the other example.
+    const shapes = path.join(sourceDir, 'examples/shapes.pic');
+    const jpeg = path.join(dir, 'colour.jpg');
+    const made = spawnSync(convertPath, ['-size', '61x64', '-depth', '8', `gray:${shapes}`,
+      '-resize', '300x250!', '+level-colors', 'navy,orange', '-quality', '92', jpeg]);
+    assert.equal(made.status, 0, String(made.stderr));
+    const images = [path.join(sourceDir, 'examples/sine_to_saw.png'), jpeg];
+    for (const image of images) {
+      const expectedFile = path.join(dir, 'expected.pic');
+      const recipe = spawnSync(convertPath, [image, '-resize', '61x64!', '-colorspace', 'Gray',
+        '-depth', '8', `gray:${expectedFile}`]);
+      assert.equal(recipe.status, 0, String(recipe.stderr));
+      const expected = new Uint8Array(fs.readFileSync(expectedFile));
+      await openFile(page, image);
+      const picture = (await save(page, 'Save picture')).bytes;
+      const distance = (grey) => {
+        let sum = 0;
+        for (let r = 0; r < 64; ++r) for (let c = 0; c < 61; ++c) sum += Math.abs(picture[r * 61 + c] - grey(r, c));
+        return sum / 3904;
+      };
+      const right = distance((r, c) => expected[r * 61 + c]);
+      const wrong = {
+        'upside down': distance((r, c) => expected[(63 - r) * 61 + c]),
+        'mirrored': distance((r, c) => expected[r * 61 + 60 - c]),
+        'inverted': distance((r, c) => 255 - expected[r * 61 + c]),
+      };
+      assert.ok(right <= 3, `${image}: on average ${right.toFixed(2)} grey levels from ImageMagick's`);
+      for (const [how, d] of Object.entries(wrong)) {
+        assert.ok(d > 2 * right + 2, `${image}: ${how} is as close (${d.toFixed(2)}) as the picture (${right.toFixed(2)})`);
+      }
+    }
+    assert.deepEqual(errors, []);
+  });
+
+needing(missing, 'a dump opens as its picture, in direct mode and its own generation', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  const { bytes } = examples[0];
+  for (const generation of generations) {
+    const dump = nativeDump(dir, bytes, 'w', generation);
+    const file = writeFile(dir, `table-${generation}.syx`, dump);
+    await openFile(page, file);
+    assert.ok(await page.getByLabel('direct', { exact: true }).isChecked());
+    assert.ok(await page.getByLabel(generationLabel[generation], { exact: true }).isChecked());
+    const back = path.join(dir, 'back.pic');
+    assert.equal(run(native.kolview, ['picture', file, back]).status, 0);
+    same((await save(page, 'Save picture')).bytes, new Uint8Array(fs.readFileSync(back)), `generation ${generation}: picture`);
+    const again = await save(page, 'Save dump');
+    assert.equal(again.name, `table-${generation}.syx`);
+    same(again.bytes, dump, `generation ${generation}: the dump converted back`);
+  }
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'a file that is none of these gets a message, and the picture stays', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  const { name, bytes } = examples[0];
+  await openFile(page, path.join(sourceDir, name));
+  const dump = nativeDump(dir, bytes, 't', 2);
+  const cases = [
+    ['notes.txt', new TextEncoder().encode('a drawing of a sine, to do\n'), /notes\.txt: not a picture, an image or a dump: a picture is 3904 bytes \(this file has 27\)/],
+    ['short.pic', new Uint8Array(3903).fill(7), /short\.pic: not a picture.*this file has 3903/],
+    ['empty.pic', new Uint8Array(0), /empty\.pic: the file is empty/],
+    ['cut.syx', dump.subarray(0, 5000), /cut\.syx: not a valid dump: at byte 5000 expected .*, found the end of the file/],
+    ['broken.png', Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]), /broken\.png: not a picture, an image or a dump/],
+  ];
+  for (const [file, content, message] of cases) {
+    await openFile(page, writeFile(dir, file, content));
+    assert.match(await page.locator('#message').textContent(), message);
+    assert.ok(await page.getByRole('alert').isVisible());
+    assert.match(await page.locator('#file-name').textContent(), /^sine_to_saw\.pic/);
+    same((await save(page, 'Save picture')).bytes, bytes, `${file}: the picture stays`);
+    assert.equal((await save(page, 'Save dump')).name, 'sine_to_saw.syx');
+  }
+  await openFile(page, path.join(sourceDir, examples[1].name));
+  assert.ok(await page.locator('#message').isHidden(), 'a good file clears the message');
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'the page\'s policy is there and allows no network connection', async (t) => {
+  const { page, requests } = await openPage(t);
+  const policy = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
+  const directives = Object.fromEntries(policy.split(';').map((d) => d.trim().split(/\s+/)).map(([k, ...v]) => [k, v]));
+  assert.deepEqual(directives['default-src'], ["'none'"]);
+  assert.deepEqual(directives['connect-src'], ['data:'], 'connect-src names no host');
+  assert.ok(directives['script-src'].includes("'wasm-unsafe-eval'"));
+  for (const sources of Object.values(directives)) {
+    for (const source of sources) assert.match(source, /^('[a-z-]+'|data:|blob:)$/, `no host in ${policy}`);
+  }
+  // Loading the page and the module asked for nothing but local files.
+  assert.deepEqual(requests.filter((url) => !/^(file|data|blob):/.test(url)), []);
+  // In force: every way out is refused, and the browser reports each refusal.
+  const failures = [];
+  page.on('requestfailed', (r) => failures.push(`${r.url()} ${r.failure().errorText}`));
+  const attempts = await page.evaluate(async () => {
+    const violations = [];
+    document.addEventListener('securitypolicyviolation', (e) => violations.push(`${e.effectiveDirective} ${e.blockedURI}`));
+    const outcome = {};
+    try {
+      await fetch('http://127.0.0.1:9/');
+      outcome.fetch = 'sent';
+    } catch {
+      outcome.fetch = 'refused';
+    }
+    outcome.image = await new Promise((resolve) => {
+      const image = new Image();
+      image.onload = () => resolve('loaded');
+      image.onerror = () => resolve('refused');
+      image.src = 'http://127.0.0.1:9/a.png';
+    });
+    try {
+      const socket = new WebSocket('ws://127.0.0.1:9/');
+      outcome.socket = await new Promise((resolve) => {
+        socket.onopen = () => resolve('open');
+        socket.onerror = () => resolve('refused');
+      });
+    } catch {
+      outcome.socket = 'refused';
+    }
+    navigator.sendBeacon('http://127.0.0.1:9/beacon');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    outcome.violations = [...new Set(violations)].sort();
+    return outcome;
+  });
+  assert.deepEqual(attempts, {
+    fetch: 'refused', image: 'refused', socket: 'refused',
+    violations: ['connect-src http://127.0.0.1:9/', 'connect-src http://127.0.0.1:9/beacon',
+      'connect-src ws://127.0.0.1:9/', 'img-src http://127.0.0.1:9/a.png'],
+  });
+  assert.deepEqual(failures, ['http://127.0.0.1:9/a.png csp']);
+});
+
+needing(missing, 'the README\'s screenshot script makes a picture of the page', async (t) => {
+  const out = path.join(tempDir(t), 'page.png');
+  const r = spawnSync(process.execPath, [path.join(sourceDir, 'web/screenshot.mjs'), out], { encoding: 'utf8' });
+  assert.equal(r.status, 0, r.stderr);
+  const header = fs.readFileSync(out).subarray(0, 24);
+  assert.equal(header.subarray(1, 4).toString(), 'PNG');
+  assert.deepEqual([header.readUInt32BE(16), header.readUInt32BE(20)], [1200, 760]);
+});
