@@ -121,9 +121,11 @@ void synthesize_wave(const WavePicture& picture, int j, std::span<double, kSampl
   double im[kFftSize];
 
   // Bit reversal puts x[m] at point 2q and x[m + 64] at 2q + 1, m =
-  // kReversed[q]; the first stage leaves 0 + i A_m in both (q = 1..63).
+  // kReversed[q]; the first stage leaves 0 + i A_m in both (q = 1..63). The
+  // placing loop is unrolled so that every place is a constant.
   double amplitude[kSamplesPerWave];
   for (int h = 1; h < kSamplesPerWave; ++h) amplitude[h] = harmonic_amplitude(picture, j, h);
+#pragma GCC unroll 64
   for (int q = 1; q < kSamplesPerWave; ++q) {
     const int point = 2 * q;
     im[point] = amplitude[kReversed[q]];
