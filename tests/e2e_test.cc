@@ -28,10 +28,6 @@ struct Program {
 const Program kPrograms[] = {{KOLVANE_PATH, "kolvane", write_gen1_dump},
                              {KOLVANEX_PATH, "kolvanex", write_gen2_dump}};
 
-std::string as_string(const std::vector<std::uint8_t>& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
-
 std::string lines(std::initializer_list<const char*> texts) {
   std::string out;
   for (const char* t : texts) out += std::string(t) + "\r\n";

@@ -29,10 +29,6 @@ struct Call {
   std::string line;  // the whole traced line
 };
 
-std::string as_string(const std::vector<std::uint8_t>& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
-
 // The traced calls of one undisturbed run.
 std::vector<Call> trace(const TempDir& dir, const Program& p,
                         const std::vector<std::string>& args) {

@@ -15,6 +15,7 @@
 #include "core/dump_reader.h"
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
+#include "tests/kolview_test.h"
 #include "tests/pictures.h"
 #include "tests/run_program.h"
 #include "view/sound.h"
@@ -25,29 +26,6 @@
 
 namespace kolvane::testing {
 namespace {
-
-std::string as_string(const std::vector<std::uint8_t>& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
-
-class KolviewTest : public ::testing::Test {
- protected:
-  RunResult run(const std::string& program, std::vector<std::string> args,
-                RunOptions options = {}) {
-    options.cwd = dir.path();
-    return run_program(program, args, options);
-  }
-  RunResult kolview(std::vector<std::string> args, RunOptions options = {}) {
-    return run(KOLVIEW_PATH, std::move(args), options);
-  }
-  // Writes a dump of `picture` made by `program` in `mode` to `name`.
-  void make_dump(const WavePicture& picture, const char* program, const char* mode,
-                 const std::string& name) {
-    write_file(dir / "source.pic", as_string(file_bytes(picture)));
-    ASSERT_EQ(run(program, {mode, "source.pic", name}).status, 0);
-  }
-  TempDir dir;
-};
 
 TEST_F(KolviewTest, PictureConvertsBackToTheSameDump) {
   const WavePicture pictures[] = {random_picture(21), sparse_spectra(22), filled(0)};

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kolview_test.h"
 #include "tests/pictures.h"
 #include "tests/run_program.h"
 
@@ -148,25 +149,8 @@ int sample(const std::string& picture, int j, int i) {
   return ::testing::AssertionSuccess();
 }
 
-std::string as_string(const std::vector<std::uint8_t>& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
-
-class WavetableTest : public ::testing::Test {
+class WavetableTest : public KolviewTest {
  protected:
-  RunResult run(const std::string& program, std::vector<std::string> args,
-                RunOptions options = {}) {
-    options.cwd = dir.path();
-    return run_program(program, args, options);
-  }
-  RunResult kolview(std::vector<std::string> args, RunOptions options = {}) {
-    return run(KOLVIEW_PATH, std::move(args), options);
-  }
-  void make_dump(const WavePicture& picture, const char* program, const char* mode,
-                 const std::string& name) {
-    write_file(dir / "source.pic", as_string(file_bytes(picture)));
-    ASSERT_EQ(run(program, {mode, "source.pic", name}).status, 0);
-  }
   // Nothing but `keep` in the folder: no output, no temporary file.
   ::testing::AssertionResult only(std::vector<std::string> keep) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -177,7 +161,6 @@ class WavetableTest : public ::testing::Test {
     }
     return ::testing::AssertionSuccess();
   }
-  TempDir dir;
 };
 
 #ifdef KOLVIEW_HAS_SNDFILE

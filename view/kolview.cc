@@ -21,6 +21,7 @@
 #include "view/plot.h"
 #include "view/sound.h"
 #include "view/table_commands.h"
+#include "view/wavetable_io.h"
 
 #ifndef KOLVANE_VERSION
 #define KOLVANE_VERSION "unknown"
@@ -142,7 +143,8 @@ int listen(const char* dump, const char* out_path) {
   if (!load(dump, c)) return kFailed;
   OutputFile out;
   std::string error;
-  if (!out.open(out_path, error) || !write_wav(sound_of(c.samples), out.fd(), error) ||
+  if (!out.open(out_path, error) ||
+      !write_wav(sound_of(c.samples), WavEncoding::kPcm16, 0, out.fd(), error) ||
       !out.commit(error)) {
     return write_failed(out_path, error);
   }

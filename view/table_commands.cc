@@ -222,7 +222,7 @@ int export_command(const DumpContents& contents, const char* out_path) {
     ok = t.error == 0 && t.bytes == bytes.size();
     if (!ok) error = std::strerror(t.error != 0 ? t.error : ENOSPC);
   } else if (ok) {
-    ok = write_wavetable_wav(frames, out.fd(), error);
+    ok = write_wav(frames.samples, WavEncoding::kFloat32, frames.frame_size, out.fd(), error);
   }
   if (!ok || !out.commit(error)) {
     return fail(std::string("cannot write ") + out_path + ": " + error);

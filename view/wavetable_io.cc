@@ -139,26 +139,33 @@ SoundReading read_sound(std::span<const std::uint8_t> bytes) {
   return reading;
 }
 
-bool write_wavetable_wav(const Frames& frames, int fd, std::string& error) {
+bool have_sound_support() { return true; }
+
+bool write_wav(std::span<const float> samples, WavEncoding encoding, int frame_size, int fd,
+               std::string& error) {
   SF_INFO info{};
   info.samplerate = kSampleRate;
   info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  info.format =
+      SF_FORMAT_WAV | (encoding == WavEncoding::kFloat32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
   SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, /*close_desc=*/0);
   if (file == nullptr) {
     error = sf_strerror(nullptr);
     return false;
   }
+  bool ok = true;
   // libsndfile keeps a pointer to the chunk's data until the file is closed.
-  std::string text = clm_text(frames.frame_size);
-  SF_CHUNK_INFO chunk{};
-  std::memcpy(chunk.id, "clm ", 4);
-  chunk.id_size = 4;
-  chunk.datalen = static_cast<unsigned>(text.size());
-  chunk.data = text.data();
-  const auto count = static_cast<sf_count_t>(frames.samples.size());
-  bool ok = sf_set_chunk(file, &chunk) == SF_ERR_NO_ERROR;
-  ok = ok && sf_write_float(file, frames.samples.data(), count) == count;
+  std::string text = frame_size > 0 ? clm_text(frame_size) : std::string();
+  if (frame_size > 0) {
+    SF_CHUNK_INFO chunk{};
+    std::memcpy(chunk.id, "clm ", 4);
+    chunk.id_size = 4;
+    chunk.datalen = static_cast<unsigned>(text.size());
+    chunk.data = text.data();
+    ok = sf_set_chunk(file, &chunk) == SF_ERR_NO_ERROR;
+  }
+  const auto count = static_cast<sf_count_t>(samples.size());
+  ok = ok && sf_write_float(file, samples.data(), count) == count;
   if (!ok) error = sf_strerror(file);
   if (sf_close(file) != 0 && ok) {
     error = "the sound file could not be completed";
@@ -175,7 +182,10 @@ SoundReading read_sound(std::span<const std::uint8_t> /*bytes*/) {
   return reading;
 }
 
-bool write_wavetable_wav(const Frames& /*frames*/, int /*fd*/, std::string& error) {
+bool have_sound_support() { return false; }
+
+bool write_wav(std::span<const float> /*samples*/, WavEncoding /*encoding*/, int /*frame_size*/,
+               int /*fd*/, std::string& error) {
   error = "this kolview was built without sound support (libsndfile)";
   return false;
 }

@@ -1,8 +1,8 @@
-// The file side of wavetables and drawings: whole files read into memory,
-// sound files decoded by libsndfile, PNG drawings by libpng, and the WAV
-// wavetable written by libsndfile. Everything else (the formats' rules and
-// the resampling) is in wavetable_file.h, import.h and export.h, free of both
-// libraries.
+// The file side of wavetables, sounds and drawings: whole files read into
+// memory, sound files decoded and WAV files (listen's sound, exported
+// wavetables) written by libsndfile, PNG drawings decoded by libpng.
+// Everything else (the formats' rules, the periods and the resampling) is in
+// wavetable_file.h, sound.h, import.h and export.h, free of both libraries.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +35,16 @@ inline constexpr std::uint64_t kMaxDrawingPixels = std::uint64_t{1} << 26;
 // returns false with libpng's reason.
 bool decode_png(std::span<const std::uint8_t> bytes, RgbaImage& image, std::string& error);
 
-// Writes `frames` to the open descriptor `fd` as a mono 32-bit float WAV at
-// 44.1 kHz with a `clm ` chunk declaring their frame size; values past +-1 are
-// kept. On failure returns false with a reason.
-bool write_wavetable_wav(const Frames& frames, int fd, std::string& error);
+// Whether this build reads and writes sound files (it has libsndfile).
+bool have_sound_support();
+
+enum class WavEncoding { kPcm16, kFloat32 };
+
+// Writes `samples` to the open descriptor `fd` as a mono 44.1 kHz WAV in
+// `encoding` (kFloat32 keeps values past +-1); a `frame_size` above 0 adds a
+// `clm ` chunk that declares it, as wavetable WAVs carry. On failure returns
+// false with a reason.
+bool write_wav(std::span<const float> samples, WavEncoding encoding, int frame_size, int fd,
+               std::string& error);
 
 }  // namespace kolvane::view
