@@ -1,9 +1,10 @@
 // Checks that the production synthesis sends exactly the bytes of the literal
 // procedure: a transform that evaluates every butterfly in extended precision
 // and takes every twiddle factor from its own sine and cosine, and a scaling
-// evaluated in extended precision. The production path computes its twiddles
-// once and works in double precision; this program compares the two on many
-// random and structured pictures and prints how many bytes differ.
+// evaluated in extended precision. The production path (the synthesis kernel)
+// computes its twiddles once, leaves out the operations on known zeros and
+// unread values, and works in double precision; this program compares the two
+// on many random and structured pictures and prints how many bytes differ.
 //
 // Usage: compare_arithmetic [RANDOM_PICTURES]   (default 20000; "quick" for a short run)
 // Exit status 0 when no byte differs.

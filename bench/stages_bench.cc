@@ -1,11 +1,13 @@
-// In-process costs of a conversion's stages: the transform, the synthesis of
-// one picture, and writing each dump into memory.
+// In-process costs of a conversion's stages: the plain transform (for
+// comparison), the synthesis kernel on one column, the synthesis of one
+// picture without and with its scaling, and writing each dump into memory.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 #include "core/conversion.h"
 #include "core/fft.h"
+#include "core/synthesis_kernel.h"
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
 
@@ -20,6 +22,7 @@ WavePicture test_picture() {
   return p;
 }
 
+// The transform as stated, which the converters no longer run.
 void BM_InverseFft128(benchmark::State& state) {
   double re[kFftSize] = {};
   double im[kFftSize] = {};
@@ -30,6 +33,27 @@ void BM_InverseFft128(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InverseFft128);
+
+// What the converters run instead, once per column.
+void BM_SynthesizeWave(benchmark::State& state) {
+  const WavePicture picture = test_picture();
+  double wave[kSamplesPerWave];
+  for (auto _ : state) {
+    synthesize_wave(picture, 7, wave);
+    benchmark::DoNotOptimize(wave);
+  }
+}
+BENCHMARK(BM_SynthesizeWave);
+
+void BM_SynthesizePicture(benchmark::State& state) {
+  const WavePicture picture = test_picture();
+  WaveSet waves;
+  for (auto _ : state) {
+    synthesize_waves(picture, waves);
+    benchmark::DoNotOptimize(waves);
+  }
+}
+BENCHMARK(BM_SynthesizePicture);
 
 void BM_SynthesizeAndScalePicture(benchmark::State& state) {
   const WavePicture picture = test_picture();

@@ -9,11 +9,15 @@
 //
 // The twiddle factor for butterfly k (1..le) of the stage of half-width le is
 // w = c + i s with c = cos((1 - k) pi / le) and s = +/- sin((1 - k) pi / le)
-// for forward true/false. The angle is formed in extended precision and
-// stored as a double; c and s are its cosine and sine rounded to double. The factors are computed
-// once per process, each from sine and cosine (no recurrence). The butterflies work in double
-// precision: for the converters' pictures this gives the same bytes as extended precision
+// for forward true/false, each from its own sine and cosine. The angle is
+// formed in extended precision and stored as a double; c and s are the double
+// cosine and sine of it, which for these angles are the extended results
+// rounded to double. The butterflies work in double precision: for the
+// converters' pictures this gives the same bytes as extended precision
 // (bench/compare_arithmetic checks it).
+//
+// This is the transform as stated, step by step; the converters run its
+// specialised form, synthesize_wave (core/synthesis_kernel.h).
 #pragma once
 
 namespace kolvane {

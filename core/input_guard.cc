@@ -18,9 +18,8 @@ constexpr std::array<std::uint8_t, 6> kGif89Signature = {'G', 'I', 'F', '8', '9'
 constexpr std::array<std::uint8_t, 2> kDumpStart = {kSysexStart, kManufacturerId};
 
 template <std::size_t N>
-bool starts_with(std::span<const std::uint8_t, kPictureBytes> record,
-                 const std::array<std::uint8_t, N>& prefix) {
-  return std::equal(prefix.begin(), prefix.end(), record.begin());
+bool starts_with(std::span<const std::uint8_t> head, const std::array<std::uint8_t, N>& prefix) {
+  return head.size() >= N && std::equal(prefix.begin(), prefix.end(), head.begin());
 }
 
 }  // namespace
@@ -31,16 +30,21 @@ bool is_same_file(const struct stat& input, const char* output) {
   return info.st_dev == input.st_dev && info.st_ino == input.st_ino;
 }
 
-InputKind input_kind(std::span<const std::uint8_t, kPictureBytes> record, long long length) {
-  if (starts_with(record, kPngSignature)) return InputKind::kPng;
-  if (starts_with(record, kJpegSignature)) return InputKind::kJpeg;
-  if (starts_with(record, kGif87Signature) || starts_with(record, kGif89Signature)) {
+bool is_dump_length(long long length) {
+  return length == static_cast<long long>(kGen1DumpBytes) ||
+         length == static_cast<long long>(kGen2DumpBytes);
+}
+
+InputKind input_kind(std::span<const std::uint8_t> head, long long length, int last) {
+  if (starts_with(head, kPngSignature)) return InputKind::kPng;
+  if (starts_with(head, kJpegSignature)) return InputKind::kJpeg;
+  if (starts_with(head, kGif87Signature) || starts_with(head, kGif89Signature)) {
     return InputKind::kGif;
   }
   if (length == kUnknownLength) {
-    if (starts_with(record, kGen1Header)) return InputKind::kFirstDump;
-    if (starts_with(record, kGen2TableHeader)) return InputKind::kSecondDump;
-  } else if (starts_with(record, kDumpStart)) {
+    if (starts_with(head, kGen1Header)) return InputKind::kFirstDump;
+    if (starts_with(head, kGen2TableHeader)) return InputKind::kSecondDump;
+  } else if (starts_with(head, kDumpStart) && last == kSysexEnd) {
     if (length == static_cast<long long>(kGen1DumpBytes)) return InputKind::kFirstDump;
     if (length == static_cast<long long>(kGen2DumpBytes)) return InputKind::kSecondDump;
   }

@@ -32,11 +32,19 @@ enum class InputKind {
 // The length of an input that is not a regular file (a pipe, a device).
 inline constexpr long long kUnknownLength = -1;
 
-// The kind of the input whose first kPictureBytes bytes are `record` and
-// whose length in bytes is `length` (or kUnknownLength). A dump starts F0 3E
-// and is exactly either dump's length; when the length is unknown, it starts
-// with the whole header of either generation's first message instead.
-InputKind input_kind(std::span<const std::uint8_t, kPictureBytes> record, long long length);
+// Whether `length` is exactly the length of either generation's dump.
+bool is_dump_length(long long length);
+
+// The most first bytes that input_kind looks at: the PNG signature's length.
+inline constexpr std::size_t kSignatureBytes = 8;
+
+// The kind of the input whose first bytes are `head` (kSignatureBytes of
+// them, or all of a shorter input), whose length in bytes is `length` (or
+// kUnknownLength) and whose last byte is `last` (or -1 when unknown). A dump
+// starts F0 3E, is exactly either dump's length and ends F7; when the length
+// is unknown, it starts with the whole header of either generation's first
+// message instead.
+InputKind input_kind(std::span<const std::uint8_t> head, long long length, int last);
 
 // The user-error line for an input of `kind`, which is not kPicture: what the
 // file is and what to do.

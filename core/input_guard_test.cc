@@ -13,9 +13,10 @@ namespace {
 
 TEST(InputGuardTest, ImagesAndDumpsAreToldFromPictures) {
   struct Case {
-    std::initializer_list<std::uint8_t> start;  // the record's first bytes; the rest are 80h
+    std::initializer_list<std::uint8_t> start;  // the first bytes; the rest are 80h
     long long length;
     InputKind kind;
+    int last = 0xF7;  // the last byte, when the length is known
   };
   constexpr long long kPipe = kUnknownLength;
   const Case cases[] = {
@@ -38,6 +39,8 @@ TEST(InputGuardTest, ImagesAndDumpsAreToldFromPictures) {
       {{0xF0, 0x3E, 0x00, 0x00, 0x53}, 3904, InputKind::kPicture},
       {{0xF0, 0x3F, 0x00, 0x00, 0x53}, 10887, InputKind::kPicture},
       {{0xF1, 0x3E, 0x0E, 0x00, 0x13}, 8622, InputKind::kPicture},
+      {{0xF0, 0x3E, 0x00, 0x00, 0x53}, 10887, InputKind::kPicture, 0x7F},  // no F7 at the end
+      {{0xF0, 0x3E, 0x0E, 0x00, 0x13, 0x00, 0x60}, 8622, InputKind::kPicture, 0x00},
       // From a pipe, by the whole header of the dump's first message.
       {{0xF0, 0x3E, 0x00, 0x00, 0x53}, kPipe, InputKind::kFirstDump},
       {{0xF0, 0x3E, 0x0E, 0x00, 0x13, 0x00, 0x60}, kPipe, InputKind::kSecondDump},
@@ -46,12 +49,12 @@ TEST(InputGuardTest, ImagesAndDumpsAreToldFromPictures) {
       {{0xF0, 0x3E, 0x0E, 0x00, 0x12}, kPipe, InputKind::kPicture},
   };
   for (const Case& c : cases) {
-    std::array<std::uint8_t, kPictureBytes> record;
-    record.fill(0x80);
+    std::array<std::uint8_t, kSignatureBytes> head;
+    head.fill(0x80);
     std::size_t i = 0;
-    for (std::uint8_t b : c.start) record[i++] = b;
+    for (std::uint8_t b : c.start) head[i++] = b;
     SCOPED_TRACE(::testing::Message() << "case " << (&c - cases) << ", length " << c.length);
-    EXPECT_EQ(input_kind(record, c.length), c.kind);
+    EXPECT_EQ(input_kind(head, c.length, c.length == kPipe ? -1 : c.last), c.kind);
   }
 }
 

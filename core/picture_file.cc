@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <span>
 
 #include "core/fd_io.h"
 #include "core/input_guard.h"
@@ -13,6 +15,27 @@
 namespace kolvane {
 
 namespace {
+
+// Reads bytes.size() bytes at `offset` of `fd` without moving its position;
+// false (with the failure in `in`) when they cannot all be read.
+bool read_at(int fd, std::span<std::uint8_t> bytes, off_t offset, PictureInput& in) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pread(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      in.error = os_failure(FailPlace::kInputRead, errno);
+      return false;
+    }
+    if (n == 0) {
+      in.error = RunError{kErrorShortRead, FailPlace::kInputRead};
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 // Checks the open input `fd`, then reads its first record into `in.picture`.
 void check_and_read(int fd, const char* output, Accepted accepted, PictureInput& in) {
@@ -35,24 +58,31 @@ void check_and_read(int fd, const char* output, Accepted accepted, PictureInput&
     in.status = InputCheck::kTooShort;
     return;
   }
-  // The record is read and looked at before it is accepted, so that a user
-  // error about what the input holds is the run's only line.
+  // What the input holds is looked at before it is accepted, so that a user
+  // error about it is the run's only line. A regular file's first bytes (and,
+  // for a dump's length, its last) are read in place, leaving the record to
+  // be read after the caller has accepted it; any other input has to be read
+  // now, since nothing read from it can be read again.
   auto& bytes = in.picture.bytes;
-  const Transfer t = read_up_to(fd, bytes.data(), bytes.size());
-  if (t.error != 0) {
-    in.error = os_failure(FailPlace::kInputRead, t.error);
-    return;
-  }
-  if (t.bytes < bytes.size()) {
-    // A regular file's length promised a record; any other input just ended.
-    if (regular) {
-      in.error = RunError{kErrorShortRead, FailPlace::kInputRead};
-    } else {
-      in.status = InputCheck::kTooShort;
+  if (regular) {
+    std::array<std::uint8_t, kSignatureBytes> head{};
+    if (!read_at(fd, head, 0, in)) return;
+    std::array<std::uint8_t, 1> last{};
+    const bool dump_length = is_dump_length(info.st_size);
+    if (dump_length && !read_at(fd, last, info.st_size - 1, in)) return;
+    in.kind = input_kind(head, info.st_size, dump_length ? last[0] : -1);
+  } else {
+    const Transfer t = read_up_to(fd, bytes.data(), bytes.size());
+    if (t.error != 0) {
+      in.error = os_failure(FailPlace::kInputRead, t.error);
+      return;
     }
-    return;
+    if (t.bytes < bytes.size()) {
+      in.status = InputCheck::kTooShort;
+      return;
+    }
+    in.kind = input_kind(std::span(bytes).first(kSignatureBytes), kUnknownLength, -1);
   }
-  in.kind = input_kind(bytes, regular ? static_cast<long long>(info.st_size) : kUnknownLength);
   if (in.kind != InputKind::kPicture) {
     in.status = InputCheck::kNotAPicture;
     return;
@@ -60,6 +90,17 @@ void check_and_read(int fd, const char* output, Accepted accepted, PictureInput&
   if (accepted != nullptr) {
     in.error = accepted();
     if (in.error) return;
+  }
+  if (regular) {
+    const Transfer t = read_up_to(fd, bytes.data(), bytes.size());
+    if (t.error != 0) {
+      in.error = os_failure(FailPlace::kInputRead, t.error);
+      return;
+    }
+    if (t.bytes < bytes.size()) {  // the file's length promised a record
+      in.error = RunError{kErrorShortRead, FailPlace::kInputRead};
+      return;
+    }
   }
   in.status = InputCheck::kReady;
 }

@@ -29,14 +29,17 @@ struct PictureInput {
   WavePicture picture;                   // the first record, when status is kReady
 };
 
-// Called once the record has been read and accepted as a picture, before the
-// input is closed; a failure it returns ends the reading with status kFailed.
+// Called once the input has been accepted as a picture, before its record is
+// read (a regular file) or after (any other input, which has to be read to be
+// judged); a failure it returns ends the reading with status kFailed.
 using Accepted = RunError (*)();
 
 // Opens `path`, checks it against `output` (the path the run will write),
-// checks that it holds a record, reads the record and checks what it is,
-// calls `accepted` (if not null) and closes the input. Failures are reported at kInputSize,
-// kInputRead (a record cut short is error 100) and kInputClose.
+// checks that it holds a record and what it is (from a regular file's first
+// bytes, length and last byte, read in place; from any other input's
+// record), calls `accepted` (if not null), reads the record and closes the
+// input. Failures are reported at kInputSize, kInputRead (a record cut short
+// is error 100) and kInputClose.
 PictureInput read_picture_file(const char* path, const char* output, Accepted accepted);
 
 }  // namespace kolvane

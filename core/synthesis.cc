@@ -3,29 +3,26 @@
 
 #include <cmath>
 
-#include "core/fft.h"
+#include "core/synthesis_kernel.h"
 
 namespace kolvane {
 
 void synthesize_waves(const WavePicture& picture, WaveSet& waves) {
   waves.minimum = 1e30F;
-  double re[kFftSize];
-  double im[kFftSize];
+  double wave[kSamplesPerWave];
   for (int j = 0; j < kWaveCount; ++j) {
-    for (int h = 0; h < kFftSize; ++h) re[h] = 0;
-    im[0] = 0;
-    for (int h = 1; h <= kSamplesPerWave; ++h) im[h] = harmonic_amplitude(picture, j, h);
-    for (int h = kSamplesPerWave + 1; h < kFftSize; ++h) im[h] = 0;
-    fft_radix2(re, im, kFftSize, /*forward=*/false);
-    // The wave is kept in single precision, and the minimum is the smallest
-    // value narrowed to single: narrowing keeps order, so this is the same as
-    // narrowing each value that is smaller than the minimum so far.
-    double lowest = re[0];
-    for (int i = 0; i < kSamplesPerWave; ++i) {
-      waves.value[i][j] = static_cast<float>(re[i]);
-      lowest = re[i] < lowest ? re[i] : lowest;
+    synthesize_wave(picture, j, wave);
+    for (int i = 0; i < kSamplesPerWave; ++i) waves.value[i][j] = static_cast<float>(wave[i]);
+    // The minimum is the smallest value narrowed to single: narrowing keeps
+    // order, so this is the same as narrowing each value that is smaller than
+    // the minimum so far. The smallest even and odd samples are tracked side
+    // by side, two at a time.
+    double lowest[2] = {wave[0], wave[1]};
+    for (int i = 0; i < kSamplesPerWave; i += 2) {
+      for (int k = 0; k < 2; ++k) lowest[k] = wave[i + k] < lowest[k] ? wave[i + k] : lowest[k];
     }
-    if (lowest < waves.minimum) waves.minimum = static_cast<float>(lowest);
+    if (lowest[1] < lowest[0]) lowest[0] = lowest[1];
+    if (lowest[0] < waves.minimum) waves.minimum = static_cast<float>(lowest[0]);
   }
 }
 

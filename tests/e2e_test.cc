@@ -28,10 +28,6 @@ struct Program {
 const Program kPrograms[] = {{KOLVANE_PATH, "kolvane", write_gen1_dump},
                              {KOLVANEX_PATH, "kolvanex", write_gen2_dump}};
 
-std::string as_string(const std::vector<std::uint8_t>& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
-
 std::string lines(std::initializer_list<const char*> texts) {
   std::string out;
   for (const char* t : texts) out += std::string(t) + "\r\n";
@@ -239,6 +235,10 @@ TEST_F(EndToEnd, ReadsOnlyTheFirstRecordOfAnyReadableInput) {
   WavePicture dump_start;
   std::copy_n(dump.begin(), kPictureBytes, dump_start.bytes.begin());
   write_file(dir / "longer-than-a-dump", as_string(dump) + "x");
+  // A dump's start and length without its F7 at the end.
+  std::string unended = as_string(dump);
+  unended.back() = 0x7F;
+  write_file(dir / "unended-dump", unended);
   struct Case {
     const char* input;
     std::string stdin_data;
@@ -246,9 +246,13 @@ TEST_F(EndToEnd, ReadsOnlyTheFirstRecordOfAnyReadableInput) {
     bool as_nobody;
   };
   const Case cases[] = {
-      {"long", "", picture, false},           {"readonly", "", picture, true},
-      {"/dev/stdin", longer, picture, false}, {"/dev/zero", "", black, false},
-      {"dumplike", "", dumplike, false},      {"longer-than-a-dump", "", dump_start, false},
+      {"long", "", picture, false},
+      {"readonly", "", picture, true},
+      {"/dev/stdin", longer, picture, false},
+      {"/dev/zero", "", black, false},
+      {"dumplike", "", dumplike, false},
+      {"longer-than-a-dump", "", dump_start, false},
+      {"unended-dump", "", dump_start, false},
   };
   for (const Program& p : kPrograms) {
     for (const Case& c : cases) {

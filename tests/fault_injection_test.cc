@@ -29,17 +29,14 @@ struct Call {
   std::string line;  // the whole traced line
 };
 
-std::string as_string(const std::vector<std::uint8_t>& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
-
 // The traced calls of one undisturbed run.
 std::vector<Call> trace(const TempDir& dir, const Program& p,
                         const std::vector<std::string>& args) {
   const std::string log = dir / "trace.log";
   RunOptions options;
   options.cwd = dir.path();
-  options.strace = {"-o", log, "-e", "trace=openat,open,newfstatat,fstat,statx,read,write,close"};
+  options.strace = {"-o", log, "-e",
+                    "trace=openat,open,newfstatat,fstat,statx,read,pread64,write,close"};
   const RunResult r = run_program(p.path, args, options);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   std::vector<Call> calls;
@@ -114,11 +111,12 @@ TEST(FaultInjection, EveryOperationFailsOnceWithItsOwnReport) {
       const std::string in = returned_fd(calls[*open_in]);
       const auto size_in =
           find_call(calls, *open_in + 1, "^(newfstatat|fstat|statx)\\(" + in + ",");
+      const auto peek_in = find_call(calls, *open_in + 1, "^pread64\\(" + in + ",");
       const auto read_in = find_call(calls, *open_in + 1, "^read\\(" + in + ",");
       // Whether the output is the input: out.syx does not exist yet.
       const auto stat_out =
           find_call(calls, *open_in + 1, R"(^(newfstatat|stat|statx)\(AT_FDCWD, "out.syx")");
-      ASSERT_TRUE(size_in && read_in && stat_out);
+      ASSERT_TRUE(size_in && peek_in && read_in && stat_out);
       const auto close_in = find_call(calls, *read_in + 1, "^close\\(" + in + "\\)");
       const auto open_out = find_call(calls, *read_in + 1, R"(^open(at)?\(.*"out.syx")");
       ASSERT_TRUE(close_in && open_out);
@@ -133,8 +131,9 @@ TEST(FaultInjection, EveryOperationFailsOnceWithItsOwnReport) {
           {"size input", *size_in, "EIO", "Runtime error 100 at 0001:0042.", 100, 0, -1},
           // An output that cannot be asked about is not the input.
           {"ask about the output", *stat_out, "EACCES", "", 0, progress.size(), all},
-          // The record is read and looked at before "reading ..." accepts it.
-          {"read input", *read_in, "EIO", "Runtime error 100 at 0001:0067.", 100, 0, -1},
+          // The first bytes are looked at before "reading ...", the record read after it.
+          {"look at the input", *peek_in, "EIO", "Runtime error 100 at 0001:0067.", 100, 0, -1},
+          {"read input", *read_in, "EIO", "Runtime error 100 at 0001:0067.", 100, 1, -1},
           {"close input", *close_in, "EIO", "Runtime error 100 at 0001:0089.", 100, 1, -1},
           {"create output", *open_out, "EACCES", "Runtime error 005 at 0002:0015.", 5,
            progress.size() - 1, -1},

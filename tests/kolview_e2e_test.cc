@@ -15,6 +15,7 @@
 #include "core/dump_reader.h"
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
+#include "tests/kolview_test.h"
 #include "tests/pictures.h"
 #include "tests/run_program.h"
 #include "view/sound.h"
@@ -25,29 +26,6 @@
 
 namespace kolvane::testing {
 namespace {
-
-std::string as_string(const std::vector<std::uint8_t>& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
-
-class KolviewTest : public ::testing::Test {
- protected:
-  RunResult run(const std::string& program, std::vector<std::string> args,
-                RunOptions options = {}) {
-    options.cwd = dir.path();
-    return run_program(program, args, options);
-  }
-  RunResult kolview(std::vector<std::string> args, RunOptions options = {}) {
-    return run(KOLVIEW_PATH, std::move(args), options);
-  }
-  // Writes a dump of `picture` made by `program` in `mode` to `name`.
-  void make_dump(const WavePicture& picture, const char* program, const char* mode,
-                 const std::string& name) {
-    write_file(dir / "source.pic", as_string(file_bytes(picture)));
-    ASSERT_EQ(run(program, {mode, "source.pic", name}).status, 0);
-  }
-  TempDir dir;
-};
 
 TEST_F(KolviewTest, PictureConvertsBackToTheSameDump) {
   const WavePicture pictures[] = {random_picture(21), sparse_spectra(22), filled(0)};
@@ -289,6 +267,14 @@ TEST_F(KolviewTest, UsageAndFileErrors) {
   const RunResult version = kolview({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "kolview " KOLVANE_VERSION "\n");
+  // What cannot be printed is a failure, not a success with nothing shown.
+  RunOptions full;
+  full.stdout_mode = RunOptions::Stdout::kDevFull;
+  for (const char* what : {"--version", "--help"}) {
+    const RunResult lost = kolview({what}, full);
+    EXPECT_EQ(lost.status, 1) << what;
+    EXPECT_NE(lost.err.find("kolview: cannot write the"), std::string::npos) << what;
+  }
 
   const RunResult missing = kolview({"check", "missing.syx"});
   EXPECT_EQ(missing.status, 1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/conversion.h"
@@ -24,6 +25,11 @@ WavePicture sparse_spectra(unsigned seed);
 // The dump `write_dump` makes of `picture` in `mode`.
 std::vector<std::uint8_t> dump_of(const WavePicture& picture, ConversionMode mode,
                                   DumpWriter write_dump);
+
+// Bytes as the string that file helpers and comparisons take.
+inline std::string as_string(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 
 // The picture as the bytes of a picture file.
 std::vector<std::uint8_t> file_bytes(const WavePicture& picture);

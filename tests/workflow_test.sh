@@ -4,16 +4,16 @@
 # two pictures and compares them pixel by pixel with the committed ones.
 #
 # Usage: workflow_test.sh SOURCE_DIR BIN_DIR...   (folders holding kolvane, kolvanex, kolview)
-# Exit 77 (skipped) when ImageMagick or amidi is missing, except under CI.
+# Exit 77 (skipped) when ImageMagick, amidi or SoX is missing, except under CI.
 set -euo pipefail
 source_dir=$1
 shift
 bin_path=$(IFS=:; echo "$*")
 export PATH="$bin_path:/usr/bin:/bin:$PATH"
 
-for tool in convert compare amidi; do
+for tool in convert compare amidi sox; do
   if ! command -v "$tool" >/dev/null || [[ $tool == convert && ! -x /usr/bin/convert ]]; then
-    echo "workflow_test: $tool is not installed (Debian: imagemagick, alsa-utils)"
+    echo "workflow_test: $tool is not installed (Debian: imagemagick, alsa-utils, sox)"
     [[ ${CI:-} == true ]] && exit 1
     exit 77
   fi
@@ -27,6 +27,14 @@ cd "$work"
 # the same picture four times as large.
 convert -size 61x64 -depth 8 "gray:$source_dir/examples/sine_to_saw.pic" drawing.png
 convert drawing.png -scale 400% big-drawing.png
+# The soft synths' tables: a WAV of 64 frames of a square wave (one cycle in
+# 2048 samples at 44.1 kHz is 21.533203125 Hz), a .wt of two int16 frames of
+# a sine at full range, and a single cycle of 600 samples.
+cycle_hz=21.533203125
+sox -D -r 44100 -n -b 16 soft-synth.wav synth 131072s square $cycle_hz vol 0.9
+sox -D -r 44100 -n -t raw -e signed -b 16 -L sine.raw synth 4096s sine $cycle_hz vol 0.9
+{ printf 'vawt\x00\x08\x00\x00\x02\x00\x0c\x00'; cat sine.raw; } >soft-synth.wt
+sox -D -r 44100 -n -b 16 single-cycle.wav synth 600s sine 73.5
 
 commands=$(sed -n '/<!-- workflow:begin -->/,/<!-- workflow:end -->/p' "$source_dir/README.md" |
   awk '/^```sh/ { inside = 1; next } /^```/ { inside = 0 } inside && !/^#/ && NF')
@@ -45,7 +53,7 @@ while IFS= read -r command; do
     bash -c "$command"
   fi
 done <<<"$commands"
-[[ $count -ge 14 ]] || { echo "only $count workflow commands found"; exit 1; }
+[[ $count -ge 24 ]] || { echo "only $count workflow commands found"; exit 1; }
 
 # What the commands made is what they promise.
 [[ $(stat -c %s drawing.pic) == 3904 ]] || { echo "drawing.pic is not a picture"; exit 1; }
@@ -54,6 +62,26 @@ cmp -s again.syx waves.syx || { echo "kolview picture did not convert back to th
 convert drawing.png -colorspace Gray -depth 8 gray:from-png.pic
 cmp -s from-png.pic "$source_dir/examples/sine_to_saw.pic" || { echo "convert changed the picture"; exit 1; }
 [[ -s samples.png && -s waves.png && -s waves.wav ]]
+kolview import drawing.png from-png.pic >/dev/null
+cmp -s from-png.pic "$source_dir/examples/sine_to_saw.pic" || { echo "kolview import changed the picture"; exit 1; }
+kolview import big-drawing.png from-png.pic >/dev/null
+cmp -s from-png.pic "$source_dir/examples/sine_to_saw.pic" || { echo "kolview import resized it wrongly"; exit 1; }
+cmp -s table-again.pic table.pic || { echo "export and import did not give the picture back"; exit 1; }
+[[ $(stat -c %s table-for-synth.wt) == $((12 + 61 * 2048 * 4)) && $(soxi -s table-for-synth.wav) == 124928 ]]
+
+# A drawing with transparent and half-transparent parts, in colour, of an odd
+# size: kolview import and the README's ImageMagick line make nearly the same
+# picture (within a grey level on average), both white where it is clear.
+convert drawing.png -fill red -draw 'rectangle 5,5 30,30' -alpha set -channel A \
+  -fx 'i < 20 ? 0 : (j < 16 ? 0.5 : 1)' +channel -resize 150x97! clear.png
+kolview import clear.png clear-kolview.pic >/dev/null
+convert clear.png -background white -alpha remove -alpha off -resize 61x64! -colorspace Gray -depth 8 \
+  gray:clear-convert.pic
+mean=$(paste <(od -An -v -tu1 -w1 clear-kolview.pic) <(od -An -v -tu1 -w1 clear-convert.pic) |
+  awk '{ d = $1 - $2; s += d < 0 ? -d : d } END { printf "%.2f", s / NR }')
+echo "kolview import and ImageMagick differ by $mean grey levels on average"
+awk -v m="$mean" 'BEGIN { exit !(m < 2) }' || { echo "too far from ImageMagick"; exit 1; }
+[[ $(head -c 1 clear-kolview.pic | od -An -tu1) -eq 255 ]] || { echo "a clear corner is not white"; exit 1; }
 
 # The README's pictures, remade.
 # The picture four times as large, each amplitude (255 - grey) shown as its

@@ -20,6 +20,8 @@
 #include "view/output_file.h"
 #include "view/plot.h"
 #include "view/sound.h"
+#include "view/table_commands.h"
+#include "view/wavetable_io.h"
 
 #ifndef KOLVANE_VERSION
 #define KOLVANE_VERSION "unknown"
@@ -38,7 +40,14 @@ constexpr const char* kUsageText =
     "       kolview picture DUMP OUT      write the picture that converts back to the waves\n"
     "       kolview plot DUMP OUT.png     draw the waves\n"
     "       kolview listen DUMP OUT.wav   play the table, first wave to last\n"
-    "       kolview --version\n";
+    "       kolview export DUMP OUT.wav|OUT.wt\n"
+    "                                     write the table as a soft synth's wavetable\n"
+    "       kolview import [--mode t|w] [--level peak|keep] [--frame-size N] TABLE OUT.pic\n"
+    "                                     make a picture of a WAV or .wt wavetable\n"
+    "       kolview import DRAWING.png OUT.pic\n"
+    "                                     make a picture of a PNG drawing of any size\n"
+    "       kolview --version\n"
+    "       kolview --help\n";
 
 int usage() {
   (void)std::fputs(kUsageText, stderr);
@@ -48,6 +57,11 @@ int usage() {
 int fail(const std::string& message) {
   (void)std::fprintf(stderr, "kolview: %s\n", message.c_str());
   return kFailed;
+}
+
+int help() {
+  (void)std::fputs(kUsageText, stdout);
+  return std::fflush(stdout) == 0 ? kDone : fail("cannot write the usage");
 }
 
 int write_failed(const char* path, const std::string& reason) {
@@ -129,7 +143,8 @@ int listen(const char* dump, const char* out_path) {
   if (!load(dump, c)) return kFailed;
   OutputFile out;
   std::string error;
-  if (!out.open(out_path, error) || !write_wav(sound_of(c.samples), out.fd(), error) ||
+  if (!out.open(out_path, error) ||
+      !write_wav(sound_of(c.samples), WavEncoding::kPcm16, 0, out.fd(), error) ||
       !out.commit(error)) {
     return write_failed(out_path, error);
   }
@@ -145,14 +160,25 @@ int run_kolview(std::span<char* const> arguments) {
   if (arguments.empty()) return usage();
   const std::string_view command = arguments[0];
   const std::size_t count = arguments.size();
+  for (const char* argument : arguments) {
+    if (std::string_view(argument) == "--help") return help();
+  }
   if (command == "--version" && count == 1) {
     std::printf("kolview %s\n", KOLVANE_VERSION);
-    return kDone;
+    return std::fflush(stdout) == 0 ? kDone : fail("cannot write the version");
   }
   if (command == "check" && count == 2) return check(arguments[1]);
   if (command == "picture" && count == 3) return picture(arguments[1], arguments[2]);
   if (command == "plot" && count == 3) return plot(arguments[1], arguments[2]);
   if (command == "listen" && count == 3) return listen(arguments[1], arguments[2]);
+  if (command == "export" && count == 3 && export_target_known(arguments[2])) {
+    DumpContents c;
+    return load(arguments[1], c) ? export_command(c, arguments[2]) : kFailed;
+  }
+  if (command == "import") {
+    const int status = import_command(arguments.subspan(1));
+    return status == kCommandUsage ? usage() : status;
+  }
   return usage();
 }
 

@@ -5,7 +5,9 @@
 //   kolview picture DUMP OUT      the 3904-byte picture that converts back (mode t) to the waves
 //   kolview plot DUMP OUT.png     the 61 waves as a PNG
 //   kolview listen DUMP OUT.wav   the table as sound, first wave to last
-//   kolview --version
+//   kolview export DUMP OUT.wav|OUT.wt   the table for soft synths (table_commands.h)
+//   kolview import [OPTIONS] TABLE|DRAWING.png OUT.pic   a picture of a wavetable or drawing
+//   kolview --version, kolview --help (the usage, on standard output)
 //
 // Exit status: 0 done, 1 a file could not be read or written or is not a
 // valid dump, 2 usage.

@@ -1,9 +1,5 @@
-// Periods of the waves, and the WAV file.
+// Periods of the waves, and the table played through them.
 #include "view/sound.h"
-
-#ifdef KOLVIEW_HAS_SNDFILE
-#include <sndfile.h>
-#endif
 
 namespace kolvane::view {
 
@@ -28,40 +24,5 @@ std::vector<float> sound_of(const WaveSamples& samples) {
   }
   return sound;
 }
-
-#ifdef KOLVIEW_HAS_SNDFILE
-
-bool have_sound_support() { return true; }
-
-bool write_wav(const std::vector<float>& samples, int fd, std::string& error) {
-  SF_INFO info{};
-  info.samplerate = kSampleRate;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, /*close_desc=*/0);
-  if (file == nullptr) {
-    error = sf_strerror(nullptr);
-    return false;
-  }
-  const auto count = static_cast<sf_count_t>(samples.size());
-  const bool ok = sf_write_float(file, samples.data(), count) == count;
-  if (!ok) error = sf_strerror(file);
-  if (sf_close(file) != 0 && ok) {
-    error = "the sound file could not be completed";
-    return false;
-  }
-  return ok;
-}
-
-#else
-
-bool have_sound_support() { return false; }
-
-bool write_wav(const std::vector<float>&, int, std::string& error) {
-  error = "built without sound support";
-  return false;
-}
-
-#endif
 
 }  // namespace kolvane::view

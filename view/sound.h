@@ -23,11 +23,4 @@ std::vector<float> period_of(const WaveSamples& samples, int j);
 // All 61 waves in order, kPeriodsPerWave periods each.
 std::vector<float> sound_of(const WaveSamples& samples);
 
-// Whether this build can write sound files.
-bool have_sound_support();
-
-// Writes `samples` as a mono 16-bit 44.1 kHz WAV file to the open descriptor
-// `fd`; on failure returns false with a reason.
-bool write_wav(const std::vector<float>& samples, int fd, std::string& error);
-
 }  // namespace kolvane::view

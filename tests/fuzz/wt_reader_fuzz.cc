@@ -1,0 +1,48 @@
+// libFuzzer target for the .wt reader: any bytes in. Whatever it is given,
+// the reader must not read outside them; what it refuses it must say why;
+// what it accepts must be a frame size and count in range with every promised
+// sample, and, when the file is float32, write back to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "view/wavetable_file.h"
+
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kolvane::view;
+  const std::span<const std::uint8_t> file(data, size);
+  const WtReading r = read_wt(file);
+  if (!r.ok) {
+    check(!r.fault.empty(), "fault described");
+    return 0;
+  }
+  const Frames& f = r.frames;
+  check(f.frame_size >= 2 && f.frame_size <= kWtMaxFrameSize &&
+            (f.frame_size & (f.frame_size - 1)) == 0,
+        "frame size a power of two from 2 to 4096");
+  check(f.count() >= 1 && f.count() <= kWtMaxFrames, "frame count from 1 to 512");
+  check(f.samples.size() == f.count() * f.frame_size, "whole frames");
+  const bool int16 = (data[10] & kWtInt16) != 0;
+  check(size >= kWtHeaderBytes + f.samples.size() * (int16 ? 2 : 4), "every sample in the file");
+  if (!int16) {
+    const std::vector<std::uint8_t> again = wt_bytes(f);
+    for (std::size_t k = 0; k < again.size(); ++k) {
+      check(k == 10 || k == 11 || again[k] == data[k], "written back to the same bytes");
+    }
+  }
+  return 0;
+}

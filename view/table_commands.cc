@@ -1,0 +1,233 @@
+// Arguments, reports and files of kolview import and export.
+#include "view/table_commands.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/fd_io.h"
+#include "view/export.h"
+#include "view/import.h"
+#include "view/output_file.h"
+#include "view/wavetable_io.h"
+
+namespace kolvane::view {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kLargestFrameOption = 1 << 24;
+
+int fail(const std::string& message) {
+  (void)std::fprintf(stderr, "kolview: %s\n", message.c_str());
+  return kFailed;
+}
+
+int wrong_call(const std::string& message) {
+  (void)std::fprintf(stderr, "kolview: %s\n", message.c_str());
+  return kCommandUsage;
+}
+
+bool ends_with(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t k = 0; k < end.size(); ++k) {
+    const char c = text[text.size() - end.size() + k];
+    if ((c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != end[k]) return false;
+  }
+  return true;
+}
+
+struct ImportOptions {
+  std::optional<ImportMode> mode;
+  std::optional<ImportLevel> level;
+  int frame_size = 0;  // 0: not given
+  std::vector<const char*> files;
+};
+
+// Parses the arguments; on a wrong call prints why and returns false.
+bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string_view arg = arguments[k];
+    if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+      options.files.push_back(arguments[k]);
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (k + 1 < arguments.size()) {
+      value = arguments[++k];
+    } else {
+      wrong_call(std::string(name) + " needs a value");
+      return false;
+    }
+    if (name == "--mode" && (value == "t" || value == "T")) {
+      options.mode = ImportMode::kDirect;
+    } else if (name == "--mode" && (value == "w" || value == "W")) {
+      options.mode = ImportMode::kSynthesis;
+    } else if (name == "--level" && value == "peak") {
+      options.level = ImportLevel::kPeak;
+    } else if (name == "--level" && value == "keep") {
+      options.level = ImportLevel::kKeep;
+    } else if (name == "--frame-size") {
+      long size = 0;
+      for (char c : value)
+        size = c >= '0' && c <= '9' && size <= kLargestFrameOption ? size * 10 + (c - '0')
+                                                                   : kLargestFrameOption + 1;
+      if (value.empty() || size < 2 || size > kLargestFrameOption) {
+        wrong_call("--frame-size must be a number of samples from 2 to 16777216");
+        return false;
+      }
+      options.frame_size = static_cast<int>(size);
+    } else if (name == "--mode" || name == "--level") {
+      wrong_call(std::string(name) +
+                 (name == "--mode" ? " must be t or w" : " must be peak or keep"));
+      return false;
+    } else {
+      wrong_call("unknown option " + std::string(name));
+      return false;
+    }
+  }
+  if (options.files.size() != 2) return false;
+  if (options.level && options.mode == ImportMode::kSynthesis) {
+    wrong_call("--level is for mode t; mode w always scales the largest amplitude to 255");
+    return false;
+  }
+  return true;
+}
+
+int write_picture(const WavePicture& picture, const char* out_path) {
+  OutputFile out;
+  std::string error;
+  if (!out.open(out_path, error))
+    return fail(std::string("cannot write ") + out_path + ": " + error);
+  const Transfer t = write_all(out.fd(), picture.bytes.data(), picture.bytes.size());
+  if (t.error != 0 || t.bytes != picture.bytes.size()) {
+    return fail(std::string("cannot write ") + out_path + ": " +
+                std::strerror(t.error != 0 ? t.error : ENOSPC));
+  }
+  if (!out.commit(error)) return fail(std::string("cannot write ") + out_path + ": " + error);
+  return kDone;
+}
+
+// "99.2%", never rounded up to 100% unless everything was kept.
+std::string percent(double share) {
+  const double tenths = std::floor(share * 1000 + 1e-6);
+  char text[16];
+  (void)std::snprintf(text, sizeof text, "%.1f%%", tenths / 10);
+  return text;
+}
+
+std::string plural(std::size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+int import_image(const char* path, std::span<const std::uint8_t> bytes, const char* out_path) {
+  RgbaImage image;
+  std::string error;
+  if (!decode_png(bytes, image, error))
+    return fail(std::string(path) + ": not a PNG drawing: " + error);
+  const int status = write_picture(picture_of_image(image), out_path);
+  if (status != kDone) return status;
+  std::printf(
+      "%s: a %d x %d image%s\n", path, image.width, image.height,
+      image.width == kWaveCount && image.height == kSamplesPerWave ? "" : ", resized to 61 x 64");
+  return std::fflush(stdout) == 0 ? kDone : fail("cannot write the report");
+}
+
+}  // namespace
+
+int import_command(std::span<char* const> arguments) {
+  ImportOptions options;
+  if (!parse_import(arguments, options)) return kCommandUsage;
+  const char* path = options.files[0];
+  const char* out_path = options.files[1];
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!read_whole_file(path, bytes, error)) {
+    return fail(std::string("cannot read ") + path + ": " + error);
+  }
+
+  constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() >= sizeof kPngSignature &&
+      std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
+    if (options.mode || options.level || options.frame_size != 0) {
+      return wrong_call(std::string(path) +
+                        " is a drawing: --mode, --level and --frame-size are for wavetables");
+    }
+    return import_image(path, bytes, out_path);
+  }
+
+  Frames frames;
+  std::string partial;
+  if ((bytes.size() >= 4 && std::memcmp(bytes.data(), "vawt", 4) == 0) || ends_with(path, ".wt")) {
+    if (options.frame_size != 0) {
+      return wrong_call(
+          std::string(path) +
+          " is a .wt file, whose header gives the frame size: --frame-size is for WAV");
+    }
+    WtReading wt = read_wt(bytes);
+    if (!wt.ok) return fail(std::string(path) + ": " + wt.fault);
+    frames = std::move(wt.frames);
+  } else {
+    SoundReading sound = read_sound(bytes);
+    if (!sound.ok) return fail(std::string(path) + ": not a wavetable: " + sound.fault);
+    const FrameLayout layout = wav_frames(sound.samples.size(), options.frame_size, sound.declared);
+    if (!layout.ok) return fail(std::string(path) + ": " + layout.fault);
+    frames.frame_size = layout.frame_size;
+    sound.samples.resize(layout.frames * layout.frame_size);
+    frames.samples = std::move(sound.samples);
+    if (layout.partial != 0) {
+      partial = " (a partial frame of " + plural(layout.partial, "sample") + " ignored)";
+    }
+  }
+
+  const ImportMode mode = options.mode.value_or(ImportMode::kDirect);
+  const TableImport result = import_table(frames, mode, options.level.value_or(ImportLevel::kPeak));
+  if (!result.ok) return fail(std::string(path) + ": " + result.fault);
+  const int status = write_picture(result.picture, out_path);
+  if (status != kDone) return status;
+  std::string report = std::string(path) + ": " + plural(frames.count(), "frame") + " of " +
+                       plural(static_cast<std::size_t>(frames.frame_size), "sample") + " read" +
+                       partial + ", energy kept " + percent(result.energy_kept);
+  if (mode == ImportMode::kSynthesis) {
+    report += ", " + plural(static_cast<std::size_t>(result.signs_dropped), "harmonic") +
+              " with the sign dropped";
+  }
+  if (result.silent) report += ", a silent table";
+  std::printf("%s\n", report.c_str());
+  return std::fflush(stdout) == 0 ? kDone : fail("cannot write the report");
+}
+
+bool export_target_known(const char* path) {
+  return ends_with(path, ".wav") || ends_with(path, ".wt");
+}
+
+int export_command(const DumpContents& contents, const char* out_path) {
+  const Frames frames = export_frames(contents.samples);
+  OutputFile out;
+  std::string error;
+  bool ok = out.open(out_path, error);
+  if (ok && ends_with(out_path, ".wt")) {
+    const std::vector<std::uint8_t> bytes = wt_bytes(frames);
+    const Transfer t = write_all(out.fd(), bytes.data(), bytes.size());
+    ok = t.error == 0 && t.bytes == bytes.size();
+    if (!ok) error = std::strerror(t.error != 0 ? t.error : ENOSPC);
+  } else if (ok) {
+    ok = write_wav(frames.samples, WavEncoding::kFloat32, frames.frame_size, out.fd(), error);
+  }
+  if (!ok || !out.commit(error)) {
+    return fail(std::string("cannot write ") + out_path + ": " + error);
+  }
+  return kDone;
+}
+
+}  // namespace kolvane::view

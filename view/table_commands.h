@@ -1,0 +1,36 @@
+// kolview's wavetable commands:
+//
+//   kolview import [--mode t|w] [--level peak|keep] [--frame-size N] TABLE OUT.pic
+//   kolview import DRAWING.png OUT.pic
+//   kolview export DUMP OUT.wav | OUT.wt
+//
+// import recognises its input by its first bytes: a PNG drawing, a `.wt`
+// file (or any file named *.wt), else a sound file for libsndfile (a WAV
+// wavetable, or a single cycle). It prints one line on standard output: for a
+// table the frames read, their size, the share of energy kept (and in mode w
+// the harmonics whose sign was dropped); for a drawing its size. Outputs are
+// complete or absent (output_file.h). Exit status as kolview's: 0 done, 1 a
+// file that cannot be read or written or is not a wavetable, 2 usage.
+#pragma once
+
+#include <span>
+
+#include "core/dump_reader.h"
+
+namespace kolvane::view {
+
+inline constexpr int kCommandUsage = 2;
+
+// Runs `kolview import` with the arguments after the command word. Returns
+// the exit status; on kCommandUsage the caller prints the usage text (a line
+// saying what was wrong may already be on standard error).
+int import_command(std::span<char* const> arguments);
+
+// Whether `path` names a container export writes: it ends in .wav or .wt.
+bool export_target_known(const char* path);
+
+// Writes the table of `contents` to `out_path` as the container its name
+// gives. Returns the exit status.
+int export_command(const DumpContents& contents, const char* out_path);
+
+}  // namespace kolvane::view

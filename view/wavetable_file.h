@@ -1,0 +1,78 @@
+// The wavetable containers that software synthesizers read and write, as
+// bytes and sample arrays, with no file or library behind them:
+//
+// - a `.wt` file: the 4 bytes "vawt", then little-endian the frame size (u32,
+//   a power of two from 2 to 4096), the frame count (u16, 1 to 512) and the
+//   flags (u16: kWtInt16 set means int16 samples, else float32; kWtFullRange
+//   set means int16 full scale is 2^15, else 2^14), then the samples, frame
+//   after frame; bytes after the last frame are ignored;
+// - the `clm ` chunk of a WAV wavetable, whose text starts "<!>" and the frame
+//   size in decimal;
+// - how the samples of a WAV divide into frames.
+//
+// Samples are floats with full scale at +-1.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kolvane::view {
+
+inline constexpr std::uint16_t kWtInt16 = 0x0004;
+inline constexpr std::uint16_t kWtFullRange = 0x0008;
+inline constexpr int kWtHeaderBytes = 12;
+inline constexpr int kWtMaxFrameSize = 4096;
+inline constexpr int kWtMaxFrames = 512;
+
+// The frame size a WAV has when nothing declares one.
+inline constexpr int kDefaultFrameSize = 2048;
+
+// A table of frames: samples.size() is frame_size * the frame count.
+struct Frames {
+  int frame_size = 0;
+  std::vector<float> samples;
+  std::size_t count() const { return frame_size > 0 ? samples.size() / frame_size : 0; }
+};
+
+struct WtReading {
+  bool ok = false;
+  std::string fault;  // what is wrong with the file, when !ok
+  Frames frames;
+};
+
+// Reads a `.wt` file's bytes. Anything that is not a whole such file (a short
+// header, the wrong magic, a frame size or count out of range, fewer samples
+// than the header promises) gives !ok and the reason.
+WtReading read_wt(std::span<const std::uint8_t> file);
+
+// The bytes of a float32 `.wt` file holding `frames` (a frame size and count
+// that read_wt accepts).
+std::vector<std::uint8_t> wt_bytes(const Frames& frames);
+
+// The frame size a `clm ` chunk's text declares, or -1 when it declares none
+// (no "<!>", no digits after it, or a number below 2 or above 2^24).
+int clm_frame_size(std::span<const std::uint8_t> text);
+
+// The text of a `clm ` chunk declaring `frame_size`, no flags set.
+std::string clm_text(int frame_size);
+
+struct FrameLayout {
+  bool ok = false;
+  std::string fault;        // why the samples cannot be framed, when !ok
+  int frame_size = 0;       // samples per frame
+  std::size_t frames = 0;   // whole frames
+  std::size_t partial = 0;  // samples after the last whole frame, ignored
+};
+
+// How `samples` samples of a WAV divide into frames: of `option` samples when
+// it is not 0 (the user's choice), else of `declared` when it is not 0 (what
+// the `clm ` chunk declares, -1 for a chunk that declares nothing), else of
+// kDefaultFrameSize, except that a file shorter than two such frames is one
+// cycle of all its samples. No samples, a frame larger than the file, or a
+// chunk that declares nothing (with no option) give !ok.
+FrameLayout wav_frames(std::size_t samples, int option, int declared);
+
+}  // namespace kolvane::view
