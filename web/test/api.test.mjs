@@ -6,31 +6,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  generations, loadFactory, missingFile, modes, modulePath, native, nativeDump, needing,
-  pictureTable, run, tempDir,
+  generations, listenedPeriod, loadFactory, missingFile, modes, modulePath, native, nativeDump,
+  needing, pictureTable, run, sampleOffset, tempDir,
 } from './support.mjs';
 
 const missing = missingFile(modulePath, native.kolvane, native.kolvanex, native.kolview);
 const pictures = pictureTable();
-
-// Offset of sample i of wave j's high nibble in each layout (see the README's tables).
-const sampleOffset = {
-  1: (j, i) => 3077 + j * 128 + 2 * i,
-  2: (j, i) => 265 + 137 * j + 7 + 2 * i,
-};
-
-// The period that `kolview listen` plays for wave j of a dump, from the
-// dump's bytes as the README states it: sample i of the 64 is (s - 128) / 128,
-// then 0 at the centre, then the first half mirrored through it and negated.
-function listenedPeriod(dump, generation, j) {
-  const period = new Float32Array(128);
-  for (let i = 0; i < 64; ++i) {
-    const at = sampleOffset[generation](j, i);
-    period[i] = (((dump[at] << 4) | dump[at + 1]) - 128) / 128;
-  }
-  for (let i = 65; i < 128; ++i) period[i] = -period[128 - i];
-  return period;
-}
 
 function same(actual, expected, what) {
   assert.equal(actual.length, expected.length, `${what}: length`);

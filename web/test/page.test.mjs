@@ -7,89 +7,18 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after } from 'node:test';
 
-import { findChromium, launchChromium, loadPage } from '../browser.mjs';
 import {
-  generations, missingFile, modes, modulePath, native, nativeDump, needing, pagePath,
-  pictureTable, run, sourceDir, tempDir,
+  generations, modes, native, nativeDump, needing, pagePath, pictureTable, run, sourceDir, tempDir,
 } from './support.mjs';
-
-let playwright = null;
-try {
-  playwright = await import('playwright-core');
-} catch {
-  // Reported as missing below.
-}
-const chromiumPath = findChromium();
-const missing =
-  missingFile(modulePath, pagePath, native.kolvane, native.kolvanex, native.kolview) ||
-  (chromiumPath ? null : 'chromium not found (Debian: apt-get install chromium)') ||
-  (playwright ? null : 'playwright-core not installed (npm ci --prefix web)');
+import {
+  choose, generationLabel, modeLabel, openFile, openPage, pageMissing as missing, save, same, writeFile,
+} from './page_support.mjs';
 
 const convertPath = fs.existsSync('/usr/bin/convert') ? '/usr/bin/convert' : 'convert';
 const haveConvert = spawnSync(convertPath, ['-version']).status === 0;
 
 const examples = pictureTable().slice(0, 2);
-const modeLabel = { w: 'synthesis', t: 'direct' };
-const generationLabel = { 1: 'first generation', 2: 'second generation' };
-
-let browser = null;
-async function launch() {
-  browser ??= await launchChromium(playwright, chromiumPath);
-  return browser;
-}
-after(async () => browser?.close());
-
-// A fresh page with the module started; `errors` collects console errors and
-// uncaught exceptions, `requests` every URL the page asked for.
-async function openPage(t, viewport = { width: 1280, height: 900 }) {
-  const context = await (await launch()).newContext({ viewport, acceptDownloads: true });
-  t.after(() => context.close());
-  const page = await context.newPage();
-  const errors = [];
-  const requests = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('request', (r) => requests.push(r.url()));
-  await loadPage(page);
-  return { page, errors, requests };
-}
-
-// Opens `file` (a path) through the Open control and waits until the page has
-// taken it or said why not.
-async function openFile(page, file) {
-  const before = await page.locator('#file-name').textContent();
-  await page.getByLabel('Open').setInputFiles(file);
-  await page.waitForFunction(
-    (shown) => !document.getElementById('message').hidden ||
-      document.getElementById('file-name').textContent !== shown, before);
-}
-
-async function save(page, button) {
-  const [download] = await Promise.all([
-    page.waitForEvent('download'),
-    page.getByRole('button', { name: button, exact: true }).click(),
-  ]);
-  return { name: download.suggestedFilename(), bytes: new Uint8Array(fs.readFileSync(await download.path())) };
-}
-
-async function choose(page, mode, generation) {
-  await page.getByLabel(modeLabel[mode], { exact: true }).check();
-  await page.getByLabel(generationLabel[generation], { exact: true }).check();
-}
-
-function same(actual, expected, what) {
-  assert.equal(actual.length, expected.length, `${what}: length`);
-  const at = actual.findIndex((b, k) => b !== expected[k]);
-  assert.equal(at, -1, `${what}: first difference at byte ${at}`);
-}
-
-function writeFile(dir, name, bytes) {
-  const file = path.join(dir, name);
-  fs.writeFileSync(file, bytes);
-  return file;
-}
 
 needing(missing, 'an opened picture saves as the native programs\' dumps in every setting', async (t) => {
   const dir = tempDir(t);
@@ -119,7 +48,7 @@ needing(missing, 'an opened picture saves as the native programs\' dumps in ever
     assert.ok(shown.size >= 2, `${name}: the waves follow the settings`);
   }
   await page.screenshot({ path: path.join(path.dirname(pagePath), 'screenshot.png'), fullPage: true });
-  const phone = await openPage(t, { width: 390, height: 844 });
+  const phone = await openPage(t, { viewport: { width: 390, height: 844 } });
   await openFile(phone.page, path.join(sourceDir, examples[0].name));
   await phone.page.screenshot({ path: path.join(path.dirname(pagePath), 'screenshot-phone.png'), fullPage: true });
   assert.deepEqual([...errors, ...phone.errors], []);

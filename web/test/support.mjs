@@ -66,6 +66,25 @@ export function nativeDump(dir, picture, mode, generation) {
   return new Uint8Array(fs.readFileSync(output));
 }
 
+// Offset of sample i of wave j's high nibble in each layout (see the README's tables).
+export const sampleOffset = {
+  1: (j, i) => 3077 + j * 128 + 2 * i,
+  2: (j, i) => 265 + 137 * j + 7 + 2 * i,
+};
+
+// The period that `kolview listen` plays for wave j of a dump, from the
+// dump's bytes as the README states it: sample i of the 64 is (s - 128) / 128,
+// then 0 at the centre, then the first half mirrored through it and negated.
+export function listenedPeriod(dump, generation, j) {
+  const period = new Float32Array(128);
+  for (let i = 0; i < 64; ++i) {
+    const at = sampleOffset[generation](j, i);
+    period[i] = (((dump[at] << 4) | dump[at + 1]) - 128) / 128;
+  }
+  for (let i = 65; i < 128; ++i) period[i] = -period[128 - i];
+  return period;
+}
+
 // The pictures the module is compared with the programs on: the examples and
 // generated ones that reach every part of the conversion.
 export function pictureTable() {

@@ -1,0 +1,112 @@
+// The page's sound: notes that loop one wave's full period through Web Audio.
+// A period is the 128 values that kolvane.js gives for a wave, the ones
+// `kolview listen` plays; at the buffer's 44.1 kHz it sounds at 344.5 Hz,
+// and a note plays it faster or slower. Nothing is created, and nothing
+// sounds, before the first note is asked for.
+'use strict';
+
+(function () {
+  const kSampleRate = 44100;
+  const kPeriodSamples = 128;
+  const kFade = 0.004; // seconds: fades that keep a change of wave or a note's end from clicking
+
+  // The frequency of MIDI note `note` (69 is A at 440 Hz).
+  function frequencyOf(note) {
+    return 440 * 2 ** ((note - 69) / 12);
+  }
+
+  // A player of notes. `period()` gives the period to play now (a
+  // Float32Array of 128); refresh() is called whenever it may have changed.
+  class Player {
+    constructor() {
+      this.context = null;
+      this.master = null;
+      this.volume = 0.5;
+      this.voices = new Map(); // key -> { note, envelope, layer: { source, gain, started, rate, period } }
+      this.current = null;
+    }
+
+    setVolume(volume) {
+      this.volume = volume;
+      if (this.master) this.master.gain.setTargetAtTime(volume, this.context.currentTime, 0.01);
+    }
+
+    // Starts note `note` under `key` (a key or the Play button) with `period`.
+    start(key, note, period) {
+      if (this.voices.has(key)) return;
+      if (!this.context) {
+        this.context = new AudioContext();
+        this.master = this.context.createGain();
+        this.master.gain.value = this.volume;
+        this.master.connect(this.context.destination);
+      }
+      if (this.context.state === 'suspended') this.context.resume();
+      const now = this.context.currentTime;
+      const envelope = this.context.createGain();
+      envelope.gain.setValueAtTime(0, now);
+      envelope.gain.linearRampToValueAtTime(0.8, now + kFade);
+      envelope.connect(this.master);
+      const voice = { note, envelope, layer: null };
+      voice.layer = this.layer(voice, period, 0, now, false);
+      this.voices.set(key, voice);
+    }
+
+    stop(key) {
+      const voice = this.voices.get(key);
+      if (!voice) return;
+      this.voices.delete(key);
+      const now = this.context.currentTime;
+      voice.envelope.gain.cancelScheduledValues(now);
+      voice.envelope.gain.setValueAtTime(voice.envelope.gain.value, now);
+      voice.envelope.gain.linearRampToValueAtTime(0, now + kFade);
+      voice.layer.source.stop(now + 2 * kFade);
+    }
+
+    stopAll() {
+      for (const key of [...this.voices.keys()]) this.stop(key);
+    }
+
+    playing() {
+      return this.voices.size > 0;
+    }
+
+    // Every note goes on with `period` from where it is in its own, when
+    // that differs from the one it plays: an edit or a move through the
+    // table is heard at once, with a short cross-fade.
+    change(period) {
+      for (const voice of this.voices.values()) {
+        const old = voice.layer;
+        if (old.period.every((v, i) => v === period[i])) continue;
+        const now = this.context.currentTime;
+        // Where the old layer is in its period, so the new one goes on from there.
+        const played = ((now - old.started) * old.rate * kSampleRate) / kPeriodSamples;
+        const phase = (played - Math.floor(played)) * (kPeriodSamples / kSampleRate);
+        voice.layer = this.layer(voice, period, phase, now, true);
+        old.gain.gain.setValueAtTime(1, now);
+        old.gain.gain.linearRampToValueAtTime(0, now + kFade);
+        old.source.stop(now + 2 * kFade);
+      }
+    }
+
+    // A looping source of `period` for `voice`, from `phase` seconds into
+    // the buffer, faded in when `fade`.
+    layer(voice, period, phase, now, fade) {
+      const buffer = this.context.createBuffer(1, kPeriodSamples, kSampleRate);
+      buffer.copyToChannel(period, 0);
+      const source = this.context.createBufferSource();
+      source.buffer = buffer;
+      source.loop = true;
+      const rate = frequencyOf(voice.note) / (kSampleRate / kPeriodSamples);
+      source.playbackRate.value = rate;
+      const gain = this.context.createGain();
+      gain.gain.setValueAtTime(fade ? 0 : 1, now);
+      if (fade) gain.gain.linearRampToValueAtTime(1, now + kFade);
+      source.connect(gain);
+      gain.connect(voice.envelope);
+      source.start(now, phase);
+      return { source, gain, started: now - phase / rate, rate, period: period.slice() };
+    }
+  }
+
+  globalThis.KolvaneSound = { Player, frequencyOf, kSampleRate, kPeriodSamples };
+})();

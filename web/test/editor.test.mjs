@@ -1,0 +1,341 @@
+// The page as an editor, in Debian's chromium: strokes of the mouse, a pen
+// and a finger on the picture and on the wave editor, the table tools, undo
+// and redo, the sound of the selected wave, and the work kept over a reload.
+// Expected pictures are worked out here from the strokes' points and the
+// rules the README states; expected dumps come from the native programs.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {
+  listenedPeriod, native, nativeDump, needing, run, sourceDir, tempDir,
+} from './support.mjs';
+import {
+  choose, contentBox, openFile, openPage, pageMissing as missing, save, same, writeFile,
+} from './page_support.mjs';
+
+const sineToSaw = path.join(sourceDir, 'examples/sine_to_saw.pic');
+const shapes = path.join(sourceDir, 'examples/shapes.pic');
+const read = (file) => new Uint8Array(fs.readFileSync(file));
+
+// The centre of picture pixel (column, row) on the screen.
+function pixelPoint(box, column, row) {
+  return { x: box.x + ((column + 0.5) * box.width) / 61, y: box.y + ((row + 0.5) * box.height) / 64 };
+}
+
+// The point of the wave editor at index i (0..63) and value v (0..255).
+function valuePoint(box, i, v) {
+  return { x: box.x + ((i + 0.5) * box.width) / 64, y: box.y + (1 - v / 255) * box.height };
+}
+
+// A mouse stroke through `points`: pressed at the first, one move to each
+// of the others, released at the last.
+async function mouseStroke(page, points) {
+  await page.mouse.move(points[0].x, points[0].y);
+  await page.mouse.down();
+  for (const p of points.slice(1)) await page.mouse.move(p.x, p.y, { steps: 1 });
+  await page.mouse.up();
+}
+
+// The README's brush: the pixel under each position, and between each two
+// successive positions the n + 1 pixels (c0 + round(k dc / n), r0 + round(k
+// dr / n)), n the larger distance, halves rounded up.
+function brushed(picture, cells, grey) {
+  const out = picture.slice();
+  const set = (c, r) => { out[r * 61 + c] = grey; };
+  set(cells[0].column, cells[0].row);
+  for (let s = 1; s < cells.length; ++s) {
+    const a = cells[s - 1];
+    const b = cells[s];
+    const dc = b.column - a.column;
+    const dr = b.row - a.row;
+    const n = Math.max(Math.abs(dc), Math.abs(dr));
+    for (let k = 0; k <= n; ++k) set(a.column + Math.floor((k * dc) / n + 0.5), a.row + Math.floor((k * dr) / n + 0.5));
+  }
+  return out;
+}
+
+async function dumpOf(page) {
+  return (await save(page, 'Save dump')).bytes;
+}
+
+async function pictureOf(page) {
+  return (await save(page, 'Save picture')).bytes;
+}
+
+needing(missing, 'a stroke changes exactly the pixels it crosses; undo and redo give back each dump', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  await openFile(page, sineToSaw);
+  await choose(page, 'w', 2);
+  const start = read(sineToSaw);
+  same(await dumpOf(page), nativeDump(dir, start, 'w', 2), 'before the stroke');
+  await page.getByLabel('Level', { exact: true }).fill('200');
+  const box = await contentBox(page, '#picture');
+  // Steps with halves both ways (a row step of +1/2 rounds to 1, of -1/2
+  // to 0), and a last point beyond the right edge, held at column 60.
+  const cells = [
+    { column: 2, row: 10 }, { column: 5, row: 11 }, { column: 7, row: 12 }, { column: 20, row: 12 },
+    { column: 22, row: 11 }, { column: 30, row: 40 }, { column: 28, row: 41 }, { column: 60, row: 41 },
+  ];
+  const points = cells.map((c) => pixelPoint(box, c.column, c.row));
+  points[points.length - 1].x = box.x + box.width + 25;
+  await mouseStroke(page, points);
+  const stroked = brushed(start, cells, 55);
+  same(await pictureOf(page), stroked, 'the stroke');
+  const strokedDump = nativeDump(dir, stroked, 'w', 2);
+  same(await dumpOf(page), strokedDump, 'the stroke\'s dump');
+
+  // The line tool with a pen: only the line between where it went down and
+  // where it came up, whatever it crossed on the way.
+  await page.getByLabel('line', { exact: true }).check();
+  await page.getByLabel('Level', { exact: true }).fill('255');
+  const cdp = await page.context().newCDPSession(page);
+  const pen = async (type, p) => cdp.send('Input.dispatchMouseEvent', {
+    type, x: p.x, y: p.y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1, pointerType: 'pen',
+  });
+  await pen('mousePressed', pixelPoint(box, 40, 60));
+  for (const [c, r] of [[45, 2], [10, 30], [50, 50]]) await pen('mouseMoved', pixelPoint(box, c, r));
+  await pen('mouseReleased', pixelPoint(box, 50, 50));
+  const lined = brushed(stroked, [{ column: 40, row: 60 }, { column: 50, row: 50 }], 0);
+  same(await pictureOf(page), lined, 'the line');
+  const linedDump = nativeDump(dir, lined, 'w', 2);
+
+  // A finger's tap paints the pixel under it.
+  const touch = await openPage(t, { context: { hasTouch: true } });
+  const touchBox = await contentBox(touch.page, '#picture');
+  const tap = pixelPoint(touchBox, 33, 17);
+  await touch.page.touchscreen.tap(tap.x, tap.y);
+  same(await pictureOf(touch.page), brushed(new Uint8Array(3904).fill(255), [{ column: 33, row: 17 }], 0), 'a tap');
+
+  // Undo and redo, by the buttons and by the keys, step by step.
+  await page.getByRole('button', { name: 'Undo' }).click();
+  same(await dumpOf(page), strokedDump, 'undo the line');
+  await page.keyboard.press('Control+z');
+  same(await dumpOf(page), nativeDump(dir, start, 'w', 2), 'undo the stroke');
+  await page.keyboard.press('Control+Shift+z');
+  same(await dumpOf(page), strokedDump, 'redo the stroke');
+  await page.getByRole('button', { name: 'Redo' }).click();
+  same(await dumpOf(page), linedDump, 'redo the line');
+  assert.ok(await page.getByRole('button', { name: 'Redo' }).isDisabled(), 'nothing more to redo');
+  assert.deepEqual([...errors, ...touch.errors], []);
+});
+
+needing(missing, 'the wave editor and the table tools change the columns they name', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  await openFile(page, shapes);
+  await choose(page, 't', 1);
+  const steps = [read(shapes)];
+  const column = (picture, j) => Array.from({ length: 64 }, (_, r) => picture[r * 61 + j]);
+  const setColumn = (picture, j, greys) => greys.forEach((g, r) => { picture[r * 61 + j] = g; });
+  const check = async (expected, what) => {
+    same(await pictureOf(page), expected, what);
+    same(await dumpOf(page), nativeDump(dir, expected, 't', 1), `${what}: dump`);
+    steps.push(expected);
+  };
+
+  // The arrow keys choose the wave, as the position control does.
+  await page.getByLabel('Position', { exact: true }).fill('5');
+  await page.locator('#picture').focus();
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await page.locator('#wave-number').textContent(), '7');
+  assert.equal(await page.getByLabel('Position', { exact: true }).inputValue(), '7');
+
+  // Drawn on the wave editor: index i is row 63 - i, a value v is grey
+  // 255 - v, and between two positions each index gets the value on the
+  // straight line between them, rounded (halves up). The last point is above
+  // the editor, held at 255.
+  const box = await contentBox(page, '#editor');
+  const marks = [{ i: 3, v: 10 }, { i: 20, v: 250 }, { i: 21, v: 3 }, { i: 40, v: 128 }, { i: 63, v: 255 }];
+  const points = marks.map((m) => valuePoint(box, m.i, m.v));
+  points[points.length - 1].y = box.y - 30;
+  await mouseStroke(page, points);
+  const drawn = steps.at(-1).slice();
+  const greys = column(drawn, 7);
+  greys[63 - marks[0].i] = 255 - marks[0].v;
+  for (let s = 1; s < marks.length; ++s) {
+    const a = marks[s - 1];
+    const b = marks[s];
+    for (let i = a.i; i <= b.i; ++i) {
+      const v = a.v + Math.floor(((i - a.i) * (b.v - a.v)) / (b.i - a.i) + 0.5);
+      greys[63 - i] = 255 - v;
+    }
+  }
+  setColumn(drawn, 7, greys);
+  await check(drawn, 'the wave editor\'s stroke');
+
+  // Copy: the selected wave into every column From..To.
+  await page.getByLabel('From', { exact: true }).fill('12');
+  await page.getByLabel('To', { exact: true }).fill('9');
+  await page.getByRole('button', { name: 'Copy to range' }).click();
+  const copied = drawn.slice();
+  for (const j of [9, 10, 11, 12]) setColumn(copied, j, column(drawn, 7));
+  await check(copied, 'copy to 9..12');
+
+  // Interpolate: the columns strictly between From and To, each grey the
+  // straight line between the two ends' greys in its row, halves up.
+  await page.getByLabel('From', { exact: true }).fill('10');
+  await page.getByLabel('To', { exact: true }).fill('50');
+  await page.getByRole('button', { name: 'Interpolate' }).click();
+  const morphed = copied.slice();
+  for (let c = 11; c < 50; ++c) {
+    for (let r = 0; r < 64; ++r) {
+      const a = copied[r * 61 + 10];
+      const b = copied[r * 61 + 50];
+      morphed[r * 61 + c] = Math.floor(a + ((b - a) * (c - 10)) / 40 + 0.5);
+    }
+  }
+  await check(morphed, 'interpolate 10..50');
+
+  // Clear asks first while the work is not saved: refused, nothing changes.
+  await page.getByRole('button', { name: 'Invert' }).click();
+  const asked = [];
+  page.once('dialog', (d) => { asked.push(d.message()); d.dismiss(); });
+  await page.getByRole('button', { name: 'Clear' }).click();
+  assert.match(asked[0] ?? '', /^Clearing replaces the picture, which has changes that are not saved/);
+  await check(morphed.map((g) => 255 - g), 'invert, and a refused clear');
+  // Saved (check saves), it asks nothing.
+  page.once('dialog', (d) => { asked.push(d.message()); d.accept(); });
+  await page.getByRole('button', { name: 'Clear' }).click();
+  assert.equal(asked.length, 1);
+  const cleared = new Uint8Array(3904).fill(255);
+  same(await pictureOf(page), cleared, 'clear');
+  same(await dumpOf(page), nativeDump(dir, cleared, 't', 1), 'clear: dump');
+
+  // Every change undoes to the picture before it.
+  for (const [n, expected] of steps.slice().reverse().entries()) {
+    await page.getByRole('button', { name: 'Undo' }).click();
+    same(await pictureOf(page), expected, `undo ${n + 1}`);
+  }
+  assert.deepEqual(errors, []);
+});
+
+// Records every source the page starts, with its buffer's samples, before
+// the page's scripts run, and counts the audio contexts made.
+function listenToSound() {
+  const sound = { contexts: 0, started: [] };
+  window.__sound = sound;
+  const Original = window.AudioContext;
+  window.AudioContext = class extends Original {
+    constructor(...args) {
+      super(...args);
+      sound.contexts += 1;
+    }
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    sound.started.push({
+      samples: Array.from(this.buffer.getChannelData(0)),
+      sampleRate: this.buffer.sampleRate,
+      rate: this.playbackRate.value,
+      loop: this.loop,
+    });
+    return start.apply(this, args);
+  };
+}
+
+needing(missing, 'the selected wave sounds as the dump\'s bytes mapped as kolview listen maps them', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t, { init: listenToSound });
+  const started = () => page.evaluate(() => window.__sound.started);
+  const last = async () => (await started()).at(-1);
+  const rateOf = (note) => (440 * 2 ** ((note - 69) / 12) * 128) / 44100;
+  const near = (actual, expected, what) => assert.ok(Math.abs(actual - expected) < 1e-6, `${what}: ${actual} against ${expected}`);
+  const heard = async (picture, j, what) => {
+    const source = await last();
+    assert.equal(source.sampleRate, 44100, what);
+    assert.equal(source.loop, true, what);
+    same(Float32Array.from(source.samples), listenedPeriod(nativeDump(dir, picture, 'w', 1), 1, j), what);
+    return source;
+  };
+
+  await openFile(page, sineToSaw);
+  await page.getByLabel('Position', { exact: true }).fill('30');
+  assert.deepEqual(await page.evaluate(() => window.__sound), { contexts: 0, started: [] },
+    'nothing sounds before the user asks');
+
+  await page.getByRole('button', { name: 'Play' }).click();
+  near((await heard(read(sineToSaw), 30, 'Play')).rate, rateOf(60), 'Play: middle C');
+  await page.getByLabel('Position', { exact: true }).fill('45');
+  await heard(read(sineToSaw), 45, 'the position moved while the note plays');
+
+  // An edit is heard, drawn and checked within the pointer event that made
+  // it: a listener on the window, which runs after the page's own, sees the
+  // new sound, the new plot and the new report already.
+  await page.evaluate(() => {
+    window.__seen = [];
+    window.addEventListener('pointermove', () => window.__seen.push({
+      started: window.__sound.started.length,
+      report: document.getElementById('report').textContent,
+      waves: document.getElementById('waves').toDataURL(),
+    }));
+  });
+  const plotBefore = await page.locator('#waves').evaluate((c) => c.toDataURL());
+  const box = await contentBox(page, '#editor');
+  const before = (await started()).length;
+  await mouseStroke(page, [valuePoint(box, 1, 250), valuePoint(box, 30, 250)]);
+  const edited = await pictureOf(page);
+  await heard(edited, 45, 'the edited wave');
+  const seen = await page.evaluate(() => window.__seen);
+  assert.ok(seen.length >= 1);
+  const dump = nativeDump(dir, edited, 'w', 1);
+  const file = writeFile(dir, 'sine_to_saw.syx', dump);
+  assert.equal(seen.at(-1).report, run(native.kolview, ['check', path.basename(file)], dir).stdout, 'the report of the edit');
+  assert.equal(seen.at(-1).waves, await page.locator('#waves').evaluate((c) => c.toDataURL()), 'the plot of the edit');
+  assert.notEqual(seen.at(-1).waves, plotBefore, 'the plot changed');
+  assert.ok(seen.at(-1).started > before, 'the sound changed');
+
+  await page.getByRole('button', { name: 'Play' }).click();
+  assert.equal(await page.getByRole('button', { name: 'Play' }).getAttribute('aria-pressed'), 'false');
+
+  // The keys: K is the C above the A key's, X an octave up, Z an octave down.
+  await page.locator('#picture').focus();
+  const key = async (name, note) => {
+    await page.keyboard.down(name);
+    near((await heard(edited, 45, name)).rate, rateOf(note), `${name}: note ${note}`);
+    await page.keyboard.up(name);
+  };
+  await key('k', 72);
+  await key('w', 61);
+  await page.keyboard.press('x');
+  await key('a', 72);
+  await page.keyboard.press('z');
+  await page.keyboard.press('z');
+  await key("'", 65);
+  assert.equal(await page.locator('#octave').textContent(), 'C3');
+  assert.equal((await page.evaluate(() => window.__sound.contexts)), 1);
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'the picture, the settings and the undo history survive a reload', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  await openFile(page, sineToSaw);
+  const box = await contentBox(page, '#picture');
+  const cells = [{ column: 4, row: 4 }, { column: 14, row: 30 }];
+  await mouseStroke(page, cells.map((c) => pixelPoint(box, c.column, c.row)));
+  const stroked = brushed(read(sineToSaw), cells, 0);
+  await choose(page, 't', 2);
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+
+  assert.ok(await page.getByLabel('direct', { exact: true }).isChecked());
+  assert.ok(await page.getByLabel('second generation', { exact: true }).isChecked());
+  assert.match(await page.locator('#file-name').textContent(), /^sine_to_saw\.pic .*not saved/);
+  // Opening a file asks first, since the work is not saved; refused, it stays.
+  const asked = [];
+  page.once('dialog', (d) => { asked.push(d.message()); d.dismiss(); });
+  await page.getByLabel('Open').setInputFiles(shapes);
+  assert.match(asked[0] ?? '', /^Opening shapes\.pic replaces the picture.*not saved/);
+  same(await pictureOf(page), stroked, 'the picture after the reload');
+  same(await dumpOf(page), nativeDump(dir, stroked, 't', 2), 'the dump after the reload');
+  const undo = () => page.getByRole('button', { name: 'Undo' }).click();
+  await undo();
+  same(await dumpOf(page), nativeDump(dir, stroked, 't', 1), 'undo the generation');
+  await undo();
+  await undo();
+  same(await dumpOf(page), nativeDump(dir, read(sineToSaw), 'w', 1), 'undo the stroke');
+  assert.deepEqual(errors, []);
+});

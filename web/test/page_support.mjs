@@ -1,0 +1,110 @@
+// What the tests of the page in Debian's chromium share: the browser,
+// launched once per test file, a fresh page opened from disk as a person
+// opens it, files opened through "Open", downloads caught from the Save
+// buttons, settings picked by their labels, and where a canvas's picture
+// pixels are on the screen.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after } from 'node:test';
+
+import { findChromium, launchChromium, loadPage } from '../browser.mjs';
+import { missingFile, modulePath, native, pagePath } from './support.mjs';
+
+let playwright = null;
+try {
+  playwright = await import('playwright-core');
+} catch {
+  // Reported as missing below.
+}
+const chromiumPath = findChromium();
+
+// Why the page cannot be tested here, or null.
+export const pageMissing =
+  missingFile(modulePath, pagePath, native.kolvane, native.kolvanex, native.kolview) ||
+  (chromiumPath ? null : 'chromium not found (Debian: apt-get install chromium)') ||
+  (playwright ? null : 'playwright-core not installed (npm ci --prefix web)');
+
+export const modeLabel = { w: 'synthesis', t: 'direct' };
+export const generationLabel = { 1: 'first generation', 2: 'second generation' };
+
+let browser = null;
+async function launch() {
+  browser ??= await launchChromium(playwright, chromiumPath);
+  return browser;
+}
+after(async () => browser?.close());
+
+// A fresh page with the module started; `errors` collects console errors and
+// uncaught exceptions, `requests` every URL the page asked for. `init` (a
+// function) runs in the page before any of its scripts; `context` adds to
+// the browser context's options.
+export async function openPage(t, { viewport = { width: 1280, height: 900 }, init, context: extra } = {}) {
+  const context = await (await launch()).newContext({ viewport, acceptDownloads: true, ...extra });
+  t.after(() => context.close());
+  const page = await context.newPage();
+  if (init) await page.addInitScript(init);
+  const errors = [];
+  const requests = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('request', (r) => requests.push(r.url()));
+  await loadPage(page);
+  return { page, errors, requests };
+}
+
+// Opens `file` (a path) through the Open control and waits until the page has
+// taken it or said why not.
+export async function openFile(page, file) {
+  const before = await page.locator('#file-name').textContent();
+  await page.getByLabel('Open').setInputFiles(file);
+  await page.waitForFunction(
+    (shown) => !document.getElementById('message').hidden ||
+      document.getElementById('file-name').textContent !== shown, before);
+}
+
+// Chromium drops a page's downloads that come more than about ten to a
+// second, so the tests keep their saves below that.
+const kSavesPerSecond = 8;
+const savedAt = new WeakMap();
+
+// Clicks the Save button called `button`; the download's name and bytes.
+export async function save(page, button) {
+  const times = savedAt.get(page) ?? [];
+  savedAt.set(page, times);
+  if (times.length === kSavesPerSecond) {
+    const wait = times.shift() + 1100 - Date.now();
+    if (wait > 0) await page.waitForTimeout(wait);
+  }
+  times.push(Date.now());
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: button, exact: true }).click(),
+  ]);
+  return { name: download.suggestedFilename(), bytes: new Uint8Array(fs.readFileSync(await download.path())) };
+}
+
+export async function choose(page, mode, generation) {
+  await page.getByLabel(modeLabel[mode], { exact: true }).check();
+  await page.getByLabel(generationLabel[generation], { exact: true }).check();
+}
+
+export function same(actual, expected, what) {
+  assert.equal(actual.length, expected.length, `${what}: length`);
+  const at = actual.findIndex((b, k) => b !== expected[k]);
+  assert.equal(at, -1, `${what}: first difference at byte ${at}`);
+}
+
+export function writeFile(dir, name, bytes) {
+  const file = path.join(dir, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+// The content box of the element `selector` (inside its border), in page pixels.
+export async function contentBox(page, selector) {
+  return page.locator(selector).evaluate((e) => {
+    const box = e.getBoundingClientRect();
+    return { x: box.left + e.clientLeft, y: box.top + e.clientTop, width: e.clientWidth, height: e.clientHeight };
+  });
+}
