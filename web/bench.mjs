@@ -1,7 +1,12 @@
 // The time of one conversion in the browser: convert() of kolvane.js called
 // by the page opened from disk in Debian's chromium, for both modes and both
-// generations, as the median of batches; and the size of kolvane.js. The
-// native figure to hold it against is bench/stages_bench's BM_ConvertPicture.
+// generations, as the median of batches; the size of kolvane.js; and how
+// soon an edit is seen: over a scripted stroke on the picture and one on the
+// wave editor, the median time from each pointer event (its timeStamp) to
+// the moment the plot, the sound and the report are updated (a listener on
+// the window, which runs after the page's own), and the part of it spent
+// from the event's dispatch (chromium delivers moves at animation frames). The native figure to hold a conversion
+// against is bench/stages_bench's BM_ConvertPicture.
 //
 //   node web/bench.mjs
 //
@@ -13,6 +18,42 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 
 import { findChromium, launchChromium, loadPage, pagePath, sourceDir } from './browser.mjs';
+
+// A stroke of 200 moves across `selector` in synthesis mode, the slowest to
+// convert; the median and the largest time from a move's event to the end
+// of its handling.
+async function strokeLatency(page, selector) {
+  await page.getByLabel('synthesis', { exact: true }).check();
+  await page.evaluate(() => {
+    if (window.__latency) {
+      window.__latency.length = 0;
+      return;
+    }
+    window.__latency = [];
+    let dispatched = 0;
+    window.addEventListener('pointermove', () => { dispatched = performance.now(); }, { capture: true });
+    window.addEventListener('pointermove', (event) => {
+      const now = performance.now();
+      if (event.buttons) window.__latency.push({ event: now - event.timeStamp, handling: now - dispatched });
+    });
+  });
+  const box = await page.locator(selector).boundingBox();
+  const moves = 200;
+  await page.mouse.move(box.x + 2, box.y + box.height / 2);
+  await page.mouse.down();
+  for (let k = 1; k <= moves; ++k) {
+    const x = box.x + 2 + ((box.width - 4) * k) / moves;
+    const y = box.y + box.height * (0.5 + 0.4 * Math.sin(k / 9));
+    await page.mouse.move(x, y);
+  }
+  await page.mouse.up();
+  const times = await page.evaluate(() => window.__latency);
+  const median = (key) => times.map((t) => t[key]).sort((a, b) => a - b)[times.length >> 1];
+  return {
+    count: times.length, median: median('event'), handling: median('handling'),
+    slowest: Math.max(...times.map((t) => t.event)),
+  };
+}
 
 const picture = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))];
 const browser = await launchChromium({ chromium }, findChromium());
@@ -42,6 +83,12 @@ try {
   console.log(`${timings.browser}, one conversion (median of 25 batches of 200):`);
   for (const r of timings.results) {
     console.log(`  mode ${r.mode}, generation ${r.generation}: ${r.microseconds.toFixed(1)} us`);
+  }
+  for (const [what, selector] of [['picture', '#picture'], ['wave editor', '#editor']]) {
+    const latency = await strokeLatency(page, selector);
+    console.log(`pointer event to updated plot, ${what} (median of ${latency.count} moves): ` +
+      `${latency.median.toFixed(2)} ms (slowest ${latency.slowest.toFixed(2)} ms), ` +
+      `of which the page's handling ${latency.handling.toFixed(2)} ms`);
   }
   const size = fs.statSync(path.join(path.dirname(pagePath), 'kolvane.js')).size;
   console.log(`kolvane.js: ${size} bytes`);
