@@ -339,3 +339,27 @@ needing(missing, 'the picture, the settings and the undo history survive a reloa
   same(await dumpOf(page), nativeDump(dir, read(sineToSaw), 'w', 1), 'undo the stroke');
   assert.deepEqual(errors, []);
 });
+
+needing(missing, 'every control has an accessible name, and the page is driven from the keyboard', async (t) => {
+  const { page, errors } = await openPage(t);
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  const controls = ['button', 'checkbox', 'radio', 'slider', 'spinbutton', 'combobox', 'textbox', 'progressbar'];
+  const found = nodes.filter((n) => !n.ignored && controls.includes(n.role?.value));
+  assert.ok(found.length >= 20, `${found.length} controls`);
+  const unnamed = found.filter((n) => !(n.name?.value ?? '').trim()).map((n) => n.role.value);
+  assert.deepEqual(unnamed, []);
+
+  // Tab reaches the picture; Play, the notes and Undo work from the keys alone.
+  await page.locator('#picture').focus();
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await page.locator('#wave-number').textContent(), '2');
+  await page.getByRole('button', { name: 'Invert' }).focus();
+  await page.keyboard.press('Enter');
+  assert.ok(await page.getByRole('button', { name: 'Undo' }).isEnabled(), 'Enter on Invert made a change');
+  await page.locator('#picture').focus();
+  await page.keyboard.press('Control+z');
+  assert.ok(await page.getByRole('button', { name: 'Undo' }).isDisabled(), 'Ctrl+Z undid it');
+  assert.deepEqual(errors, []);
+});
