@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <span>
 
 #include "view/band_limit.h"
@@ -60,7 +61,33 @@ void set_pixel(WavePicture& picture, int row, int column, std::uint8_t grey) {
   picture.bytes[static_cast<std::size_t>(row) * kWaveCount + column] = grey;
 }
 
+// "99.2%", never rounded up to 100% unless everything was kept.
+std::string percent(double share) {
+  const double tenths = std::floor(share * 1000 + 1e-6);
+  char text[16];
+  (void)std::snprintf(text, sizeof text, "%.1f%%", tenths / 10);
+  return text;
+}
+
+std::string plural(std::size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
 }  // namespace
+
+std::string import_report(std::string_view name, const Frames& frames, std::size_t partial,
+                          ImportMode mode, const TableImport& result) {
+  std::string report = std::string(name) + ": " + plural(frames.count(), "frame") + " of " +
+                       plural(static_cast<std::size_t>(frames.frame_size), "sample") + " read";
+  if (partial != 0) report += " (a partial frame of " + plural(partial, "sample") + " ignored)";
+  report += ", energy kept " + percent(result.energy_kept);
+  if (mode == ImportMode::kSynthesis) {
+    report += ", " + plural(static_cast<std::size_t>(result.signs_dropped), "harmonic") +
+              " with the sign dropped";
+  }
+  if (result.silent) report += ", a silent table";
+  return report;
+}
 
 TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel level) {
   TableImport out;

@@ -19,8 +19,10 @@
 //   sine series is always 0).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/wave_picture.h"
@@ -54,6 +56,15 @@ struct TableImport {
 // so that the largest becomes 255, and rounded. A negative amplitude keeps
 // its magnitude and is counted in signs_dropped; a silent table is white.
 TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel level);
+
+// The one line `kolview import` prints for `result`, the import in `mode` of
+// the table `frames` read from the file `name`, where `partial` samples after
+// the last whole frame were ignored: the frames read and their size, the
+// share of energy kept (in tenths of a percent, never rounded up to 100%), in
+// mode w the harmonics whose sign was dropped, and whether the table was
+// silent. No newline at the end.
+std::string import_report(std::string_view name, const Frames& frames, std::size_t partial,
+                          ImportMode mode, const TableImport& result);
 
 // A decoded image: 8-bit sRGB values with straight alpha, 4 bytes a pixel, row after row.
 struct RgbaImage {

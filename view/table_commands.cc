@@ -2,7 +2,6 @@
 #include "view/table_commands.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -118,18 +117,6 @@ int write_picture(const WavePicture& picture, const char* out_path) {
   return kDone;
 }
 
-// "99.2%", never rounded up to 100% unless everything was kept.
-std::string percent(double share) {
-  const double tenths = std::floor(share * 1000 + 1e-6);
-  char text[16];
-  (void)std::snprintf(text, sizeof text, "%.1f%%", tenths / 10);
-  return text;
-}
-
-std::string plural(std::size_t n, const char* word) {
-  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
 int import_image(const char* path, std::span<const std::uint8_t> bytes, const char* out_path) {
   RgbaImage image;
   std::string error;
@@ -167,7 +154,7 @@ int import_command(std::span<char* const> arguments) {
   }
 
   Frames frames;
-  std::string partial;
+  std::size_t partial = 0;
   if ((bytes.size() >= 4 && std::memcmp(bytes.data(), "vawt", 4) == 0) || ends_with(path, ".wt")) {
     if (options.frame_size != 0) {
       return wrong_call(
@@ -185,9 +172,7 @@ int import_command(std::span<char* const> arguments) {
     frames.frame_size = layout.frame_size;
     sound.samples.resize(layout.frames * layout.frame_size);
     frames.samples = std::move(sound.samples);
-    if (layout.partial != 0) {
-      partial = " (a partial frame of " + plural(layout.partial, "sample") + " ignored)";
-    }
+    partial = layout.partial;
   }
 
   const ImportMode mode = options.mode.value_or(ImportMode::kDirect);
@@ -195,14 +180,7 @@ int import_command(std::span<char* const> arguments) {
   if (!result.ok) return fail(std::string(path) + ": " + result.fault);
   const int status = write_picture(result.picture, out_path);
   if (status != kDone) return status;
-  std::string report = std::string(path) + ": " + plural(frames.count(), "frame") + " of " +
-                       plural(static_cast<std::size_t>(frames.frame_size), "sample") + " read" +
-                       partial + ", energy kept " + percent(result.energy_kept);
-  if (mode == ImportMode::kSynthesis) {
-    report += ", " + plural(static_cast<std::size_t>(result.signs_dropped), "harmonic") +
-              " with the sign dropped";
-  }
-  if (result.silent) report += ", a silent table";
+  const std::string report = import_report(path, frames, partial, mode, result);
   std::printf("%s\n", report.c_str());
   return std::fflush(stdout) == 0 ? kDone : fail("cannot write the report");
 }

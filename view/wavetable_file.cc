@@ -1,8 +1,12 @@
-// Parsing and writing `.wt` files and `clm ` chunks, and framing a WAV's samples.
+// Parsing and writing `.wt` files, `clm ` chunks and RIFF WAVE files, and
+// framing a WAV's samples.
 #include "view/wavetable_file.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace kolvane::view {
 
@@ -18,6 +22,20 @@ std::uint32_t little_u32(std::span<const std::uint8_t> b, std::size_t at) {
 
 std::uint16_t little_u16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+// A float's bits and back (std::memcpy, not std::bit_cast, which the
+// browser build's standard library lacks).
+std::uint32_t bits_of(float f) {
+  std::uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+float float_of(std::uint32_t u) {
+  float f = 0;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
 }
 
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -77,7 +95,7 @@ WtReading read_wt(std::span<const std::uint8_t> file) {
       r.frames.samples[k] =
           static_cast<float>(static_cast<std::int16_t>(little_u16(file, at))) / full_scale;
     } else {
-      r.frames.samples[k] = std::bit_cast<float>(little_u32(file, at));
+      r.frames.samples[k] = float_of(little_u32(file, at));
     }
   }
   return r;
@@ -89,7 +107,7 @@ std::vector<std::uint8_t> wt_bytes(const Frames& frames) {
   put_u32(out, static_cast<std::uint32_t>(frames.frame_size));
   put_u16(out, static_cast<std::uint16_t>(frames.count()));
   put_u16(out, 0);  // float32 samples
-  for (float s : frames.samples) put_u32(out, std::bit_cast<std::uint32_t>(s));
+  for (float s : frames.samples) put_u32(out, bits_of(s));
   return out;
 }
 
@@ -105,6 +123,132 @@ int clm_frame_size(std::span<const std::uint8_t> text) {
 }
 
 std::string clm_text(int frame_size) { return "<!>" + std::to_string(frame_size) + " 00000000"; }
+
+namespace {
+
+constexpr std::size_t kChunkHeader = 8;
+constexpr std::uint16_t kWavPcm = 1;
+constexpr std::uint16_t kWavFloat = 3;
+
+bool id_is(std::span<const std::uint8_t> b, std::size_t at, const char* id) {
+  return std::memcmp(b.data() + at, id, 4) == 0;
+}
+
+WavChunks not_wav(std::string why) {
+  WavChunks c;
+  c.fault = std::move(why);
+  return c;
+}
+
+// A chunk's id as text for a message: its four bytes, any that is not
+// printable shown as '?'.
+std::string shown_id(std::span<const std::uint8_t> b, std::size_t at) {
+  std::string id;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::uint8_t c = b[at + k];
+    id += c >= ' ' && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  return id;
+}
+
+void put_text(std::vector<std::uint8_t>& out, std::string_view text) {
+  for (char c : text) out.push_back(static_cast<std::uint8_t>(c));
+}
+
+void put_chunk_header(std::vector<std::uint8_t>& out, const char* id, std::size_t size) {
+  put_text(out, {id, 4});
+  put_u32(out, static_cast<std::uint32_t>(size));
+}
+
+}  // namespace
+
+WavChunks read_wav_chunks(std::span<const std::uint8_t> file) {
+  if (file.size() < 12 || !id_is(file, 0, "RIFF") || !id_is(file, 8, "WAVE")) {
+    return not_wav("not a RIFF WAVE file");
+  }
+  WavChunks c;
+  bool have_format = false;
+  std::size_t at = 12;
+  while (file.size() - at >= kChunkHeader) {
+    const std::uint32_t size = little_u32(file, at + 4);
+    const std::size_t body = at + kChunkHeader;
+    const bool data = id_is(file, at, "data");
+    if (size > file.size() - body && !data) {
+      return not_wav("its \"" + shown_id(file, at) + "\" chunk at byte " + std::to_string(at) +
+                     " has " + std::to_string(size) + " bytes, more than the " +
+                     std::to_string(file.size() - body) + " after it");
+    }
+    if (data) {
+      if (!have_format) return not_wav("its data chunk comes before any fmt chunk");
+      c.ok = true;
+      return c;
+    }
+    if (id_is(file, at, "fmt ") && !have_format) {
+      if (size < 16) {
+        return not_wav("its fmt chunk has " + std::to_string(size) + " bytes, fewer than 16");
+      }
+      c.format = little_u16(file, body);
+      c.channels = little_u16(file, body + 2);
+      c.sample_rate =
+          static_cast<int>(std::min<std::uint32_t>(little_u32(file, body + 4), 1U << 30));
+      if (c.channels == 0) return not_wav("its fmt chunk gives no channels");
+      if (c.sample_rate == 0) return not_wav("its fmt chunk gives a sample rate of 0");
+      have_format = true;
+    } else if (id_is(file, at, "clm ") && c.declared == 0) {
+      c.declared = clm_frame_size(file.subspan(body, size));
+    }
+    at = body + size + (size % 2);  // an odd size is followed by a pad byte
+    if (at > file.size()) break;    // (the last one may be missing)
+  }
+  return not_wav(have_format ? "no data chunk" : "no fmt chunk");
+}
+
+std::vector<std::uint8_t> wav_bytes(std::span<const float> samples, WavEncoding encoding,
+                                    int sample_rate, int frame_size) {
+  const bool float32 = encoding == WavEncoding::kFloat32;
+  const std::size_t width = float32 ? 4 : 2;
+  const std::string clm = frame_size > 0 ? clm_text(frame_size) : std::string();
+  const std::size_t clm_chunk = clm.empty() ? 0 : kChunkHeader + clm.size() + clm.size() % 2;
+  const std::size_t format_size = float32 ? 18 : 16;
+  const std::size_t fact_chunk = float32 ? kChunkHeader + 4 : 0;
+  const std::size_t data_size = width * samples.size();
+  const std::size_t total =
+      12 + kChunkHeader + format_size + fact_chunk + clm_chunk + kChunkHeader + data_size;
+  std::vector<std::uint8_t> out;
+  out.reserve(total);
+  put_chunk_header(out, "RIFF", total - kChunkHeader);
+  put_text(out, "WAVE");
+  put_chunk_header(out, "fmt ", format_size);
+  put_u16(out, float32 ? kWavFloat : kWavPcm);
+  put_u16(out, 1);  // mono
+  put_u32(out, static_cast<std::uint32_t>(sample_rate));
+  put_u32(out, static_cast<std::uint32_t>(sample_rate * width));
+  put_u16(out, static_cast<std::uint16_t>(width));
+  put_u16(out, static_cast<std::uint16_t>(8 * width));
+  if (float32) {
+    put_u16(out, 0);  // no extension
+    put_chunk_header(out, "fact", 4);
+    put_u32(out, static_cast<std::uint32_t>(samples.size()));
+  }
+  if (!clm.empty()) {
+    put_chunk_header(out, "clm ", clm.size());
+    put_text(out, clm);
+    if (clm.size() % 2 != 0) out.push_back(0);
+  }
+  put_chunk_header(out, "data", data_size);
+  for (float s : samples) {
+    if (float32) {
+      put_u32(out, bits_of(s));
+    } else {
+      const float scaled = s * 32767.0F;
+      const long v = !(scaled > -32768.0F) ? -32768
+                     : scaled >= 32767.0F  ? 32767
+                                           : std::lrint(scaled);
+      put_u16(out, static_cast<std::uint16_t>(v));
+    }
+  }
+  return out;
+}
 
 FrameLayout wav_frames(std::size_t samples, int option, int declared) {
   FrameLayout layout;

@@ -8,6 +8,8 @@
 //   after frame; bytes after the last frame are ignored;
 // - the `clm ` chunk of a WAV wavetable, whose text starts "<!>" and the frame
 //   size in decimal;
+// - the chunks of a RIFF WAVE file that say how to read it (its sample rate
+//   and channels, its `clm ` chunk), and the bytes of a mono WAV;
 // - how the samples of a WAV divide into frames.
 //
 // Samples are floats with full scale at +-1.
@@ -58,6 +60,36 @@ int clm_frame_size(std::span<const std::uint8_t> text);
 
 // The text of a `clm ` chunk declaring `frame_size`, no flags set.
 std::string clm_text(int frame_size);
+
+// What the chunks of a RIFF WAVE file say.
+struct WavChunks {
+  bool ok = false;
+  std::string fault;  // why the file is not one, when !ok
+  int format = 0;     // the fmt chunk's format tag: 1 integer PCM, 3 float, ...
+  int channels = 0;
+  int sample_rate = 0;
+  int declared = 0;  // the `clm ` chunk's frame size; 0 no chunk, -1 one that declares none
+};
+
+// Walks the chunks of a RIFF WAVE file held in `file` (each an id, a
+// little-endian u32 size and that many bytes, then a pad byte after an odd
+// size). Not "RIFF" and "WAVE" at the start, a chunk whose size runs past the
+// end of the file (except the data chunk, which may be cut short, as a file
+// still being written is), no fmt chunk of at least 16 bytes before the data,
+// no channels, a sample rate of 0 or no data chunk give !ok and the reason.
+// Only the first `clm ` chunk counts.
+WavChunks read_wav_chunks(std::span<const std::uint8_t> file);
+
+enum class WavEncoding { kPcm16, kFloat32 };
+
+// The bytes of a mono WAV of `samples` (fewer than 2^29) at `sample_rate`:
+// kPcm16 rounds s * 32767 to the nearest integer and clamps it to int16,
+// kFloat32 keeps the values as they are, past +-1 too (an 18-byte fmt chunk
+// for IEEE float and a fact chunk, as readers expect of a float WAV). A
+// `frame_size` above 0 adds a `clm ` chunk that declares it (clm_text),
+// before the data, as wavetable WAVs carry.
+std::vector<std::uint8_t> wav_bytes(std::span<const float> samples, WavEncoding encoding,
+                                    int sample_rate, int frame_size);
 
 struct FrameLayout {
   bool ok = false;

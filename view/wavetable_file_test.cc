@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kolvane::view {
@@ -133,6 +134,145 @@ TEST(WavetableFileTest, ClmChunkDeclaresTheFrameSize) {
   for (const char* none : {"", "<!>", "<!> 2048", "<>2048", "<!>1 0", "<!>99999999999"}) {
     EXPECT_EQ(declared(none), -1) << none;
   }
+}
+
+// A RIFF WAVE file of the chunks given, each an id and its bytes; a chunk of
+// an odd size is followed by its pad byte.
+std::vector<std::uint8_t> riff(std::initializer_list<std::pair<const char*, std::string>> chunks) {
+  std::string body = "WAVE";
+  const auto u32 = [](std::size_t v) {
+    std::string b;
+    for (int s = 0; s < 32; s += 8) b.push_back(static_cast<char>(v >> s));
+    return b;
+  };
+  for (const auto& [id, bytes] : chunks) {
+    body += std::string(id, 4) + u32(bytes.size()) + bytes;
+    if (bytes.size() % 2 != 0) body.push_back('\0');
+  }
+  const std::string file = "RIFF" + u32(body.size()) + body;
+  return {file.begin(), file.end()};
+}
+
+// A fmt chunk's 16 bytes: format tag 1, `channels`, `rate`.
+std::string fmt16(int channels, std::uint32_t rate) {
+  std::string b = {1, 0, static_cast<char>(channels), 0};
+  for (int s = 0; s < 32; s += 8) b.push_back(static_cast<char>(rate >> s));
+  return b + std::string("\x00\x00\x00\x00\x02\x00\x10\x00", 8);
+}
+
+TEST(WavetableFileTest, WavChunksGiveTheRateChannelsAndDeclaredFrame) {
+  const std::string fmt = fmt16(2, 48000);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    int declared;
+  };
+  const Case cases[] = {
+      {"no clm chunk", riff({{"fmt ", fmt}, {"data", "abcd"}}), 0},
+      {"a clm chunk", riff({{"fmt ", fmt}, {"clm ", "<!>256 0000000"}, {"data", "abcd"}}), 256},
+      // An odd chunk before clm: its pad byte is skipped.
+      {"odd chunks padded",
+       riff({{"LIST", "odd"}, {"fmt ", fmt}, {"junk", "x"}, {"clm ", "<!>64"}, {"data", "ab"}}),
+       64},
+      {"the first clm chunk counts",
+       riff({{"fmt ", fmt}, {"clm ", "<!>512"}, {"clm ", "<!>64"}, {"data", "ab"}}), 512},
+      {"a clm chunk declaring none", riff({{"fmt ", fmt}, {"clm ", "none"}, {"data", "ab"}}), -1},
+      {"after the data, nothing is read", riff({{"fmt ", fmt}, {"data", "ab"}, {"clm ", "<!>64"}}),
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WavChunks w = read_wav_chunks(c.file);
+    ASSERT_TRUE(w.ok) << w.fault;
+    EXPECT_EQ(w.format, 1);
+    EXPECT_EQ(w.channels, 2);
+    EXPECT_EQ(w.sample_rate, 48000);
+    EXPECT_EQ(w.declared, c.declared);
+  }
+  // The data chunk may be cut short (a file still being written), and so
+  // may the last pad byte.
+  std::vector<std::uint8_t> cut = riff({{"fmt ", fmt}, {"data", std::string(100, 'x')}});
+  cut.resize(cut.size() - 60);
+  EXPECT_TRUE(read_wav_chunks(cut).ok);
+  std::vector<std::uint8_t> unpadded = riff({{"fmt ", fmt}, {"clm ", "<!>2"}, {"LIST", "odd"}});
+  unpadded.pop_back();
+  EXPECT_EQ(read_wav_chunks(unpadded).fault, "no data chunk");
+}
+
+TEST(WavetableFileTest, WavChunksRefuseWhatIsNotAWav) {
+  const std::string fmt = fmt16(1, 44100);
+  std::vector<std::uint8_t> rifx = riff({{"fmt ", fmt}, {"data", "ab"}});
+  rifx[3] = 'X';
+  std::vector<std::uint8_t> aiff = riff({{"fmt ", fmt}, {"data", "ab"}});
+  std::memcpy(&aiff[8], "AIFF", 4);
+  std::vector<std::uint8_t> long_fmt = riff({{"fmt ", fmt}, {"data", "ab"}});
+  long_fmt[16] = 30;  // the fmt chunk's size, now past the end
+  std::vector<std::uint8_t> huge = riff({{"LIST", "ab"}, {"fmt ", fmt}, {"data", "ab"}});
+  std::memcpy(&huge[16], "\xFF\xFF\xFF\xFF", 4);
+  struct Case {
+    std::vector<std::uint8_t> file;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {{}, "not a RIFF WAVE file"},
+      {std::vector<std::uint8_t>(rifx.begin(), rifx.begin() + 11), "not a RIFF WAVE file"},
+      {rifx, "not a RIFF WAVE file"},
+      {aiff, "not a RIFF WAVE file"},
+      {long_fmt, "its \"fmt \" chunk at byte 12 has 30 bytes, more than the 26 after it"},
+      {huge, "its \"LIST\" chunk at byte 12 has 4294967295 bytes, more than the 36 after it"},
+      {riff({{"fmt ", fmt.substr(0, 14)}, {"data", "ab"}}),
+       "its fmt chunk has 14 bytes, fewer than 16"},
+      {riff({{"fmt ", fmt16(0, 44100)}, {"data", "ab"}}), "its fmt chunk gives no channels"},
+      {riff({{"fmt ", fmt16(1, 0)}, {"data", "ab"}}), "its fmt chunk gives a sample rate of 0"},
+      {riff({{"data", "ab"}, {"fmt ", fmt}}), "its data chunk comes before any fmt chunk"},
+      {riff({{"clm ", "<!>64"}}), "no fmt chunk"},
+      {riff({{"fmt ", fmt}}), "no data chunk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const WavChunks w = read_wav_chunks(c.file);
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.fault, c.fault);
+  }
+}
+
+TEST(WavetableFileTest, WritesMonoWavsOfBothEncodings) {
+  const std::vector<float> samples = {0.0F, 0.5F, -1.0F, 1.5F, -2.0F, 0.75F / 32767};
+  // Float: RIFF size, an 18-byte fmt of tag 3 with no extension, fact with
+  // the sample count, the clm chunk, then the samples as they are.
+  const std::vector<std::uint8_t> wav = wav_bytes(samples, WavEncoding::kFloat32, 44100, 2048);
+  const std::string clm = "<!>2048 00000000";
+  const std::size_t header = 12 + 8 + 18 + 8 + 4 + 8 + clm.size() + 8;
+  ASSERT_EQ(wav.size(), header + 4 * samples.size());
+  const std::string head(wav.begin(), wav.begin() + static_cast<std::ptrdiff_t>(header));
+  const std::string riff_size = {static_cast<char>(wav.size() - 8), 0, 0, 0};
+  EXPECT_EQ(head, "RIFF" + riff_size + "WAVE" + std::string("fmt \x12\0\0\0\x03\0\x01\0", 12) +
+                      std::string("\x44\xAC\0\0\x10\xB1\x02\0\x04\0\x20\0\0\0", 14) +
+                      std::string("fact\x04\0\0\0\x06\0\0\0", 12) +
+                      std::string("clm \x10\0\0\0", 8) + clm + std::string("data\x18\0\0\0", 8));
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    float back = 0;
+    std::memcpy(&back, &wav[header + 4 * k], 4);
+    EXPECT_EQ(back, samples[k]) << k;
+  }
+  const WavChunks chunks = read_wav_chunks(wav);
+  ASSERT_TRUE(chunks.ok) << chunks.fault;
+  EXPECT_EQ(chunks.format, 3);
+  EXPECT_EQ(chunks.declared, 2048);
+
+  // int16: a 16-byte fmt of tag 1, no fact, no clm without a frame size;
+  // s * 32767 rounded, clamped at the ends.
+  const std::vector<std::uint8_t> pcm = wav_bytes(samples, WavEncoding::kPcm16, 22050, 0);
+  ASSERT_EQ(pcm.size(), 44 + 2 * samples.size());
+  EXPECT_EQ(std::string(pcm.begin() + 12, pcm.begin() + 44),
+            std::string("fmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xAC\0\0\x02\0\x10\0"
+                        "data\x0C\0\0\0",
+                        32));
+  EXPECT_EQ(std::vector<std::uint8_t>(pcm.begin() + 44, pcm.end()),
+            int16s({0, 16384, -32767, 32767, -32768, 1}));
+  EXPECT_EQ(read_wav_chunks(pcm).declared, 0);
+  // An odd clm text gets its pad byte.
+  EXPECT_EQ(wav_bytes({}, WavEncoding::kPcm16, 44100, 128).size(), 44u + 8 + 15 + 1);
 }
 
 TEST(WavetableFileTest, WavSamplesDivideIntoFrames) {

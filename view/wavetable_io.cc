@@ -1,4 +1,5 @@
-// libsndfile and libpng behind the wavetable functions.
+// libsndfile and libpng behind the wavetable functions, and the WAV bytes
+// written to a file.
 #include "view/wavetable_io.h"
 
 #include <fcntl.h>
@@ -99,19 +100,6 @@ sf_count_t memory_write(const void* /*data*/, sf_count_t /*count*/, void* /*user
 
 sf_count_t memory_tell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
-int declared_frame_size(SNDFILE* file) {
-  SF_CHUNK_INFO chunk{};
-  std::memcpy(chunk.id, "clm ", 4);
-  chunk.id_size = 4;
-  SF_CHUNK_ITERATOR* it = sf_get_chunk_iterator(file, &chunk);
-  if (it == nullptr) return 0;
-  if (sf_get_chunk_size(it, &chunk) != SF_ERR_NO_ERROR) return -1;
-  std::vector<std::uint8_t> text(chunk.datalen);
-  chunk.data = text.data();
-  if (sf_get_chunk_data(it, &chunk) != SF_ERR_NO_ERROR) return -1;
-  return clm_frame_size(text);
-}
-
 }  // namespace
 
 SoundReading read_sound(std::span<const std::uint8_t> bytes) {
@@ -124,7 +112,8 @@ SoundReading read_sound(std::span<const std::uint8_t> bytes) {
     reading.fault = sf_strerror(nullptr);
     return reading;
   }
-  reading.declared = declared_frame_size(file);
+  const WavChunks chunks = read_wav_chunks(bytes);
+  reading.declared = chunks.ok ? chunks.declared : 0;
   constexpr sf_count_t kBlock = 4096;
   std::vector<float> block(static_cast<std::size_t>(kBlock * info.channels));
   sf_count_t got = 0;
@@ -141,39 +130,6 @@ SoundReading read_sound(std::span<const std::uint8_t> bytes) {
 
 bool have_sound_support() { return true; }
 
-bool write_wav(std::span<const float> samples, WavEncoding encoding, int frame_size, int fd,
-               std::string& error) {
-  SF_INFO info{};
-  info.samplerate = kSampleRate;
-  info.channels = 1;
-  info.format =
-      SF_FORMAT_WAV | (encoding == WavEncoding::kFloat32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
-  SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, /*close_desc=*/0);
-  if (file == nullptr) {
-    error = sf_strerror(nullptr);
-    return false;
-  }
-  bool ok = true;
-  // libsndfile keeps a pointer to the chunk's data until the file is closed.
-  std::string text = frame_size > 0 ? clm_text(frame_size) : std::string();
-  if (frame_size > 0) {
-    SF_CHUNK_INFO chunk{};
-    std::memcpy(chunk.id, "clm ", 4);
-    chunk.id_size = 4;
-    chunk.datalen = static_cast<unsigned>(text.size());
-    chunk.data = text.data();
-    ok = sf_set_chunk(file, &chunk) == SF_ERR_NO_ERROR;
-  }
-  const auto count = static_cast<sf_count_t>(samples.size());
-  ok = ok && sf_write_float(file, samples.data(), count) == count;
-  if (!ok) error = sf_strerror(file);
-  if (sf_close(file) != 0 && ok) {
-    error = "the sound file could not be completed";
-    return false;
-  }
-  return ok;
-}
-
 #else
 
 SoundReading read_sound(std::span<const std::uint8_t> /*bytes*/) {
@@ -184,12 +140,17 @@ SoundReading read_sound(std::span<const std::uint8_t> /*bytes*/) {
 
 bool have_sound_support() { return false; }
 
-bool write_wav(std::span<const float> /*samples*/, WavEncoding /*encoding*/, int /*frame_size*/,
-               int /*fd*/, std::string& error) {
-  error = "this kolview was built without sound support (libsndfile)";
-  return false;
-}
-
 #endif
+
+bool write_wav(std::span<const float> samples, WavEncoding encoding, int frame_size, int fd,
+               std::string& error) {
+  const std::vector<std::uint8_t> bytes = wav_bytes(samples, encoding, kSampleRate, frame_size);
+  const Transfer t = write_all(fd, bytes.data(), bytes.size());
+  if (t.error != 0 || t.bytes != bytes.size()) {
+    error = std::strerror(t.error != 0 ? t.error : ENOSPC);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace kolvane::view
