@@ -1,9 +1,11 @@
 // The module's JavaScript face, linked into kolvane.js after the runtime:
 // createKolvane() resolves to an object with convert, preview, readDump,
-// pictureOf and checkReport. This file only checks arguments and copies bytes in and out of
-// the module's memory; every answer comes from the C++ core through the
-// functions of web/bindings.cc. Results are copies that stay valid after the
-// next call.
+// pictureOf, checkReport, importWt, wavChunks, importSamples, pictureOfImage
+// and exportTable. This file only checks arguments and copies bytes in and
+// out of the module's memory; every answer comes from the C++ core and
+// kolview's wavetable code through the functions of web/bindings.cc. Results
+// are copies that stay valid after the next call. The memory can grow during
+// a call, so HEAPU8 is only looked at after the call that may grow it.
 (function () {
   var kPictureBytes = 3904;
   var kWaveCount = 61;
@@ -163,9 +165,127 @@
     return textAt(_kolvane_text(s));
   }
 
+  var kLevels = { peak: 0, keep: 1 };
+
+  function checkImport(mode, level) {
+    if (mode !== 'w' && mode !== 't') {
+      throw new RangeError("mode must be 'w' (synthesis) or 't' (direct), not " + shown(mode));
+    }
+    if (!Object.prototype.hasOwnProperty.call(kLevels, level)) {
+      throw new RangeError("level must be 'peak' or 'keep', not " + shown(level));
+    }
+  }
+
+  // Puts a wavetable file's bytes in the session's table buffer.
+  function setTable(s, bytes) {
+    var at = _kolvane_table_buffer(s, bytes.length);
+    if (!at) throw new RangeError('a wavetable file of ' + bytes.length + ' bytes is too large here');
+    HEAPU8.set(bytes, at);
+  }
+
+  // The picture of the last import and its report line, or the reason it failed.
+  function imported(s, ok) {
+    var text = textAt(_kolvane_text(s));
+    if (!ok) throw new Error(text);
+    var at = _kolvane_imported(s);
+    return { picture: HEAPU8.slice(at, at + kPictureBytes), report: text };
+  }
+
+  // `kolview import --mode MODE --level LEVEL NAME` of a `.wt` file's bytes:
+  // the picture and the line kolview prints for a file called `name`, or an
+  // Error with kolview's reason. `mode` 't' or 'w', `level` 'peak' or 'keep'
+  // (mode 'w' always scales the largest amplitude to 255).
+  function importWt(name, bytes, mode, level) {
+    nameArgument(name);
+    bytesArgument(bytes, 'table');
+    checkImport(mode, level);
+    var s = current();
+    setTable(s, bytes);
+    setName(s, name);
+    return imported(s, _kolvane_import_wt(s, mode.charCodeAt(0), kLevels[level]));
+  }
+
+  // What the chunks of a WAV file's bytes say: its sampleRate, channels and
+  // the frame size its `clm ` chunk declares (declared: 0 no chunk, -1 one
+  // that declares none); an Error when it is not a RIFF WAVE file.
+  function wavChunks(bytes) {
+    bytesArgument(bytes, 'WAV');
+    var s = current();
+    setTable(s, bytes);
+    if (!_kolvane_wav_chunks(s)) throw new Error(textAt(_kolvane_text(s)));
+    return {
+      sampleRate: _kolvane_wav_sample_rate(s),
+      channels: _kolvane_wav_channels(s),
+      declared: _kolvane_wav_declared(s),
+    };
+  }
+
+  // `kolview import` of a WAV's samples (a Float32Array of its first
+  // channel) whose `clm ` chunk declares `declared` (as wavChunks gives it),
+  // divided into frames of `frameSize` samples when not 0, as for a file
+  // called `name`: as importWt.
+  function importSamples(name, samples, declared, mode, level, frameSize) {
+    nameArgument(name);
+    if (!(samples instanceof Float32Array)) {
+      throw new TypeError('samples must be a Float32Array, not ' + shown(samples));
+    }
+    checkImport(mode, level);
+    var option = frameSize === undefined ? 0 : frameSize;
+    if (!Number.isInteger(option) || option < 0 || option > 1 << 24 || option === 1) {
+      throw new RangeError('frameSize must be 0 or a number of samples from 2 to 16777216, not ' + shown(frameSize));
+    }
+    if (!Number.isInteger(declared)) {
+      throw new TypeError('declared must be an integer, not ' + shown(declared));
+    }
+    var s = current();
+    var at = _kolvane_samples_buffer(s, samples.length);
+    if (!at) throw new RangeError('a sound of ' + samples.length + ' samples is too long here');
+    HEAPF32.set(samples, at >> 2);
+    setName(s, name);
+    return imported(s, _kolvane_import_samples(s, option, declared, mode.charCodeAt(0), kLevels[level]));
+  }
+
+  // The picture of a decoded image (RGBA, 4 bytes a pixel, row after row,
+  // straight alpha) of `width` x `height` pixels, as `kolview import` makes
+  // that of a drawing: grey, laid over white, resized to 61 x 64.
+  function pictureOfImage(width, height, rgba) {
+    if (!(rgba instanceof Uint8Array || rgba instanceof Uint8ClampedArray)) {
+      throw new TypeError('rgba must be a Uint8Array or Uint8ClampedArray, not ' + shown(rgba));
+    }
+    if (!Number.isInteger(width) || !Number.isInteger(height) || width < 1 || height < 1 ||
+        rgba.length !== 4 * width * height) {
+      throw new RangeError('an image of ' + shown(width) + ' x ' + shown(height) +
+        ' pixels needs ' + 4 * width * height + ' RGBA bytes, not ' + rgba.length);
+    }
+    var s = current();
+    var at = _kolvane_image_buffer(s, width, height);
+    if (!at) throw new RangeError('an image of ' + width + ' x ' + height + ' pixels is too large here');
+    HEAPU8.set(rgba, at);
+    _kolvane_picture_of_image(s);
+    var picture = _kolvane_imported(s);
+    return HEAPU8.slice(picture, picture + kPictureBytes);
+  }
+
+  // A dump's table as `kolview export` writes it to OUT.wt ('wt') or
+  // OUT.wav ('wav'): the file's bytes.
+  function exportTable(dump, container) {
+    if (container !== 'wt' && container !== 'wav') {
+      throw new RangeError("container must be 'wt' or 'wav', not " + shown(container));
+    }
+    var s = read(dump);
+    var size = _kolvane_export(s, container === 'wt' ? 1 : 2);
+    var at = _kolvane_exported(s);
+    return HEAPU8.slice(at, at + size);
+  }
+
   Module['convert'] = convert;
   Module['preview'] = preview;
   Module['readDump'] = readDump;
   Module['pictureOf'] = pictureOf;
   Module['checkReport'] = checkReport;
+  Module['importWt'] = importWt;
+  Module['wavChunks'] = wavChunks;
+  Module['importSamples'] = importSamples;
+  Module['pictureOfImage'] = pictureOfImage;
+  Module['exportTable'] = exportTable;
 })();

@@ -1,8 +1,10 @@
 // The browser's way into the converters: plain C functions over one session's
-// fixed buffers, which web/api.js wraps as the object createKolvane() gives.
-// The caller writes a picture or a file into the session's buffers, calls one
-// function, and copies the result out before the next call. Every answer
-// comes from the same core, dump reader and report as the programs'.
+// buffers, which web/api.js wraps as the object createKolvane() gives. The
+// caller writes a picture or a file into the session's buffers, calls one
+// function, and copies the result out before the next call. The buffers of a
+// dump and a picture are fixed; those of wavetable files, decoded sounds and
+// images grow to the size asked for, up to a limit. Every answer comes from
+// the same core, dump reader, wavetable code and reports as the programs'.
 #include <emscripten/emscripten.h>
 
 #include <array>
@@ -18,12 +20,21 @@
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
 #include "view/check_report.h"
+#include "view/export.h"
+#include "view/import.h"
 #include "view/sound.h"
+#include "view/wavetable_file.h"
 
 namespace kolvane::web {
 
 // Room for a file's name in the report, with its terminating NUL.
 inline constexpr int kNameCapacity = 1024;
+
+// The largest wavetable file, decoded sound and image a session takes: room
+// for any `.wt` file and minutes of sound, within the module's memory.
+inline constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxSamples = std::size_t{16} << 20;
+inline constexpr std::size_t kMaxImagePixels = std::size_t{1} << 24;
 
 // Everything one page needs, set aside once when the module starts.
 struct Session {
@@ -36,11 +47,51 @@ struct Session {
   std::array<float, std::size_t{kWaveCount} * view::kPeriodSamples> periods;
   std::array<char, kNameCapacity> name;  // in: a file's name for the report, NUL-terminated
   std::string text;                      // the last fault or report
+  std::vector<std::uint8_t> table;       // in: a wavetable file's bytes
+  std::vector<float> samples;            // in: a WAV's decoded first channel
+  view::RgbaImage image;                 // in: a decoded image
+  view::WavChunks chunks;                // the last WAV's chunks
+  WavePicture imported;                  // the picture of the last table or image
+  std::vector<std::uint8_t> exported;    // the last exported table's file
 };
 
 }  // namespace kolvane::web
 
 using kolvane::web::Session;
+
+namespace {
+
+std::optional<kolvane::view::ImportMode> import_mode(int mode) {
+  if (mode == 't') return kolvane::view::ImportMode::kDirect;
+  if (mode == 'w') return kolvane::view::ImportMode::kSynthesis;
+  return std::nullopt;
+}
+
+// Imports `frames` (with `partial` samples ignored after them) in the mode
+// letter `mode` at `level` (0 peak, 1 keep) as `kolview import` does: the
+// picture at kolvane_imported() and its report for the name in the name
+// buffer, or the fault; true on success.
+bool import_frames(Session* s, const kolvane::view::Frames& frames, std::size_t partial, int mode,
+                   int level) {
+  const std::optional<kolvane::view::ImportMode> m = import_mode(mode);
+  if (!m || (level != 0 && level != 1)) {
+    s->text = "the mode must be t or w and the level peak or keep";
+    return false;
+  }
+  const kolvane::view::TableImport result = kolvane::view::import_table(
+      frames, *m,
+      level == 1 ? kolvane::view::ImportLevel::kKeep : kolvane::view::ImportLevel::kPeak);
+  if (!result.ok) {
+    s->text = result.fault;
+    return false;
+  }
+  s->imported = result.picture;
+  s->name.back() = '\0';
+  s->text = kolvane::view::import_report(s->name.data(), frames, partial, *m, result);
+  return true;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -169,6 +220,106 @@ EMSCRIPTEN_KEEPALIVE int kolvane_dump_length(Session* s) {
                               ? kolvane::kGen1DumpBytes
                               : kolvane::kGen2DumpBytes);
 }
+
+// Where the caller puts a wavetable file's `size` bytes, or null when the
+// session takes no file that large (more than kMaxTableBytes).
+EMSCRIPTEN_KEEPALIVE std::uint8_t* kolvane_table_buffer(Session* s, int size) {
+  if (size < 0 || static_cast<std::size_t>(size) > kolvane::web::kMaxTableBytes) return nullptr;
+  s->table.resize(static_cast<std::size_t>(size));
+  return s->table.data();
+}
+
+// Imports the table buffer as a `.wt` file, in the mode letter `mode` ('t' or
+// 'w') at `level` (0 peak, 1 keep): 1 and the picture at kolvane_imported()
+// with `kolview import`'s report in kolvane_text(), else 0 and its reason.
+EMSCRIPTEN_KEEPALIVE int kolvane_import_wt(Session* s, int mode, int level) {
+  kolvane::view::WtReading wt = kolvane::view::read_wt(s->table);
+  if (!wt.ok) {
+    s->text = wt.fault;
+    return 0;
+  }
+  return import_frames(s, wt.frames, 0, mode, level) ? 1 : 0;
+}
+
+// Reads the chunks of the table buffer as a RIFF WAVE file: 1 and what they
+// say at the functions below, else 0 and kolvane_text() saying why.
+EMSCRIPTEN_KEEPALIVE int kolvane_wav_chunks(Session* s) {
+  s->chunks = kolvane::view::read_wav_chunks(s->table);
+  if (!s->chunks.ok) s->text = "not a wavetable: " + s->chunks.fault;
+  return s->chunks.ok ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int kolvane_wav_sample_rate(Session* s) { return s->chunks.sample_rate; }
+EMSCRIPTEN_KEEPALIVE int kolvane_wav_channels(Session* s) { return s->chunks.channels; }
+// The `clm ` chunk's frame size: 0 no chunk, -1 one that declares none.
+EMSCRIPTEN_KEEPALIVE int kolvane_wav_declared(Session* s) { return s->chunks.declared; }
+
+// Where the caller puts `count` decoded samples of a WAV's first channel, or
+// null when the session takes no sound that long (more than kMaxSamples).
+EMSCRIPTEN_KEEPALIVE float* kolvane_samples_buffer(Session* s, int count) {
+  if (count < 0 || static_cast<std::size_t>(count) > kolvane::web::kMaxSamples) return nullptr;
+  s->samples.resize(static_cast<std::size_t>(count));
+  return s->samples.data();
+}
+
+// Divides the samples buffer into frames as `kolview import` does a WAV's
+// (wav_frames: of `option` samples when not 0, else as `declared` says), then
+// imports them as kolvane_import_wt does. The samples buffer is used up.
+EMSCRIPTEN_KEEPALIVE int kolvane_import_samples(Session* s, int option, int declared, int mode,
+                                                int level) {
+  const kolvane::view::FrameLayout layout =
+      kolvane::view::wav_frames(s->samples.size(), option, declared);
+  if (!layout.ok) {
+    s->text = layout.fault;
+    return 0;
+  }
+  kolvane::view::Frames frames;
+  frames.frame_size = layout.frame_size;
+  frames.samples = std::move(s->samples);
+  frames.samples.resize(layout.frames * static_cast<std::size_t>(layout.frame_size));
+  const bool ok = import_frames(s, frames, layout.partial, mode, level);
+  s->samples = std::move(frames.samples);
+  return ok ? 1 : 0;
+}
+
+// Where the caller puts a decoded image of `width` x `height` pixels (8-bit
+// sRGB with straight alpha, 4 bytes a pixel, row after row), or null when it
+// is empty or larger than kMaxImagePixels.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* kolvane_image_buffer(Session* s, int width, int height) {
+  if (width < 1 || height < 1 ||
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) >
+          kolvane::web::kMaxImagePixels) {
+    return nullptr;
+  }
+  s->image.width = width;
+  s->image.height = height;
+  s->image.rgba.resize(std::size_t{4} * static_cast<std::size_t>(width) *
+                       static_cast<std::size_t>(height));
+  return s->image.rgba.data();
+}
+
+// The picture of the image in the image buffer, as `kolview import` makes
+// that of a drawing, at kolvane_imported().
+EMSCRIPTEN_KEEPALIVE void kolvane_picture_of_image(Session* s) {
+  s->imported = kolvane::view::picture_of_image(s->image);
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_imported(Session* s) {
+  return s->imported.bytes.data();
+}
+
+// The last valid reading's table as `kolview export` writes it: `container`
+// 1 a `.wt` file, 2 a WAV; returns its length, the bytes at
+// kolvane_exported(), or 0 for another container.
+EMSCRIPTEN_KEEPALIVE int kolvane_export(Session* s, int container) {
+  if (container != 1 && container != 2) return 0;
+  const kolvane::view::Frames frames = kolvane::view::export_frames(s->reading.contents.samples);
+  s->exported = container == 1
+                    ? kolvane::view::wt_bytes(frames)
+                    : kolvane::view::wav_bytes(frames.samples, kolvane::view::WavEncoding::kFloat32,
+                                               kolvane::view::kSampleRate, frames.frame_size);
+  return static_cast<int>(s->exported.size());
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_exported(Session* s) { return s->exported.data(); }
 
 // The text of the last fault or report, as a NUL-terminated string.
 EMSCRIPTEN_KEEPALIVE const char* kolvane_text(Session* s) { return s->text.c_str(); }

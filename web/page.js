@@ -2,8 +2,10 @@
 // tools and their undo, notes that play the selected wave, the dump saved,
 // sent and received by MIDI, and the work kept in the browser over a reload.
 // Every conversion, dump reading, picture of a dump, check report and wave
-// period comes from kolvane.js, the converters' own C++ core; this script
-// only changes picture bytes, draws, plays and moves files and messages.
+// period, and every wavetable imported or exported and image made a picture,
+// comes from kolvane.js, the converters' and kolview's own C++; this script
+// only changes picture bytes, draws, plays, decodes what the browser decodes
+// (images, WAV samples) and moves files and messages.
 'use strict';
 
 (function () {
@@ -60,7 +62,10 @@
     progress: element('progress'),
     cancel: element('cancel'),
     midiStatus: element('midi-status'),
-    saves: [element('save-dump'), element('save-picture'), element('save-png')],
+    tableLevel: element('table-level'),
+    status: element('status'),
+    saves: [element('save-dump'), element('save-picture'), element('save-png'), element('save-wav'),
+      element('save-wt')],
   };
 
   const state = {
@@ -557,34 +562,58 @@
 
   // ----- Files -----
 
-  // Grey levels of a picture-sized bitmap, made as ImageMagick's
-  // -colorspace Gray makes them (Rec. 709 luma of the stored values);
-  // transparent parts count as white, where nothing is drawn.
-  function greyOf(bitmap) {
-    const canvas = document.createElement('canvas');
-    canvas.width = kColumns;
-    canvas.height = kRows;
-    const context = canvas.getContext('2d', { willReadFrequently: true });
-    context.fillStyle = '#fff';
-    context.fillRect(0, 0, kColumns, kRows);
-    context.drawImage(bitmap, 0, 0);
-    const rgba = context.getImageData(0, 0, kColumns, kRows).data;
-    const picture = new Uint8Array(kPictureBytes);
-    for (let k = 0; k < kPictureBytes; ++k) {
-      const luma = 0.2126 * rgba[4 * k] + 0.7152 * rgba[4 * k + 1] + 0.0722 * rgba[4 * k + 2];
-      picture[k] = Math.min(255, Math.round(luma));
-    }
-    return picture;
-  }
-
   function generationName(generation) {
     return `${generation === 1 ? 'first' : 'second'}-generation dump`;
   }
 
-  // What a file holds: a raw picture, a dump of either generation (shown as
-  // its picture, in direct mode), or an image the browser can decode, made
-  // grey and resized to the picture's size. Throws the reason otherwise.
+  function startsWith(bytes, text) {
+    return bytes.length >= text.length && [...text].every((c, k) => bytes[k] === c.charCodeAt(0));
+  }
+
+  // A wavetable file as `kolview import` reads it, in the page's mode (direct
+  // is t, synthesis w) at the chosen level: a `.wt` file (by its start or its
+  // name), else a WAV, whose samples the browser decodes at the file's own
+  // sample rate (so nothing is resampled) and whose chunks kolvane.js reads.
+  // The picture and kolview's report line; throws kolview's reason.
+  async function readTable(file, bytes) {
+    const k = state.kolvane;
+    const mode = setting('mode');
+    const level = view.tableLevel.value;
+    if (startsWith(bytes, 'vawt') || /\.wt$/i.test(file.name)) {
+      return { ...k.importWt(file.name, bytes, mode, level), kind: 'wavetable' };
+    }
+    const { sampleRate, declared } = k.wavChunks(bytes);
+    let samples;
+    try {
+      const context = new OfflineAudioContext(1, 1, sampleRate);
+      samples = (await context.decodeAudioData(bytes.slice().buffer)).getChannelData(0);
+    } catch (error) {
+      throw new Error(`not a wavetable: the browser cannot decode it (${error.message || error.name})`);
+    }
+    return { ...k.importSamples(file.name, samples, declared, mode, level), kind: 'wavetable' };
+  }
+
+  // The picture of an image the browser decodes, made by kolvane.js from its
+  // pixels at their own size as `kolview import` makes a drawing's.
+  async function readImage(image) {
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    context.drawImage(image, 0, 0);
+    const rgba = context.getImageData(0, 0, image.width, image.height).data;
+    return state.kolvane.pictureOfImage(image.width, image.height, rgba);
+  }
+
+  // What a file holds: a wavetable (`.wt` or WAV), a raw picture, a dump of
+  // either generation (shown as its picture, in direct mode), or an image the
+  // browser can decode. Throws the reason otherwise.
   async function readOpened(file, bytes) {
+    if (startsWith(bytes, 'vawt') || /\.wt$/i.test(file.name) ||
+        (startsWith(bytes, 'RIFF') && bytes.length >= 12 && startsWith(bytes.subarray(8), 'WAVE')) ||
+        /\.wav$/i.test(file.name)) {
+      return readTable(file, bytes);
+    }
     if (bytes.length === kPictureBytes) return { picture: bytes, kind: 'picture' };
     if (bytes.length === 0) throw new Error('the file is empty');
     if (bytes[0] === 0xf0) {
@@ -601,16 +630,11 @@
           `(this file has ${bytes.length}), a dump starts with F0h, ` +
           'and the browser cannot read it as an image');
     }
-    const kind = `image, ${image.width} × ${image.height}`;
-    const resized = await createImageBitmap(image, {
-      resizeWidth: kColumns,
-      resizeHeight: kRows,
-      resizeQuality: 'high',
-    });
-    image.close();
-    const picture = greyOf(resized);
-    resized.close();
-    return { picture, kind };
+    try {
+      return { picture: await readImage(image), kind: `image, ${image.width} × ${image.height}` };
+    } finally {
+      image.close();
+    }
   }
 
   // Takes a new picture (an opened file or a received dump) as one step of
@@ -637,7 +661,9 @@
       const opened = await readOpened(file, bytes);
       const name = file.name.replace(/\.[^.]*$/, '') || kUntitled;
       take(opened.picture, opened.generation, name, `${file.name} (${opened.kind})`, true);
+      view.status.textContent = opened.report || '';
     } catch (error) {
+      view.status.textContent = '';
       showMessage(`${file.name}: ${error.message}`);
     }
   }
@@ -667,6 +693,13 @@
   function savePicture() {
     download(new Blob([state.picture], { type: 'application/octet-stream' }), `${state.name}.pic`);
     saved();
+  }
+
+  // The dump's table as `kolview export` writes it, as OUT.wav or OUT.wt.
+  function saveTable(container) {
+    const bytes = state.kolvane.exportTable(state.shown.dump, container);
+    const type = container === 'wav' ? 'audio/wav' : 'application/octet-stream';
+    download(new Blob([bytes], { type }), `${state.name}.${container}`);
   }
 
   function savePng() {
@@ -926,10 +959,12 @@
     view.send.addEventListener('click', sendDump);
     view.receive.addEventListener('click', receiveDump);
     view.cancel.addEventListener('click', () => state.midi.job?.abort());
-    const [dump, picture, png] = view.saves;
+    const [dump, picture, png, wav, wt] = view.saves;
     dump.addEventListener('click', saveDump);
     picture.addEventListener('click', savePicture);
     png.addEventListener('click', savePng);
+    wav.addEventListener('click', () => saveTable('wav'));
+    wt.addEventListener('click', () => saveTable('wt'));
     for (const button of view.saves) button.disabled = false;
     new ResizeObserver(drawWaves).observe(view.waves);
     showOctave();
