@@ -21,6 +21,7 @@
   const kUntitled = 'untitled';
   const kStorageKey = 'kolvane.work';
   const kNoMidi = 'save the dump (.syx) and send it with another program.';
+  const kNoWebMidi = `This browser has no Web MIDI: ${kNoMidi}`;
 
   // The computer keyboard's notes, by physical key: semitones above the
   // octave's C, the A row white and the row above it black, as on a piano.
@@ -778,7 +779,7 @@
     const midi = state.midi;
     if (midi.access) return midi.access;
     if (typeof navigator.requestMIDIAccess !== 'function') {
-      midiStatus(`This browser has no Web MIDI: ${kNoMidi}`);
+      midiStatus(kNoWebMidi);
       return null;
     }
     try {
@@ -968,6 +969,9 @@
     for (const button of view.saves) button.disabled = false;
     new ResizeObserver(drawWaves).observe(view.waves);
     showOctave();
+    // Said at once when the browser cannot do MIDI at all; permission is
+    // only asked for when the user first sends or receives.
+    if (typeof navigator.requestMIDIAccess !== 'function') midiStatus(kNoWebMidi);
     update();
     document.body.dataset.ready = 'true';
   }

@@ -166,6 +166,8 @@ needing(missing, 'without Web MIDI, or without permission, the page says so and 
   for (const [what, init, line] of cases) {
     const { page, errors } = await openPage(t, { init });
     await openFile(page, sineToSaw);
+    // A browser without Web MIDI is named at once; a refusal only when asked.
+    assert.equal(await status(page), what === 'no Web MIDI' ? line : '', `${what}: at load`);
     for (const button of ['Send dump', 'Receive dump']) {
       await page.getByRole('button', { name: button }).click();
       await page.waitForFunction(() => document.getElementById('midi-status').textContent !== '');
