@@ -167,7 +167,8 @@ int import_command(std::span<char* const> arguments) {
   } else {
     SoundReading sound = read_sound(bytes);
     if (!sound.ok) return fail(std::string(path) + ": not a wavetable: " + sound.fault);
-    const FrameLayout layout = wav_frames(sound.samples.size(), options.frame_size, sound.declared);
+    const FrameLayout layout =
+        wav_frames(sound.samples.size(), options.frame_size, sound.declared, "--frame-size");
     if (!layout.ok) return fail(std::string(path) + ": " + layout.fault);
     frames.frame_size = layout.frame_size;
     sound.samples.resize(layout.frames * layout.frame_size);

@@ -129,6 +129,11 @@ namespace {
 constexpr std::size_t kChunkHeader = 8;
 constexpr std::uint16_t kWavPcm = 1;
 constexpr std::uint16_t kWavFloat = 3;
+constexpr std::uint16_t kWavExtensible = 0xFFFE;
+// An extensible fmt chunk's sub-format GUID after its first two bytes (the
+// format tag): {0000xxxx-0000-0010-8000-00AA00389B71}.
+constexpr std::uint8_t kSubFormatTail[14] = {0, 0, 0,    0, 0x10, 0,    0x80,
+                                             0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
 
 bool id_is(std::span<const std::uint8_t> b, std::size_t at, const char* id) {
   return std::memcmp(b.data() + at, id, 4) == 0;
@@ -181,6 +186,8 @@ WavChunks read_wav_chunks(std::span<const std::uint8_t> file) {
     if (data) {
       if (!have_format) return not_wav("its data chunk comes before any fmt chunk");
       c.ok = true;
+      c.data_at = body;
+      c.data_size = std::min<std::size_t>(size, file.size() - body);
       return c;
     }
     if (id_is(file, at, "fmt ") && !have_format) {
@@ -191,6 +198,11 @@ WavChunks read_wav_chunks(std::span<const std::uint8_t> file) {
       c.channels = little_u16(file, body + 2);
       c.sample_rate =
           static_cast<int>(std::min<std::uint32_t>(little_u32(file, body + 4), 1U << 30));
+      c.bits = little_u16(file, body + 14);
+      if (c.format == kWavExtensible && size >= 40 && little_u16(file, body + 16) >= 22 &&
+          std::memcmp(file.data() + body + 26, kSubFormatTail, sizeof kSubFormatTail) == 0) {
+        c.sub_format = little_u16(file, body + 24);
+      }
       if (c.channels == 0) return not_wav("its fmt chunk gives no channels");
       if (c.sample_rate == 0) return not_wav("its fmt chunk gives a sample rate of 0");
       have_format = true;
@@ -201,6 +213,87 @@ WavChunks read_wav_chunks(std::span<const std::uint8_t> file) {
     if (at > file.size()) break;    // (the last one may be missing)
   }
   return not_wav(have_format ? "no data chunk" : "no fmt chunk");
+}
+
+namespace {
+
+// Why decode_wav does not decode the samples of a WAV of `chunks`, whose
+// samples are of format tag `tag` (an extensible chunk's sub-format).
+std::string other_encoding(const WavChunks& chunks, int tag) {
+  const std::string bits = std::to_string(chunks.bits) + " bits";
+  if (chunks.format == kWavExtensible && tag == 0) {
+    return "its extensible fmt chunk names no sub-format of integer PCM or IEEE float";
+  }
+  if (tag == kWavPcm) return "its samples are integer PCM of " + bits + ", not 1 to 32";
+  if (tag == kWavFloat) return "its samples are IEEE float of " + bits + ", not 32 or 64";
+  return "its samples are of format tag " + std::to_string(tag) +
+         ", neither integer PCM nor IEEE float";
+}
+
+// Sample `at` of a WAV as libsndfile reads it: integer PCM of `width` bytes
+// (1: unsigned), else IEEE float of `width` bytes.
+float wav_sample(std::span<const std::uint8_t> b, std::size_t at, int width, bool pcm) {
+  if (!pcm && width == 4) return float_of(little_u32(b, at));
+  if (!pcm) {
+    const std::uint64_t u = little_u32(b, at) | static_cast<std::uint64_t>(little_u32(b, at + 4))
+                                                    << 32;
+    double d = 0;
+    std::memcpy(&d, &u, sizeof d);
+    // Past the largest float (and half its last step) the nearest is infinity.
+    constexpr double kRoundsToInfinity = 0x1.ffffffp+127;
+    return std::abs(d) < kRoundsToInfinity || std::isnan(d) ? static_cast<float>(d)
+           : d < 0                                          ? -HUGE_VALF
+                                                            : HUGE_VALF;
+  }
+  switch (width) {
+    case 1: return static_cast<float>(b[at] - 128) * (1.0F / 128);
+    case 2:
+      return static_cast<float>(static_cast<std::int16_t>(little_u16(b, at))) * (1.0F / 32768);
+    case 3: {
+      // The sample in the top three bytes of an int32, as an int32 of 2^31 full scale.
+      const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) << 8 |
+                                               static_cast<std::uint32_t>(b[at + 1]) << 16 |
+                                               static_cast<std::uint32_t>(b[at + 2]) << 24);
+      return static_cast<float>(v) * (1.0F / 2147483648.0F);
+    }
+    default:
+      return static_cast<float>(static_cast<std::int32_t>(little_u32(b, at))) *
+             (1.0F / 2147483648.0F);
+  }
+}
+
+}  // namespace
+
+WavSamples decode_wav(std::span<const std::uint8_t> file, std::size_t limit) {
+  WavSamples w;
+  w.chunks = read_wav_chunks(file);
+  const WavChunks& c = w.chunks;
+  if (!c.ok) {
+    w.fault = c.fault;
+    return w;
+  }
+  const int tag = c.format == kWavExtensible ? c.sub_format : c.format;
+  // Integer samples take the bytes their bits need (12 bits: 2), as libsndfile reads them.
+  const int width = (c.bits + 7) / 8;
+  const bool pcm = tag == kWavPcm && c.bits >= 1 && c.bits <= 32;
+  if (!pcm && !(tag == kWavFloat && (c.bits == 32 || c.bits == 64))) {
+    w.other_encoding = true;
+    w.fault = other_encoding(c, tag);
+    return w;
+  }
+  const std::size_t frame = static_cast<std::size_t>(width) * c.channels;
+  const std::size_t count = c.data_size / frame;
+  if (count > limit) {
+    w.fault = std::to_string(count) + " samples a channel, more than the " + std::to_string(limit) +
+              " taken here";
+    return w;
+  }
+  w.samples.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    w.samples[k] = wav_sample(file, c.data_at + k * frame, width, pcm);
+  }
+  w.ok = true;
+  return w;
 }
 
 std::vector<std::uint8_t> wav_bytes(std::span<const float> samples, WavEncoding encoding,
@@ -250,7 +343,8 @@ std::vector<std::uint8_t> wav_bytes(std::span<const float> samples, WavEncoding 
   return out;
 }
 
-FrameLayout wav_frames(std::size_t samples, int option, int declared) {
+FrameLayout wav_frames(std::size_t samples, int option, int declared,
+                       std::string_view option_name) {
   FrameLayout layout;
   const std::string have = std::to_string(samples) + " sample" + (samples == 1 ? "" : "s");
   if (samples == 0) {
@@ -258,13 +352,14 @@ FrameLayout wav_frames(std::size_t samples, int option, int declared) {
     return layout;
   }
   if (option == 0 && declared < 0) {
-    layout.fault = "its clm chunk declares no frame size (give one with --frame-size)";
+    layout.fault =
+        "its clm chunk declares no frame size (give one with " + std::string(option_name) + ")";
     return layout;
   }
   if (option != 0 || declared != 0) {
     layout.frame_size = option != 0 ? option : declared;
     if (static_cast<std::size_t>(layout.frame_size) > samples) {
-      layout.fault = (option != 0 ? "--frame-size " + std::to_string(option) + " is"
+      layout.fault = (option != 0 ? std::string(option_name) + " " + std::to_string(option) + " is"
                                   : "its clm chunk declares " + std::to_string(declared) +
                                         " samples a frame,") +
                      " more than the file holds (" + have + ")";

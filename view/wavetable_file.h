@@ -8,8 +8,9 @@
 //   after frame; bytes after the last frame are ignored;
 // - the `clm ` chunk of a WAV wavetable, whose text starts "<!>" and the frame
 //   size in decimal;
-// - the chunks of a RIFF WAVE file that say how to read it (its sample rate
-//   and channels, its `clm ` chunk), and the bytes of a mono WAV;
+// - the chunks of a RIFF WAVE file that say how to read it (its sample rate,
+//   channels and encoding, its `clm ` chunk), the first channel of its
+//   integer or float samples, and the bytes of a mono WAV;
 // - how the samples of a WAV divide into frames.
 //
 // Samples are floats with full scale at +-1.
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kolvane::view {
@@ -68,7 +70,11 @@ struct WavChunks {
   int format = 0;     // the fmt chunk's format tag: 1 integer PCM, 3 float, ...
   int channels = 0;
   int sample_rate = 0;
-  int declared = 0;  // the `clm ` chunk's frame size; 0 no chunk, -1 one that declares none
+  int bits = 0;        // the fmt chunk's bits per sample
+  int sub_format = 0;  // an extensible fmt chunk's (tag 0xFFFE) sub-format tag; 0 none or unknown
+  int declared = 0;    // the `clm ` chunk's frame size; 0 no chunk, -1 one that declares none
+  std::size_t data_at = 0;    // where the data chunk's bytes start in the file
+  std::size_t data_size = 0;  // how many of them the file holds
 };
 
 // Walks the chunks of a RIFF WAVE file held in `file` (each an id, a
@@ -77,8 +83,30 @@ struct WavChunks {
 // end of the file (except the data chunk, which may be cut short, as a file
 // still being written is), no fmt chunk of at least 16 bytes before the data,
 // no channels, a sample rate of 0 or no data chunk give !ok and the reason.
-// Only the first `clm ` chunk counts.
+// Only the first `clm ` chunk counts. An extensible fmt chunk (at least 40
+// bytes, an extension of at least 22) has a sub-format when its GUID is the
+// standard one for a format tag.
 WavChunks read_wav_chunks(std::span<const std::uint8_t> file);
+
+struct WavSamples {
+  bool ok = false;
+  bool other_encoding = false;  // when !ok: the chunks are whole, the encoding not one decoded here
+  std::string fault;            // why there are no samples, when !ok
+  WavChunks chunks;             // what the file's chunks say
+  std::vector<float> samples;   // the first channel
+};
+
+// The first channel of the RIFF WAVE file held in `file`, as libsndfile
+// reads it as floats: integer PCM (format tag 1, or tag 0xFFFE with the PCM
+// sub-format) of 8 bits as unsigned (b - 128) / 128, of 16, 24 or 32 bits as
+// signed s / 2^(bits - 1) rounded to float; IEEE float (tag 3, or 0xFFFE
+// with the float sub-format) of 32 or 64 bits, rounded to float. A frame is
+// the channels' samples, as many bytes as they need whatever the fmt chunk's
+// block align says; only the whole frames of the data the file holds are
+// read. A file that read_wav_chunks refuses gives its fault; any other
+// encoding gives other_encoding and what it is; more than `limit` samples
+// give !ok and how many.
+WavSamples decode_wav(std::span<const std::uint8_t> file, std::size_t limit);
 
 enum class WavEncoding { kPcm16, kFloat32 };
 
@@ -104,7 +132,8 @@ struct FrameLayout {
 // the `clm ` chunk declares, -1 for a chunk that declares nothing), else of
 // kDefaultFrameSize, except that a file shorter than two such frames is one
 // cycle of all its samples. No samples, a frame larger than the file, or a
-// chunk that declares nothing (with no option) give !ok.
-FrameLayout wav_frames(std::size_t samples, int option, int declared);
+// chunk that declares nothing (with no option) give !ok, the faults naming
+// the user's choice as `option_name` ("--frame-size" for kolview).
+FrameLayout wav_frames(std::size_t samples, int option, int declared, std::string_view option_name);
 
 }  // namespace kolvane::view

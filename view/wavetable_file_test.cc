@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "view/wavetable_io.h"
 
 namespace kolvane::view {
 namespace {
@@ -160,6 +164,191 @@ std::string fmt16(int channels, std::uint32_t rate) {
   return b + std::string("\x00\x00\x00\x00\x02\x00\x10\x00", 8);
 }
 
+// `value` as `bytes` little-endian bytes.
+std::string le(std::uint64_t value, int bytes) {
+  std::string b;
+  for (int k = 0; k < bytes; ++k) b.push_back(static_cast<char>(value >> (8 * k)));
+  return b;
+}
+
+// A fmt chunk of format `tag`, `channels`, 44100 Hz, `bits` a sample (and a
+// block align of the bytes they need); for tag 0xFFFE the 40-byte
+// extensible form whose sub-format GUID is the standard one of `sub_format`.
+std::string fmt_chunk(int tag, int channels, int bits, int sub_format = 0) {
+  const int align = channels * ((bits + 7) / 8);
+  std::string b = le(tag, 2) + le(channels, 2) + le(44100, 4) + le(44100 * align, 4) +
+                  le(align, 2) + le(bits, 2);
+  if (tag == 0xFFFE) {
+    b += le(22, 2) + le(bits, 2) + le(0, 4) + le(sub_format, 2) +
+         std::string("\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 14);
+  }
+  return b;
+}
+
+TEST(WavetableFileTest, DecodesTheFirstChannelOfIntegerAndFloatSamples) {
+  const auto f32 = [](float f) { return le(std::bit_cast<std::uint32_t>(f), 4); };
+  const auto f64 = [](double d) { return le(std::bit_cast<std::uint64_t>(d), 8); };
+  struct Case {
+    const char* what;
+    std::string fmt;
+    std::string data;
+    std::vector<float> want;
+  };
+  const Case cases[] = {
+      {"8-bit, unsigned",
+       fmt_chunk(1, 1, 8),
+       std::string("\x00\x80\xFF\x01", 4),
+       {-1.0F, 0.0F, 127.0F / 128, -127.0F / 128}},
+      {"16-bit",
+       fmt_chunk(1, 1, 16),
+       le(0x8000, 2) + le(0x7FFF, 2) + le(1, 2) + le(0xFFFF, 2),
+       {-1.0F, 32767.0F / 32768, 1.0F / 32768, -1.0F / 32768}},
+      {"24-bit",
+       fmt_chunk(1, 1, 24),
+       le(0x800000, 3) + le(0x7FFFFF, 3) + le(0xFFFFFF, 3),
+       {-1.0F, 8388607.0F / 8388608, -1.0F / 8388608}},
+      // 2^31 - 1 and 2^30 + 1 have no float: the nearest are 2^31 and 2^30.
+      {"32-bit",
+       fmt_chunk(1, 1, 32),
+       le(0x80000000, 4) + le(0x7FFFFFFF, 4) + le(0x40000001, 4),
+       {-1.0F, 1.0F, 0.5F}},
+      {"12 bits in two bytes",
+       fmt_chunk(1, 1, 12),
+       le(0x7FF0, 2) + le(0xFFF0, 2),
+       {32752.0F / 32768, -16.0F / 32768}},
+      {"float32, past full scale too",
+       fmt_chunk(3, 1, 32),
+       f32(0.25F) + f32(-1.5F),
+       {0.25F, -1.5F}},
+      {"float64, rounded",
+       fmt_chunk(3, 1, 64),
+       f64(0.1) + f64(-1e300) + f64(3.4028235e38),
+       {0.1F, -HUGE_VALF, 3.4028235e38F}},
+      {"stereo: the first channel",
+       fmt_chunk(1, 2, 16),
+       le(0x4000, 2) + le(0x7FFF, 2) + le(0xC000, 2) + le(0x7FFF, 2),
+       {0.5F, -0.5F}},
+      {"extensible, integer",
+       fmt_chunk(0xFFFE, 2, 24, 1),
+       le(0x400000, 3) + le(0x7FFFFF, 3) + le(0xC00000, 3) + le(0x7FFFFF, 3),
+       {0.5F, -0.5F}},
+      {"extensible, float", fmt_chunk(0xFFFE, 1, 32, 3), f32(0.75F), {0.75F}},
+      // A partial frame after the last whole one is left.
+      {"whole frames only", fmt_chunk(1, 2, 16), le(0x4000, 2) + le(0, 2) + le(0x4000, 2), {0.5F}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WavSamples w = decode_wav(riff({{"fmt ", c.fmt}, {"data", c.data}}), 1000);
+    ASSERT_TRUE(w.ok) << w.fault;
+    EXPECT_EQ(w.samples, c.want);
+  }
+  // A data chunk cut short (a file still being written): what the file holds.
+  std::vector<std::uint8_t> cut =
+      riff({{"fmt ", fmt_chunk(1, 1, 16)}, {"data", le(0x4000, 2) + le(0x2000, 2)}});
+  cut.pop_back();
+  EXPECT_EQ(decode_wav(cut, 1000).samples, std::vector<float>{0.5F});
+}
+
+TEST(WavetableFileTest, DecodesNoOtherEncodingAndSaysWhy) {
+  struct Case {
+    std::vector<std::uint8_t> file;
+    bool other_encoding;
+    const char* fault;
+  };
+  const std::string guid_of_another = fmt_chunk(0xFFFE, 1, 16, 1).replace(39, 1, "\x72");
+  const Case cases[] = {
+      {riff({{"fmt ", fmt_chunk(2, 1, 4)}, {"data", "ab"}}), true,
+       "its samples are of format tag 2, neither integer PCM nor IEEE float"},
+      {riff({{"fmt ", fmt_chunk(0xFFFE, 1, 8, 6)}, {"data", "ab"}}), true,
+       "its samples are of format tag 6, neither integer PCM nor IEEE float"},
+      {riff({{"fmt ", fmt_chunk(1, 1, 40)}, {"data", "abcde"}}), true,
+       "its samples are integer PCM of 40 bits, not 1 to 32"},
+      {riff({{"fmt ", fmt_chunk(3, 1, 16)}, {"data", "ab"}}), true,
+       "its samples are IEEE float of 16 bits, not 32 or 64"},
+      {riff({{"fmt ", guid_of_another}, {"data", "ab"}}), true,
+       "its extensible fmt chunk names no sub-format of integer PCM or IEEE float"},
+      {riff({{"fmt ", fmt_chunk(0xFFFE, 1, 16, 1).substr(0, 24)}, {"data", "ab"}}), true,
+       "its extensible fmt chunk names no sub-format of integer PCM or IEEE float"},
+      {riff({{"fmt ", fmt_chunk(1, 1, 16)}}), false, "no data chunk"},
+      {riff({{"fmt ", fmt_chunk(1, 1, 8)}, {"data", "abcd"}}), false,
+       "4 samples a channel, more than the 3 taken here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const WavSamples w = decode_wav(c.file, 3);
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.other_encoding, c.other_encoding);
+    EXPECT_EQ(w.fault, c.fault);
+    EXPECT_TRUE(w.samples.empty());
+  }
+}
+
+TEST(WavetableFileTest, DecodesEveryWavAsLibsndfileReadsIt) {
+  if (!have_sound_support()) GTEST_SKIP() << "a build without libsndfile";
+  struct Case {
+    const char* what;
+    int tag, channels, bits, sub_format;
+    int align = 0;  // the fmt chunk's block align, when not the bytes of a frame
+  };
+  const Case cases[] = {
+      {"8-bit", 1, 1, 8, 0},
+      {"16-bit", 1, 1, 16, 0},
+      {"24-bit", 1, 1, 24, 0},
+      {"32-bit", 1, 1, 32, 0},
+      {"float32", 3, 1, 32, 0},
+      {"float64", 3, 1, 64, 0},
+      {"16-bit stereo", 1, 2, 16, 0},
+      {"24-bit, 3 channels", 1, 3, 24, 0},
+      {"8-bit stereo", 1, 2, 8, 0},
+      {"float32 stereo", 3, 2, 32, 0},
+      {"extensible 16-bit", 0xFFFE, 2, 16, 1},
+      {"extensible 24-bit", 0xFFFE, 1, 24, 1},
+      {"extensible 32-bit", 0xFFFE, 2, 32, 1},
+      {"extensible float32", 0xFFFE, 2, 32, 3},
+      {"extensible float64", 0xFFFE, 1, 64, 3},
+      {"12-bit", 1, 1, 12, 0},
+      {"20-bit stereo", 1, 2, 20, 0},
+      {"16-bit, a block align of 6", 1, 1, 16, 0, 6},
+      {"float32 stereo, a block align of 4", 3, 2, 32, 0, 4},
+  };
+  std::mt19937 rng(13);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int width = (c.bits + 7) / 8;
+    const bool ieee = c.tag == 3 || c.sub_format == 3;
+    // Every byte 00, 80, FF and 7F first (the extremes of each width), then
+    // random bytes; float samples mostly within +-2, some of random bits.
+    std::string data;
+    for (char b : {'\x00', '\x80', '\xFF', '\x7F'}) data += std::string(width * c.channels, b);
+    std::uniform_real_distribution<double> level(-2, 2);
+    for (int k = 0; k < 3000 * c.channels; ++k) {
+      if (!ieee || k % 5 == 0) {
+        for (int b = 0; b < width; ++b) data.push_back(static_cast<char>(rng()));
+      } else if (width == 4) {
+        data += le(std::bit_cast<std::uint32_t>(static_cast<float>(level(rng))), 4);
+      } else {
+        data += le(std::bit_cast<std::uint64_t>(level(rng)), 8);
+      }
+    }
+    data +=
+        std::string(static_cast<std::size_t>(width), '\x11');  // a partial frame, or an odd size
+    std::string fmt = fmt_chunk(c.tag, c.channels, c.bits, c.sub_format);
+    if (c.align != 0) fmt.replace(12, 2, le(static_cast<std::uint64_t>(c.align), 2));
+    const std::vector<std::uint8_t> file = riff({{"fmt ", fmt}, {"clm ", "<!>64"}, {"data", data}});
+    const WavSamples ours = decode_wav(file, 1 << 20);
+    const SoundReading theirs = read_sound(file);
+    ASSERT_TRUE(ours.ok) << ours.fault;
+    ASSERT_TRUE(theirs.ok) << theirs.fault;
+    ASSERT_EQ(ours.samples.size(), theirs.samples.size());
+    ASSERT_EQ(ours.samples.size(), 3004u + (c.channels == 1 ? 1 : 0));
+    for (std::size_t k = 0; k < ours.samples.size(); ++k) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(ours.samples[k]),
+                std::bit_cast<std::uint32_t>(theirs.samples[k]))
+          << "sample " << k << ": " << ours.samples[k] << ", libsndfile " << theirs.samples[k];
+    }
+  }
+}
+
 TEST(WavetableFileTest, WavChunksGiveTheRateChannelsAndDeclaredFrame) {
   const std::string fmt = fmt16(2, 48000);
   struct Case {
@@ -302,7 +491,7 @@ TEST(WavetableFileTest, WavSamplesDivideIntoFrames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.samples) + " " + std::to_string(c.option) + " " +
                  std::to_string(c.declared));
-    const FrameLayout layout = wav_frames(c.samples, c.option, c.declared);
+    const FrameLayout layout = wav_frames(c.samples, c.option, c.declared, "--frame-size");
     EXPECT_EQ(layout.ok, c.ok);
     if (c.ok) {
       EXPECT_EQ(layout.frame_size, c.frame_size);
@@ -312,6 +501,11 @@ TEST(WavetableFileTest, WavSamplesDivideIntoFrames) {
       EXPECT_NE(layout.fault.find(c.fault), std::string::npos) << layout.fault;
     }
   }
+  // The user's choice, by the name it has where it was made.
+  EXPECT_EQ(wav_frames(1000, 0, -1, "a Frame size").fault,
+            "its clm chunk declares no frame size (give one with a Frame size)");
+  EXPECT_EQ(wav_frames(1000, 2048, 0, "a Frame size").fault,
+            "a Frame size 2048 is more than the file holds (1000 samples)");
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ EMSCRIPTEN_KEEPALIVE float* kolvane_samples_buffer(Session* s, int count) {
 EMSCRIPTEN_KEEPALIVE int kolvane_import_samples(Session* s, int option, int declared, int mode,
                                                 int level) {
   const kolvane::view::FrameLayout layout =
-      kolvane::view::wav_frames(s->samples.size(), option, declared);
+      kolvane::view::wav_frames(s->samples.size(), option, declared, "a Frame size");
   if (!layout.ok) {
     s->text = layout.fault;
     return 0;
