@@ -1,7 +1,7 @@
 // The module's JavaScript face, linked into kolvane.js after the runtime:
 // createKolvane() resolves to an object with convert, preview, readDump,
-// pictureOf, checkReport, importWt, wavChunks, importSamples, pictureOfImage
-// and exportTable. This file only checks arguments and copies bytes in and
+// pictureOf, checkReport, importWt, importWav, wavChunks, importSamples,
+// pictureOfImage and exportTable. This file only checks arguments and copies bytes in and
 // out of the module's memory; every answer comes from the C++ core and
 // kolview's wavetable code through the functions of web/bindings.cc. Results
 // are copies that stay valid after the next call. The memory can grow during
@@ -220,6 +220,39 @@
     };
   }
 
+  // The frame size asked for: 0 (or undefined) for what the file says.
+  function frameOption(frameSize) {
+    var option = frameSize === undefined ? 0 : frameSize;
+    if (!Number.isInteger(option) || option < 0 || option > 1 << 24 || option === 1) {
+      throw new RangeError('frameSize must be 0 or a number of samples from 2 to 16777216, not ' + shown(frameSize));
+    }
+    return option;
+  }
+
+  // `kolview import` of a WAV's bytes, its first channel decoded by
+  // kolview's own code exactly as kolview reads it (integer PCM of 8 to 32
+  // bits, IEEE float of 32 or 64, plain or extensible), divided into frames
+  // of `frameSize` samples when not 0, else as its `clm ` chunk declares, as
+  // for a file called `name`: as importWt. Samples in another encoding throw
+  // an Error whose otherEncoding is true and whose message says which, for
+  // the caller to decode them itself and give them to importSamples.
+  function importWav(name, bytes, mode, level, frameSize) {
+    nameArgument(name);
+    bytesArgument(bytes, 'WAV');
+    checkImport(mode, level);
+    var option = frameOption(frameSize);
+    var s = current();
+    setTable(s, bytes);
+    setName(s, name);
+    var status = _kolvane_import_wav(s, option, mode.charCodeAt(0), kLevels[level]);
+    if (status < 0) {
+      var error = new Error(textAt(_kolvane_text(s)));
+      error.otherEncoding = true;
+      throw error;
+    }
+    return imported(s, status);
+  }
+
   // `kolview import` of a WAV's samples (a Float32Array of its first
   // channel) whose `clm ` chunk declares `declared` (as wavChunks gives it),
   // divided into frames of `frameSize` samples when not 0, as for a file
@@ -230,10 +263,7 @@
       throw new TypeError('samples must be a Float32Array, not ' + shown(samples));
     }
     checkImport(mode, level);
-    var option = frameSize === undefined ? 0 : frameSize;
-    if (!Number.isInteger(option) || option < 0 || option > 1 << 24 || option === 1) {
-      throw new RangeError('frameSize must be 0 or a number of samples from 2 to 16777216, not ' + shown(frameSize));
-    }
+    var option = frameOption(frameSize);
     if (!Number.isInteger(declared)) {
       throw new TypeError('declared must be an integer, not ' + shown(declared));
     }
@@ -285,6 +315,7 @@
   Module['checkReport'] = checkReport;
   Module['importWt'] = importWt;
   Module['wavChunks'] = wavChunks;
+  Module['importWav'] = importWav;
   Module['importSamples'] = importSamples;
   Module['pictureOfImage'] = pictureOfImage;
   Module['exportTable'] = exportTable;

@@ -48,7 +48,7 @@ struct Session {
   std::array<char, kNameCapacity> name;  // in: a file's name for the report, NUL-terminated
   std::string text;                      // the last fault or report
   std::vector<std::uint8_t> table;       // in: a wavetable file's bytes
-  std::vector<float> samples;            // in: a WAV's decoded first channel
+  std::vector<float> samples;            // in or decoded: a WAV's first channel
   view::RgbaImage image;                 // in: a decoded image
   view::WavChunks chunks;                // the last WAV's chunks
   WavePicture imported;                  // the picture of the last table or image
@@ -261,16 +261,20 @@ EMSCRIPTEN_KEEPALIVE float* kolvane_samples_buffer(Session* s, int count) {
   return s->samples.data();
 }
 
+}  // extern "C"
+
+namespace {
+
 // Divides the samples buffer into frames as `kolview import` does a WAV's
-// (wav_frames: of `option` samples when not 0, else as `declared` says), then
-// imports them as kolvane_import_wt does. The samples buffer is used up.
-EMSCRIPTEN_KEEPALIVE int kolvane_import_samples(Session* s, int option, int declared, int mode,
-                                                int level) {
+// (wav_frames: of `option` samples when not 0, else as `declared` says; the
+// page's control named in the faults), then imports them as import_frames
+// does. The samples buffer is used up.
+bool import_samples(Session* s, int option, int declared, int mode, int level) {
   const kolvane::view::FrameLayout layout =
       kolvane::view::wav_frames(s->samples.size(), option, declared, "a Frame size");
   if (!layout.ok) {
     s->text = layout.fault;
-    return 0;
+    return false;
   }
   kolvane::view::Frames frames;
   frames.frame_size = layout.frame_size;
@@ -278,7 +282,35 @@ EMSCRIPTEN_KEEPALIVE int kolvane_import_samples(Session* s, int option, int decl
   frames.samples.resize(layout.frames * static_cast<std::size_t>(layout.frame_size));
   const bool ok = import_frames(s, frames, layout.partial, mode, level);
   s->samples = std::move(frames.samples);
-  return ok ? 1 : 0;
+  return ok;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Imports the samples buffer, the first channel of a WAV whose `clm ` chunk
+// declares `declared` (as kolvane_wav_declared() gives it), in frames of
+// `option` samples when not 0, as kolvane_import_wt does.
+EMSCRIPTEN_KEEPALIVE int kolvane_import_samples(Session* s, int option, int declared, int mode,
+                                                int level) {
+  return import_samples(s, option, declared, mode, level) ? 1 : 0;
+}
+
+// Decodes the table buffer as a WAV the way `kolview import` reads it
+// (decode_wav) and imports its first channel as kolvane_import_samples does,
+// with the frame size its `clm ` chunk declares: 1 and the picture, else 0 and
+// the reason; -1 when its samples are in an encoding decode_wav does not
+// decode, with what it is in kolvane_text() and the chunks at kolvane_wav_*().
+EMSCRIPTEN_KEEPALIVE int kolvane_import_wav(Session* s, int option, int mode, int level) {
+  kolvane::view::WavSamples wav = kolvane::view::decode_wav(s->table, kolvane::web::kMaxSamples);
+  s->chunks = wav.chunks;
+  if (!wav.ok) {
+    s->text = wav.other_encoding ? wav.fault : "not a wavetable: " + wav.fault;
+    return wav.other_encoding ? -1 : 0;
+  }
+  s->samples = std::move(wav.samples);
+  return import_samples(s, option, s->chunks.declared, mode, level) ? 1 : 0;
 }
 
 // Where the caller puts a decoded image of `width` x `height` pixels (8-bit

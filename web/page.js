@@ -571,11 +571,23 @@
     return bytes.length >= text.length && [...text].every((c, k) => bytes[k] === c.charCodeAt(0));
   }
 
+  // The Frame size chosen for a WAV: 0 (or nothing) for what the file says.
+  function frameSize() {
+    const text = element('frame-size').value.trim();
+    const size = text === '' ? 0 : Number(text);
+    if (!Number.isInteger(size) || size < 0 || size === 1 || size > 1 << 24) {
+      throw new Error('a Frame size must be empty or 0 (from the file), or a number of samples from 2 to 16777216');
+    }
+    return size;
+  }
+
   // A wavetable file as `kolview import` reads it, in the page's mode (direct
   // is t, synthesis w) at the chosen level: a `.wt` file (by its start or its
-  // name), else a WAV, whose samples the browser decodes at the file's own
-  // sample rate (so nothing is resampled) and whose chunks kolvane.js reads.
-  // The picture and kolview's report line; throws kolview's reason.
+  // name), else a WAV in frames of the chosen Frame size, decoded by
+  // kolvane.js as kolview decodes it; only samples in another encoding (not
+  // integer PCM or IEEE float) are decoded by the browser, at the file's own
+  // sample rate (so nothing is resampled). The picture and kolview's report
+  // line; throws kolview's reason.
   async function readTable(file, bytes) {
     const k = state.kolvane;
     const mode = setting('mode');
@@ -583,15 +595,23 @@
     if (startsWith(bytes, 'vawt') || /\.wt$/i.test(file.name)) {
       return { ...k.importWt(file.name, bytes, mode, level), kind: 'wavetable' };
     }
+    const size = frameSize();
+    let encoding;
+    try {
+      return { ...k.importWav(file.name, bytes, mode, level, size), kind: 'wavetable' };
+    } catch (error) {
+      if (!error.otherEncoding) throw error;
+      encoding = error.message;
+    }
     const { sampleRate, declared } = k.wavChunks(bytes);
     let samples;
     try {
       const context = new OfflineAudioContext(1, 1, sampleRate);
       samples = (await context.decodeAudioData(bytes.slice().buffer)).getChannelData(0);
     } catch (error) {
-      throw new Error(`not a wavetable: the browser cannot decode it (${error.message || error.name})`);
+      throw new Error(`not a wavetable: ${encoding}, and the browser cannot decode it (${error.message || error.name})`);
     }
-    return { ...k.importSamples(file.name, samples, declared, mode, level), kind: 'wavetable' };
+    return { ...k.importSamples(file.name, samples, declared, mode, level, size), kind: 'wavetable' };
   }
 
   // The picture of an image the browser decodes, made by kolvane.js from its

@@ -36,35 +36,60 @@ function riffChunks(bytes) {
   return chunks;
 }
 
-// A stereo float32 WAV at `rate` whose clm chunk declares `frame`: the first
-// channel `left`, the second loud noise the import must not see. (Float:
-// the browser reads int16 samples as s / 32767 above 0, libsndfile as
-// s / 32768, which may move a picture byte by one.)
-function stereoWav(rate, frame, left) {
-  const clm = Buffer.from(`<!>${frame} 00000000`);
-  const data = Buffer.alloc(8 * left.length);
+// A WAV at `rate` of `channels` interleaved channels whose first is
+// `left` (values at full scale +-1) and the others loud noise the import
+// must not see: `format` 1 integer PCM of `bits` (8 unsigned), 3 float of
+// `bits`, or another tag with `left` its 8-bit codes as they are; a clm
+// chunk of the text `clm` when given.
+function wavFile({ rate = 44100, format = 1, bits = 16, channels = 1, clm }, left) {
+  const width = bits / 8;
+  const put = (data, value, at) => {
+    if (format === 3 && bits === 32) data.writeFloatLE(value, at);
+    else if (format === 3) data.writeDoubleLE(value, at);
+    else if (format !== 1) data.writeUInt8(value, at);
+    else if (bits === 8) data.writeUInt8(Math.max(0, Math.min(255, Math.round(128 + 128 * value))), at);
+    else {
+      const top = 2 ** (bits - 1);
+      data.writeIntLE(Math.max(-top, Math.min(top - 1, Math.round(value * top))), at, width);
+    }
+  };
+  const data = Buffer.alloc(width * channels * left.length);
   left.forEach((s, k) => {
-    data.writeFloatLE(s, 8 * k);
-    data.writeFloatLE(k % 2 ? 0.9 : -0.9, 8 * k + 4);
+    put(data, s, width * channels * k);
+    for (let c = 1; c < channels; ++c) put(data, format === 1 || format === 3 ? (k % 2 ? 0.9 : -0.9) : k % 256, width * (channels * k + c));
   });
   const fmt = Buffer.alloc(16);
-  fmt.writeUInt16LE(3, 0);
-  fmt.writeUInt16LE(2, 2);
+  fmt.writeUInt16LE(format, 0);
+  fmt.writeUInt16LE(channels, 2);
   fmt.writeUInt32LE(rate, 4);
-  fmt.writeUInt32LE(rate * 8, 8);
-  fmt.writeUInt16LE(8, 12);
-  fmt.writeUInt16LE(32, 14);
+  fmt.writeUInt32LE(rate * width * channels, 8);
+  fmt.writeUInt16LE(width * channels, 12);
+  fmt.writeUInt16LE(bits, 14);
   const chunk = (id, body) => {
     const head = Buffer.alloc(8);
     head.write(id, 0, 'latin1');
     head.writeUInt32LE(body.length, 4);
     return Buffer.concat([head, body, Buffer.alloc(body.length % 2)]);
   };
-  const body = Buffer.concat([Buffer.from('WAVE'), chunk('fmt ', fmt), chunk('clm ', clm), chunk('data', data)]);
+  const chunks = [Buffer.from('WAVE'), chunk('fmt ', fmt)];
+  if (clm !== undefined) chunks.push(chunk('clm ', Buffer.from(clm, 'latin1')));
+  chunks.push(chunk('data', data));
+  const body = Buffer.concat(chunks);
   const riff = Buffer.alloc(8);
   riff.write('RIFF', 0, 'latin1');
   riff.writeUInt32LE(body.length, 4);
   return new Uint8Array(Buffer.concat([riff, body]));
+}
+
+// `frames` frames of `size` samples, frame f holding harmonics 1..f + 1 at
+// 0.6 / h, and `extra` samples more.
+function morph(frames, size, extra = 0) {
+  return Array.from({ length: frames * size + extra }, (_, k) => {
+    const f = Math.min(frames - 1, Math.floor(k / size));
+    let x = 0;
+    for (let h = 1; h <= f + 1; ++h) x += (0.6 / h) * Math.sin((2 * Math.PI * h * k) / size);
+    return x;
+  });
 }
 
 const status = (page) => page.locator('#status').textContent();
@@ -82,18 +107,27 @@ needing(missing, 'tables kolview exported open as kolview imports them, with its
   kolview(dir, 'picture', 'dump.syx', 'want.pic');
   kolview(dir, 'export', 'dump.syx', 'table.wt');
   kolview(dir, 'export', 'dump.syx', 'table.wav');
-  // 3 frames of 600 samples at 48 kHz, and 100 samples more.
-  const left = Array.from({ length: 1900 }, (_, k) =>
-    0.6 * Math.sin((2 * Math.PI * (1 + Math.floor(k / 600)) * k) / 600));
-  writeFile(dir, 'stereo.wav', stereoWav(48000, 600, left));
+  // Float32 stereo, 3 frames of 600 samples at 48 kHz and 100 samples more;
+  // int16 mono; 24-bit stereo, its clm chunk declaring 256; 8-bit, float64.
+  writeFile(dir, 'stereo.wav', wavFile({ rate: 48000, format: 3, bits: 32, channels: 2, clm: '<!>600 00000000' },
+    morph(3, 600, 100)));
+  writeFile(dir, 'int16.wav', wavFile({ bits: 16 }, morph(8, 2048)));
+  writeFile(dir, 'int24.wav', wavFile({ bits: 24, channels: 2, clm: '<!>256' }, morph(20, 256)));
+  writeFile(dir, 'uint8.wav', wavFile({ bits: 8 }, morph(1, 1000)));
+  writeFile(dir, 'float64.wav', wavFile({ format: 3, bits: 64, channels: 3 }, morph(2, 2048)));
 
   // Direct mode at level keep: the exported table gives back kolview
-  // picture's picture exactly; then each container, mode and level as
-  // kolview import makes it.
+  // picture's picture exactly; then each container, encoding, mode and
+  // level as kolview import makes it (no file twice in a row, which would
+  // show no change of name to wait for).
   const cases = [
     ['table.wt', 't', 'keep'], ['table.wav', 't', 'keep'], ['table.wav', 'w', 'peak'],
     ['table.wt', 't', 'peak'], ['stereo.wav', 't', 'keep'], ['stereo.wav', 'w', 'peak'],
+    ['int16.wav', 't', 'keep'], ['int24.wav', 't', 'keep'], ['int16.wav', 't', 'peak'],
+    ['int24.wav', 'w', 'peak'], ['int16.wav', 'w', 'peak'], ['uint8.wav', 't', 'keep'],
+    ['float64.wav', 't', 'keep'],
   ];
+  const reports = {};
   for (const [file, mode, level] of cases) {
     const what = `${file}, mode ${mode}, level ${level}`;
     await choose(page, mode, 1);
@@ -103,11 +137,14 @@ needing(missing, 'tables kolview exported open as kolview imports them, with its
     const options = mode === 't' ? ['--mode', 't', '--level', level] : ['--mode', 'w'];
     const report = kolview(dir, 'import', ...options, file, 'imported.pic');
     assert.equal(await status(page), report.trimEnd(), what);
+    reports[file] = report;
     const picture = (await save(page, 'Save picture')).bytes;
     same(picture, read(dir, 'imported.pic'), what);
-    if (file !== 'stereo.wav' && level === 'keep') same(picture, read(dir, 'want.pic'), `${what}: the round trip`);
+    if (file.startsWith('table.') && level === 'keep') same(picture, read(dir, 'want.pic'), `${what}: the round trip`);
   }
-  assert.match(await status(page), /3 frames of 600 samples read \(a partial frame of 100 samples ignored\)/);
+  assert.match(reports['stereo.wav'], /3 frames of 600 samples read \(a partial frame of 100 samples ignored\)/);
+  assert.match(reports['int24.wav'], /^int24\.wav: 20 frames of 256 samples read/);
+  assert.match(reports['int16.wav'], /^int16\.wav: 8 frames of 2048 samples read/);
   assert.match(asked[0], /^Opening table\.wt replaces the picture, which has changes that are not saved/);
   assert.deepEqual(errors, []);
 });
@@ -169,5 +206,91 @@ needing(missing, 'a damaged table gets kolview\'s reason, and the picture stays'
     assert.equal(await status(page), '');
     same((await save(page, 'Save picture')).bytes, shapes.bytes, `${name}: the picture stays`);
   }
+  assert.deepEqual(errors, []);
+});
+
+// Opens `file` through "Open" and waits until the page has taken it or said
+// something other than what it said before (or ten seconds have passed,
+// for the caller to say what it shows).
+async function openAgain(page, file) {
+  const message = page.locator('#message');
+  const before = [await message.isHidden(), await message.textContent(), await page.locator('#file-name').textContent()];
+  await page.getByLabel('Open').setInputFiles(file);
+  await page.waitForFunction(([hidden, said, name]) => {
+    const m = document.getElementById('message');
+    return m.hidden !== hidden || m.textContent !== said || document.getElementById('file-name').textContent !== name;
+  }, before, { timeout: 10000 }).catch(() => {});
+}
+
+needing(missing, 'a WAV whose clm chunk declares no frame size opens once a Frame size is chosen', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  page.on('dialog', (dialog) => dialog.accept());
+  await openFile(page, writeFile(dir, 'shapes.pic', shapes.bytes));
+  await choose(page, 't', 1);
+  await page.getByLabel('Level of table').selectOption('keep');
+  // 5 frames of 300 samples and 50 more, its clm chunk declaring nothing.
+  const file = writeFile(dir, 'frames.wav', wavFile({ clm: 'frames of 300' }, morph(5, 300, 50)));
+  const refused = run(native.kolview, ['import', 'frames.wav', 'out.pic'], dir);
+  assert.equal(refused.stderr, 'kolview: frames.wav: its clm chunk declares no frame size (give one with --frame-size)\n');
+  const frameSize = page.getByLabel('Frame size');
+  const alert = page.getByRole('alert');
+  const steps = [
+    ['', 'frames.wav: its clm chunk declares no frame size (give one with a Frame size)'],
+    ['300', null],
+    ['2000', 'frames.wav: a Frame size 2000 is more than the file holds (1550 samples)'],
+    ['0', 'frames.wav: its clm chunk declares no frame size (give one with a Frame size)'],
+    ['1', 'frames.wav: a Frame size must be empty or 0 (from the file), or a number of samples from 2 to 16777216'],
+    ['1550', null],
+  ];
+  for (const [size, refusal] of steps) {
+    await frameSize.fill(size);
+    await openAgain(page, file);
+    if (refusal) {
+      assert.equal(await alert.textContent(), refusal, `Frame size ${size}`);
+      assert.match(await page.locator('#file-name').textContent(), /^(shapes\.pic|frames\.wav)/);
+      continue;
+    }
+    assert.ok(await page.locator('#message').isHidden(), `Frame size ${size}: ${await page.locator('#message').textContent()}`);
+    const report = kolview(dir, 'import', '--mode', 't', '--level', 'keep', '--frame-size', size, 'frames.wav', 'imported.pic');
+    assert.equal(await status(page), report.trimEnd(), `Frame size ${size}`);
+    same((await save(page, 'Save picture')).bytes, read(dir, 'imported.pic'), `Frame size ${size}`);
+  }
+  assert.match(await status(page), /^frames\.wav: 1 frame of 1550 samples read/);
+  assert.deepEqual(errors, []);
+});
+
+// A G.711 mu-law code of x (within +-1).
+function muLaw(x) {
+  const sign = x < 0 ? 0x80 : 0;
+  const magnitude = Math.min(Math.round(Math.abs(x) * 32767), 32635) + 0x84;
+  let exponent = 7;
+  while (exponent > 0 && !(magnitude & (0x80 << exponent))) --exponent;
+  return ~(sign | (exponent << 4) | ((magnitude >> (exponent + 3)) & 0x0f)) & 0xff;
+}
+
+needing(missing, 'a WAV in another encoding is decoded by the browser, or refused saying which', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  page.on('dialog', (dialog) => dialog.accept());
+  await choose(page, 't', 1);
+  await page.getByLabel('Level of table').selectOption('keep');
+  // mu-law, which libsndfile and the browser both decode (to the same
+  // 16-bit values, which they may scale a step apart), then a tag neither knows.
+  writeFile(dir, 'mulaw.wav', wavFile({ format: 7, bits: 8, channels: 2 }, morph(3, 2048).map(muLaw)));
+  await openFile(page, path.join(dir, 'mulaw.wav'));
+  assert.ok(await page.locator('#message').isHidden(), await page.locator('#message').textContent());
+  const report = kolview(dir, 'import', '--mode', 't', '--level', 'keep', 'mulaw.wav', 'imported.pic');
+  assert.match(report, /^mulaw\.wav: 3 frames of 2048 samples read/);
+  assert.equal(await status(page), report.trimEnd());
+  const picture = (await save(page, 'Save picture')).bytes;
+  const want = read(dir, 'imported.pic');
+  assert.ok(picture.every((b, k) => Math.abs(b - want[k]) <= 1), 'within a level of kolview\'s picture');
+
+  writeFile(dir, 'other.wav', wavFile({ format: 0x4242, bits: 8 }, morph(1, 600).map(muLaw)));
+  await openFile(page, path.join(dir, 'other.wav'));
+  assert.match(await page.getByRole('alert').textContent(),
+    /^other\.wav: not a wavetable: its samples are of format tag 16962, neither integer PCM nor IEEE float, and the browser cannot decode it \(.+\)$/);
+  assert.match(await page.locator('#file-name').textContent(), /^mulaw\.wav/);
   assert.deepEqual(errors, []);
 });
