@@ -200,28 +200,40 @@ TEST_F(KolviewTest, PlotDrawsEveryWaveWhereTheLayoutPutsIt) {
 TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
   make_dump(sparse_spectra(25), KOLVANEX_PATH, "w", "dump.syx");
   const RunResult r = kolview({"listen", "dump.syx", "table.wav"});
-#ifdef KOLVIEW_HAS_SNDFILE
   ASSERT_EQ(r.status, 0) << r.err;
+  const int frames = kWaveCount * view::kPeriodsPerWave * view::kPeriodSamples;
+  std::vector<float> period(view::kPeriodSamples);
+#ifdef KOLVIEW_HAS_SNDFILE
   SF_INFO info{};
   SNDFILE* file = sf_open((dir / "table.wav").c_str(), SFM_READ, &info);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(info.samplerate, 44100);
   EXPECT_EQ(info.channels, 1);
-  EXPECT_EQ(info.frames, kWaveCount * view::kPeriodsPerWave * view::kPeriodSamples);
-  std::vector<float> period(view::kPeriodSamples);
+  EXPECT_EQ(info.frames, frames);
   EXPECT_EQ(sf_read_float(file, period.data(), view::kPeriodSamples), view::kPeriodSamples);
   sf_close(file);
+#else
+  // Without libsndfile, the file's own bytes: a 44-byte header (integer PCM,
+  // mono, 44100 Hz, 16 bits), then the samples.
+  const std::string wav = read_file(dir / "table.wav");
+  ASSERT_EQ(wav.size(), 44u + 2 * frames);
+  EXPECT_EQ(wav.substr(0, 4) + wav.substr(8, 8), "RIFFWAVEfmt ");
+  EXPECT_EQ(wav.substr(20, 8), std::string("\x01\x00\x01\x00\x44\xAC\x00\x00", 8));
+  EXPECT_EQ(wav.substr(34, 6), std::string("\x10\x00"
+                                           "data",
+                                           6));
+  for (int i = 0; i < view::kPeriodSamples; ++i) {
+    const auto low = static_cast<unsigned char>(wav[44 + 2 * i]);
+    const auto high = static_cast<unsigned char>(wav[45 + 2 * i]);
+    period[i] = static_cast<float>(static_cast<std::int16_t>(low | high << 8)) / 32768;
+  }
+#endif
   const std::string dump = read_file(dir / "dump.syx");
   const DumpReading reading =
       read_dump({reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()});
   ASSERT_TRUE(reading.valid);
   const std::vector<float> want = view::period_of(reading.contents.samples, 0);
   for (int i = 0; i < view::kPeriodSamples; ++i) EXPECT_NEAR(period[i], want[i], 1.0 / 16384) << i;
-#else
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("without sound support"), std::string::npos);
-  EXPECT_FALSE(file_exists(dir / "table.wav"));
-#endif
 }
 
 // Every output file, the converters' and kolview's (a temporary file renamed
@@ -235,10 +247,8 @@ TEST_F(KolviewTest, OutputsGetTheModeOfANewFile) {
   std::vector<Command> commands = {{KOLVANE_PATH, {"t", "source.pic", "out.syx"}},
                                    {KOLVANEX_PATH, {"w", "source.pic", "out.syx"}},
                                    {KOLVIEW_PATH, {"picture", "dump.syx", "out.pic"}},
-                                   {KOLVIEW_PATH, {"plot", "dump.syx", "out.png"}}};
-#ifdef KOLVIEW_HAS_SNDFILE
-  commands.push_back({KOLVIEW_PATH, {"listen", "dump.syx", "out.wav"}});
-#endif
+                                   {KOLVIEW_PATH, {"plot", "dump.syx", "out.png"}},
+                                   {KOLVIEW_PATH, {"listen", "dump.syx", "out.wav"}}};
   for (const int mask : {002, 022, 077}) {
     RunOptions options;
     options.umask = mask;

@@ -195,12 +195,19 @@ TEST_F(WavetableTest, ExportedTablesImportBackToThePictureExactly) {
       const std::string want = read_file(dir / "want.pic");
       for (const char* table : {"table.wt", "table.wav"}) {
         SCOPED_TRACE(std::string(program) + " " + d.mode + " " + table);
-        if (std::string(table) == "table.wav" && !kSound) continue;
         const RunResult out = kolview({"export", "dump.syx", table});
         ASSERT_EQ(out.status, 0) << out.err;
         EXPECT_EQ(out.out + out.err, "");
         const RunResult in =
             kolview({"import", "--mode", "t", "--level", "keep", table, "back.pic"});
+        if (std::string(table) == "table.wav" && !kSound) {
+          // Only importing a WAV needs libsndfile.
+          EXPECT_EQ(in.status, 1);
+          EXPECT_EQ(in.err,
+                    "kolview: table.wav: this kolview was built without sound support "
+                    "(libsndfile), which importing a WAV needs\n");
+          continue;
+        }
         ASSERT_EQ(in.status, 0) << in.err;
         EXPECT_EQ(in.out,
                   std::string(table) + ": 61 frames of 2048 samples read, energy kept 100.0%\n");

@@ -136,9 +136,6 @@ int plot(const char* dump, const char* out_path) {
 }
 
 int listen(const char* dump, const char* out_path) {
-  if (!have_sound_support()) {
-    return fail("this kolview was built without sound support (libsndfile)");
-  }
   DumpContents c;
   if (!load(dump, c)) return kFailed;
   OutputFile out;

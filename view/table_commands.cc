@@ -166,7 +166,10 @@ int import_command(std::span<char* const> arguments) {
     frames = std::move(wt.frames);
   } else {
     SoundReading sound = read_sound(bytes);
-    if (!sound.ok) return fail(std::string(path) + ": not a wavetable: " + sound.fault);
+    if (!sound.ok) {
+      return fail(std::string(path) + (have_sound_support() ? ": not a wavetable: " : ": ") +
+                  sound.fault);
+    }
     const FrameLayout layout =
         wav_frames(sound.samples.size(), options.frame_size, sound.declared, "--frame-size");
     if (!layout.ok) return fail(std::string(path) + ": " + layout.fault);

@@ -134,7 +134,8 @@ bool have_sound_support() { return true; }
 
 SoundReading read_sound(std::span<const std::uint8_t> /*bytes*/) {
   SoundReading reading;
-  reading.fault = "this kolview was built without sound support (libsndfile)";
+  reading.fault =
+      "this kolview was built without sound support (libsndfile), which importing a WAV needs";
   return reading;
 }
 

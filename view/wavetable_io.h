@@ -26,7 +26,8 @@ struct SoundReading {
 };
 
 // Decodes a sound file held in `bytes`, in any format libsndfile reads; the
-// `clm ` chunk of a RIFF WAVE file is found by read_wav_chunks.
+// `clm ` chunk of a RIFF WAVE file is found by read_wav_chunks. In a build
+// without libsndfile, always !ok, the fault saying so.
 SoundReading read_sound(std::span<const std::uint8_t> bytes);
 
 // The largest drawing decode_png takes (8192 x 8192 pixels, 256 MiB decoded).
@@ -36,7 +37,8 @@ inline constexpr std::uint64_t kMaxDrawingPixels = std::uint64_t{1} << 26;
 // returns false with libpng's reason.
 bool decode_png(std::span<const std::uint8_t> bytes, RgbaImage& image, std::string& error);
 
-// Whether this build decodes sound files (it has libsndfile).
+// Whether this build decodes sound files (it has libsndfile), which only
+// importing a WAV needs: listen and export write theirs with wav_bytes.
 bool have_sound_support();
 
 // Writes `samples` to the open descriptor `fd` as the mono 44.1 kHz WAV that
