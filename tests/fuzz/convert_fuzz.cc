@@ -10,25 +10,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 
 #include "core/conversion.h"
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
+#include "tests/fuzz/invariant.h"
 
 namespace {
 
 using namespace kolvane;
 using Samples = std::array<std::array<int, kSamplesPerWave>, kWaveCount>;
 
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::check;
 
 int nibble_pair(std::span<const std::uint8_t> d, std::size_t at) {
   check(d[at] < 0x10 && d[at + 1] < 0x10, "sample nibbles");
