@@ -6,103 +6,83 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  generations, listenedPeriod, loadFactory, missingFile, modes, modulePath, native, nativeDump,
-  needing, pictureTable, run, sampleOffset, tempDir,
+  everySetting, listenedPeriod, loadFactory, missingFile, modulePath, native, nativeDump, needing,
+  pictureTable, run, same, sampleOffset, tempDir,
 } from './support.mjs';
 
 const missing = missingFile(modulePath, native.kolvane, native.kolvanex, native.kolview);
 const pictures = pictureTable();
 
-function same(actual, expected, what) {
-  assert.equal(actual.length, expected.length, `${what}: length`);
-  const at = actual.findIndex((b, k) => b !== expected[k]);
-  assert.equal(at, -1, `${what}: first difference at byte ${at}`);
-}
-
 needing(missing, 'convert gives the native programs\' bytes for every picture', async (t) => {
   const k = await loadFactory()();
   const dir = tempDir(t);
-  for (const { name, bytes } of pictures) {
-    for (const mode of modes) {
-      for (const generation of generations) {
-        const dump = k.convert(bytes, mode, generation);
-        assert.ok(dump instanceof Uint8Array);
-        same(dump, nativeDump(dir, bytes, mode, generation), `${name}, mode ${mode}, generation ${generation}`);
-      }
-    }
+  for (const { bytes, mode, generation, what } of everySetting(pictures)) {
+    const dump = k.convert(bytes, mode, generation);
+    assert.ok(dump instanceof Uint8Array);
+    same(dump, nativeDump(dir, bytes, mode, generation), what);
   }
 });
 
 needing(missing, 'preview gives the dump, its waves as kolview listen plays them and its report', async (t) => {
   const k = await loadFactory()();
   const dir = tempDir(t);
-  for (const { name, bytes } of pictures) {
-    for (const mode of modes) {
-      for (const generation of generations) {
-        const what = `${name}, mode ${mode}, generation ${generation}`;
-        const dump = nativeDump(dir, bytes, mode, generation);
-        const file = path.join(dir, 'shown.syx');
-        fs.writeFileSync(file, dump);
-        const shown = k.preview(bytes, mode, generation, 'shown.syx');
-        same(shown.dump, dump, what);
-        for (let j = 0; j < 61; ++j) {
-          const expected = listenedPeriod(dump, generation, j);
-          same(shown.periods.subarray(j * 128, j * 128 + 128), expected, `${what}: period of wave ${j}`);
-          for (let i = 0; i < 64; ++i) {
-            assert.equal((shown.waves[j * 64 + i] - 128) / 128, expected[i], `${what}: wave ${j} sample ${i}`);
-          }
-        }
-        assert.equal(shown.report, run(native.kolview, ['check', 'shown.syx'], dir).stdout, what);
+  for (const { bytes, mode, generation, what } of everySetting(pictures)) {
+    const dump = nativeDump(dir, bytes, mode, generation);
+    const file = path.join(dir, 'shown.syx');
+    fs.writeFileSync(file, dump);
+    const shown = k.preview(bytes, mode, generation, 'shown.syx');
+    same(shown.dump, dump, what);
+    for (let j = 0; j < 61; ++j) {
+      const expected = listenedPeriod(dump, generation, j);
+      same(shown.periods.subarray(j * 128, j * 128 + 128), expected, `${what}: period of wave ${j}`);
+      for (let i = 0; i < 64; ++i) {
+        assert.equal((shown.waves[j * 64 + i] - 128) / 128, expected[i], `${what}: wave ${j} sample ${i}`);
       }
     }
+    assert.equal(shown.report, run(native.kolview, ['check', 'shown.syx'], dir).stdout, what);
   }
 });
 
 needing(missing, 'readDump, pictureOf and checkReport read a dump as kolview does', async (t) => {
   const k = await loadFactory()();
   const dir = tempDir(t);
-  for (const { name, bytes } of pictures) {
-    for (const mode of modes) {
-      for (const generation of generations) {
-        const what = `${name}, mode ${mode}, generation ${generation}`;
-        const dump = nativeDump(dir, bytes, mode, generation);
-        const file = path.join(dir, `dump-${generation}.syx`);
-        fs.writeFileSync(file, dump);
+  for (const { bytes, mode, generation, what } of everySetting(pictures)) {
+    const dump = nativeDump(dir, bytes, mode, generation);
+    const file = path.join(dir, `dump-${generation}.syx`);
+    fs.writeFileSync(file, dump);
 
-        const read = k.readDump(dump);
-        assert.equal(read.generation, generation, what);
-        assert.equal(read.waves.length, 61 * 64, what);
-        for (let j = 0; j < 61; ++j) {
-          assert.equal(read.waveNumbers[j], generation === 1 ? 246 + j : 1000 + j, what);
-          for (let i = 0; i < 64; ++i) {
-            const at = sampleOffset[generation](j, i);
-            const sample = read.waves[j * 64 + i];
-            assert.equal(sample, (dump[at] << 4) | dump[at + 1], `${what}: wave ${j} sample ${i}`);
-            if (mode === 't') assert.equal(sample, 255 - bytes[(63 - i) * 61 + j], what);
-          }
-        }
-        assert.equal(read.tables.length, generation === 1 ? 12 : 1, what);
-        assert.deepEqual([...read.tables[0].slice(59)], [generation === 1 ? 305 : 1059,
-          generation === 1 ? 306 : 1060, 0xffff, 0xffff, 0xffff], what);
-        // Each period: the 64 samples, then their mirror through the centre, negated.
-        for (const j of [0, 30, 60]) {
-          const period = read.periods.subarray(j * 128, j * 128 + 128);
-          assert.equal(period[5], (read.waves[j * 64 + 5] - 128) / 128, what);
-          assert.equal(period[64], 0, what);
-          assert.equal(period[128 - 5], -period[5], what);
-        }
-
-        const picture = k.pictureOf(dump);
-        const back = path.join(dir, 'back.pic');
-        assert.equal(run(native.kolview, ['picture', file, back]).status, 0);
-        same(picture, new Uint8Array(fs.readFileSync(back)), `${what}: picture`);
-        if (mode === 't') same(picture, bytes, `${what}: picture of a direct dump`);
-
-        const check = run(native.kolview, ['check', file]);
-        assert.equal(check.status, 0);
-        assert.equal(k.checkReport(file, dump), check.stdout, what);
+    const read = k.readDump(dump);
+    assert.equal(read.generation, generation, what);
+    assert.equal(read.waves.length, 61 * 64, what);
+    for (let j = 0; j < 61; ++j) {
+      assert.equal(read.waveNumbers[j], generation === 1 ? 246 + j : 1000 + j, what);
+      for (let i = 0; i < 64; ++i) {
+        const at = sampleOffset[generation](j, i);
+        const sample = read.waves[j * 64 + i];
+        assert.equal(sample, (dump[at] << 4) | dump[at + 1], `${what}: wave ${j} sample ${i}`);
+        if (mode === 't') assert.equal(sample, 255 - bytes[(63 - i) * 61 + j], what);
       }
     }
+    assert.equal(read.tables.length, generation === 1 ? 12 : 1, what);
+    assert.deepEqual([...read.tables[0].slice(59)], [generation === 1 ? 305 : 1059,
+      generation === 1 ? 306 : 1060, 0xffff, 0xffff, 0xffff], what);
+    // Each period: the 64 samples, then their mirror through the centre, negated.
+    for (const j of [0, 30, 60]) {
+      const period = read.periods.subarray(j * 128, j * 128 + 128);
+      assert.equal(period[5], (read.waves[j * 64 + 5] - 128) / 128, what);
+      assert.equal(period[64], 0, what);
+      assert.equal(period[128 - 5], -period[5], what);
+    }
+
+    const picture = k.pictureOf(dump);
+    const back = path.join(dir, 'back.pic');
+    assert.equal(run(native.kolview, ['picture', file, back]).status, 0);
+    same(picture, new Uint8Array(fs.readFileSync(back)), `${what}: picture`);
+    if (mode === 't') same(picture, bytes, `${what}: picture of a direct dump`);
+
+    const check = run(native.kolview, ['check', file]);
+    assert.equal(check.status, 0);
+    assert.equal(k.checkReport(file, dump), check.stdout, what);
   }
 });
 

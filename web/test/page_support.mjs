@@ -3,13 +3,14 @@
 // opens it, files opened through "Open", downloads caught from the Save
 // buttons, settings picked by their labels, and where a canvas's picture
 // pixels are on the screen.
-import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after } from 'node:test';
 
 import { findChromium, launchChromium, loadPage } from '../browser.mjs';
 import { missingFile, modulePath, native, pagePath } from './support.mjs';
+
+export { same } from './support.mjs';
 
 let playwright = null;
 try {
@@ -87,12 +88,6 @@ export async function save(page, button) {
 export async function choose(page, mode, generation) {
   await page.getByLabel(modeLabel[mode], { exact: true }).check();
   await page.getByLabel(generationLabel[generation], { exact: true }).check();
-}
-
-export function same(actual, expected, what) {
-  assert.equal(actual.length, expected.length, `${what}: length`);
-  const at = actual.findIndex((b, k) => b !== expected[k]);
-  assert.equal(at, -1, `${what}: first difference at byte ${at}`);
 }
 
 export function writeFile(dir, name, bytes) {

@@ -1,7 +1,9 @@
 // Shared pieces of the web tests: where the built module, the page and the
 // native programs are, a test that skips when something it needs is missing
 // (and fails under CI, where nothing may be), the native programs run on
-// temporary files, and the table of pictures every comparison runs over.
+// temporary files, the table of pictures every comparison runs over, and
+// the comparison of bytes.
+import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -121,3 +123,22 @@ export function pictureTable() {
 
 export const modes = ['w', 't'];
 export const generations = [1, 2];
+
+// Every picture of `pictures` in every mode and generation: { name, bytes,
+// mode, generation, what }, `what` naming them for a message.
+export function* everySetting(pictures) {
+  for (const { name, bytes } of pictures) {
+    for (const mode of modes) {
+      for (const generation of generations) {
+        yield { name, bytes, mode, generation, what: `${name}, mode ${mode}, generation ${generation}` };
+      }
+    }
+  }
+}
+
+// Fails with the first byte at which `actual` differs from `expected`.
+export function same(actual, expected, what) {
+  assert.equal(actual.length, expected.length, `${what}: length`);
+  const at = actual.findIndex((b, k) => b !== expected[k]);
+  assert.equal(at, -1, `${what}: first difference at byte ${at}`);
+}
