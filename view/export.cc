@@ -4,6 +4,7 @@
 #include <span>
 
 #include "view/band_limit.h"
+#include "view/sound.h"
 
 namespace kolvane::view {
 
@@ -29,6 +30,13 @@ Frames export_frames(const WaveSamples& samples) {
     }
   }
   return frames;
+}
+
+std::vector<std::uint8_t> export_file(const WaveSamples& samples, ExportContainer container) {
+  const Frames frames = export_frames(samples);
+  return container == ExportContainer::kWt
+             ? wt_bytes(frames)
+             : wav_bytes(frames.samples, WavEncoding::kFloat32, kSampleRate, frames.frame_size);
 }
 
 }  // namespace kolvane::view

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/wave_format.h"
 #include "core/wave_samples.h"
@@ -22,5 +23,12 @@ std::array<float, kFftSize> played_period(const std::array<std::uint8_t, kSample
 
 // The 61 frames of kExportFrameSize samples made of the waves of `samples`.
 Frames export_frames(const WaveSamples& samples);
+
+enum class ExportContainer { kWt, kWav };
+
+// The file `kolview export` writes of the waves of `samples`: their frames as
+// a float32 `.wt` file (wt_bytes), or as a float32 mono WAV at kSampleRate
+// whose `clm ` chunk declares kExportFrameSize (wav_bytes).
+std::vector<std::uint8_t> export_file(const WaveSamples& samples, ExportContainer container);
 
 }  // namespace kolvane::view

@@ -21,6 +21,7 @@
 #include "view/plot.h"
 #include "view/sound.h"
 #include "view/table_commands.h"
+#include "view/wavetable_file.h"
 #include "view/wavetable_io.h"
 
 #ifndef KOLVANE_VERSION
@@ -108,15 +109,10 @@ int check(const char* path) {
 int picture(const char* dump, const char* out_path) {
   DumpContents c;
   if (!load(dump, c)) return kFailed;
-  const std::array<std::uint8_t, kPictureBytes> pixels = picture_of(c.samples).bytes;
-  OutputFile out;
   std::string error;
-  if (!out.open(out_path, error)) return write_failed(out_path, error);
-  const Transfer t = write_all(out.fd(), pixels.data(), pixels.size());
-  if (t.error != 0 || t.bytes != pixels.size()) {
-    return write_failed(out_path, std::strerror(t.error != 0 ? t.error : ENOSPC));
+  if (!write_output_file(out_path, picture_of(c.samples).bytes, error)) {
+    return write_failed(out_path, error);
   }
-  if (!out.commit(error)) return write_failed(out_path, error);
   return kDone;
 }
 
@@ -138,11 +134,9 @@ int plot(const char* dump, const char* out_path) {
 int listen(const char* dump, const char* out_path) {
   DumpContents c;
   if (!load(dump, c)) return kFailed;
-  OutputFile out;
   std::string error;
-  if (!out.open(out_path, error) ||
-      !write_wav(sound_of(c.samples), WavEncoding::kPcm16, 0, out.fd(), error) ||
-      !out.commit(error)) {
+  if (!write_output_file(
+          out_path, wav_bytes(sound_of(c.samples), WavEncoding::kPcm16, kSampleRate, 0), error)) {
     return write_failed(out_path, error);
   }
   return kDone;

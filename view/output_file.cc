@@ -1,4 +1,4 @@
-// Temporary file, then rename.
+// Temporary file, then rename; a whole file of bytes written that way.
 #include "view/output_file.h"
 
 #include <sys/stat.h>
@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "core/fd_io.h"
 
 namespace kolvane::view {
 
@@ -57,6 +59,18 @@ bool OutputFile::commit(std::string& error) {
   }
   committed_ = true;
   return true;
+}
+
+bool write_output_file(const std::string& path, std::span<const std::uint8_t> bytes,
+                       std::string& error) {
+  OutputFile out;
+  if (!out.open(path, error)) return false;
+  const Transfer t = write_all(out.fd(), bytes.data(), bytes.size());
+  if (t.error != 0 || t.bytes != bytes.size()) {
+    error = std::strerror(t.error != 0 ? t.error : ENOSPC);
+    return false;
+  }
+  return out.commit(error);
 }
 
 }  // namespace kolvane::view

@@ -3,7 +3,9 @@
 // every byte has been written and the file has been closed.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace kolvane::view {
@@ -35,5 +37,11 @@ class OutputFile {
   std::FILE* stream_ = nullptr;
   bool committed_ = false;
 };
+
+// Writes `bytes` as the whole of a new file at `path` through an OutputFile;
+// on failure returns false with the system's reason (a write that stops
+// short gives ENOSPC's) and leaves no file behind.
+bool write_output_file(const std::string& path, std::span<const std::uint8_t> bytes,
+                       std::string& error);
 
 }  // namespace kolvane::view

@@ -1,7 +1,6 @@
 // Arguments, reports and files of kolview import and export.
 #include "view/table_commands.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -9,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/fd_io.h"
 #include "view/export.h"
 #include "view/import.h"
 #include "view/output_file.h"
@@ -104,16 +102,10 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
 }
 
 int write_picture(const WavePicture& picture, const char* out_path) {
-  OutputFile out;
   std::string error;
-  if (!out.open(out_path, error))
+  if (!write_output_file(out_path, picture.bytes, error)) {
     return fail(std::string("cannot write ") + out_path + ": " + error);
-  const Transfer t = write_all(out.fd(), picture.bytes.data(), picture.bytes.size());
-  if (t.error != 0 || t.bytes != picture.bytes.size()) {
-    return fail(std::string("cannot write ") + out_path + ": " +
-                std::strerror(t.error != 0 ? t.error : ENOSPC));
   }
-  if (!out.commit(error)) return fail(std::string("cannot write ") + out_path + ": " + error);
   return kDone;
 }
 
@@ -194,19 +186,10 @@ bool export_target_known(const char* path) {
 }
 
 int export_command(const DumpContents& contents, const char* out_path) {
-  const Frames frames = export_frames(contents.samples);
-  OutputFile out;
+  const ExportContainer container =
+      ends_with(out_path, ".wt") ? ExportContainer::kWt : ExportContainer::kWav;
   std::string error;
-  bool ok = out.open(out_path, error);
-  if (ok && ends_with(out_path, ".wt")) {
-    const std::vector<std::uint8_t> bytes = wt_bytes(frames);
-    const Transfer t = write_all(out.fd(), bytes.data(), bytes.size());
-    ok = t.error == 0 && t.bytes == bytes.size();
-    if (!ok) error = std::strerror(t.error != 0 ? t.error : ENOSPC);
-  } else if (ok) {
-    ok = write_wav(frames.samples, WavEncoding::kFloat32, frames.frame_size, out.fd(), error);
-  }
-  if (!ok || !out.commit(error)) {
+  if (!write_output_file(out_path, export_file(contents.samples, container), error)) {
     return fail(std::string("cannot write ") + out_path + ": " + error);
   }
   return kDone;

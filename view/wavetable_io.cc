@@ -1,5 +1,4 @@
-// libsndfile and libpng behind the wavetable functions, and the WAV bytes
-// written to a file.
+// libsndfile and libpng behind the wavetable functions.
 #include "view/wavetable_io.h"
 
 #include <fcntl.h>
@@ -11,7 +10,6 @@
 #include <cstring>
 
 #include "core/fd_io.h"
-#include "view/sound.h"
 
 #ifdef KOLVIEW_HAS_SNDFILE
 #include <sndfile.h>
@@ -142,16 +140,5 @@ SoundReading read_sound(std::span<const std::uint8_t> /*bytes*/) {
 bool have_sound_support() { return false; }
 
 #endif
-
-bool write_wav(std::span<const float> samples, WavEncoding encoding, int frame_size, int fd,
-               std::string& error) {
-  const std::vector<std::uint8_t> bytes = wav_bytes(samples, encoding, kSampleRate, frame_size);
-  const Transfer t = write_all(fd, bytes.data(), bytes.size());
-  if (t.error != 0 || t.bytes != bytes.size()) {
-    error = std::strerror(t.error != 0 ? t.error : ENOSPC);
-    return false;
-  }
-  return true;
-}
 
 }  // namespace kolvane::view

@@ -1,8 +1,8 @@
 // The file side of wavetables, sounds and drawings: whole files read into
-// memory, sound files decoded by libsndfile, WAV files (listen's sound,
-// exported wavetables) written, PNG drawings decoded by libpng. Everything
-// else (the formats' rules and bytes, the periods and the resampling) is in
-// wavetable_file.h, sound.h, import.h and export.h, free of both libraries.
+// memory, sound files decoded by libsndfile, PNG drawings decoded by libpng.
+// Everything else (the formats' rules and bytes, the periods and the
+// resampling) is in wavetable_file.h, sound.h, import.h and export.h, free of
+// both libraries; output files are written by output_file.h.
 #pragma once
 
 #include <cstdint>
@@ -40,12 +40,5 @@ bool decode_png(std::span<const std::uint8_t> bytes, RgbaImage& image, std::stri
 // Whether this build decodes sound files (it has libsndfile), which only
 // importing a WAV needs: listen and export write theirs with wav_bytes.
 bool have_sound_support();
-
-// Writes `samples` to the open descriptor `fd` as the mono 44.1 kHz WAV that
-// wav_bytes makes of them in `encoding`, with a `clm ` chunk declaring
-// `frame_size` when it is above 0. On failure returns false with the
-// system's reason.
-bool write_wav(std::span<const float> samples, WavEncoding encoding, int frame_size, int fd,
-               std::string& error);
 
 }  // namespace kolvane::view

@@ -344,11 +344,9 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_imported(Session* s) {
 // kolvane_exported(), or 0 for another container.
 EMSCRIPTEN_KEEPALIVE int kolvane_export(Session* s, int container) {
   if (container != 1 && container != 2) return 0;
-  const kolvane::view::Frames frames = kolvane::view::export_frames(s->reading.contents.samples);
-  s->exported = container == 1
-                    ? kolvane::view::wt_bytes(frames)
-                    : kolvane::view::wav_bytes(frames.samples, kolvane::view::WavEncoding::kFloat32,
-                                               kolvane::view::kSampleRate, frames.frame_size);
+  s->exported = kolvane::view::export_file(
+      s->reading.contents.samples,
+      container == 1 ? kolvane::view::ExportContainer::kWt : kolvane::view::ExportContainer::kWav);
   return static_cast<int>(s->exported.size());
 }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_exported(Session* s) { return s->exported.data(); }
