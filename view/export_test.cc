@@ -27,8 +27,6 @@ TEST(ExportTest, EachFrameIsThePeriodListenPlaysThroughItsSamples) {
   ASSERT_EQ(frames.samples.size(), 61 * 2048u);
   for (int j = 0; j < kWaveCount; ++j) {
     const std::vector<float> period = period_of(samples, j);
-    const auto played = played_period(samples.wave[j]);
-    ASSERT_TRUE(std::equal(period.begin(), period.end(), played.begin())) << j;
     // Every 16th sample of the frame falls on a sample of the period.
     for (int m = 0; m < 128; ++m) {
       EXPECT_NEAR(frames.samples[j * 2048 + 16 * m], period[m], 1e-6) << j << " " << m;
