@@ -582,19 +582,17 @@
   }
 
   // A wavetable file as `kolview import` reads it, in the page's mode (direct
-  // is t, synthesis w) at the chosen level: a `.wt` file (by its start or its
-  // name), else a WAV in frames of the chosen Frame size, decoded by
-  // kolvane.js as kolview decodes it; only samples in another encoding (not
-  // integer PCM or IEEE float) are decoded by the browser, at the file's own
-  // sample rate (so nothing is resampled). The picture and kolview's report
-  // line; throws kolview's reason.
-  async function readTable(file, bytes) {
+  // is t, synthesis w) at the chosen level: a `.wt` file, or a WAV in frames
+  // of the chosen Frame size, decoded by kolvane.js as kolview decodes it;
+  // only samples in another encoding (not integer PCM or IEEE float) are
+  // decoded by the browser, at the file's own sample rate (so nothing is
+  // resampled). The picture and kolview's report line; throws kolview's
+  // reason.
+  async function readTable(file, bytes, wt) {
     const k = state.kolvane;
     const mode = setting('mode');
     const level = view.tableLevel.value;
-    if (startsWith(bytes, 'vawt') || /\.wt$/i.test(file.name)) {
-      return { ...k.importWt(file.name, bytes, mode, level), kind: 'wavetable' };
-    }
+    if (wt) return { ...k.importWt(file.name, bytes, mode, level), kind: 'wavetable' };
     const size = frameSize();
     let encoding;
     try {
@@ -630,11 +628,10 @@
   // either generation (shown as its picture, in direct mode), or an image the
   // browser can decode. Throws the reason otherwise.
   async function readOpened(file, bytes) {
-    if (startsWith(bytes, 'vawt') || /\.wt$/i.test(file.name) ||
-        (startsWith(bytes, 'RIFF') && bytes.length >= 12 && startsWith(bytes.subarray(8), 'WAVE')) ||
-        /\.wav$/i.test(file.name)) {
-      return readTable(file, bytes);
-    }
+    // As kolview import tells a `.wt` file from a sound file: by its start or its name.
+    const wt = startsWith(bytes, 'vawt') || /\.wt$/i.test(file.name);
+    const wav = (startsWith(bytes, 'RIFF') && startsWith(bytes.subarray(8), 'WAVE')) || /\.wav$/i.test(file.name);
+    if (wt || wav) return readTable(file, bytes, wt);
     if (bytes.length === kPictureBytes) return { picture: bytes, kind: 'picture' };
     if (bytes.length === 0) throw new Error('the file is empty');
     if (bytes[0] === 0xf0) {
