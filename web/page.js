@@ -118,6 +118,10 @@
     view.report.textContent = state.shown.report;
     view.undo.disabled = !state.history.canUndo();
     view.redo.disabled = !state.history.canRedo();
+    showFileName();
+  }
+
+  function showFileName() {
     view.fileName.textContent = state.fileLabel + (state.unsaved ? ' (not saved)' : '');
   }
 
@@ -697,9 +701,10 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  // A save changes no picture: only the name shown and what is kept.
   function saved() {
     state.unsaved = false;
-    update();
+    showFileName();
     store();
   }
 
