@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/nibble_writer.h"
-#include "core/run_error.h"
+#include "core/process/run_error.h"
 #include "core/synthesis.h"
 #include "core/wave_picture.h"
 #include "core/wave_samples.h"

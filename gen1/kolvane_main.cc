@@ -1,5 +1,5 @@
 // kolvane: a picture to a first-generation wavetable dump.
-#include "core/driver.h"
+#include "core/process/driver.h"
 #include "gen1/gen1_dump.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
 // kolvanex: a picture to second-generation wavetable and wave dumps.
-#include "core/driver.h"
+#include "core/process/driver.h"
 #include "gen2/gen2_dump.h"
 
 int main(int argc, char** argv) {

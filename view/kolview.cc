@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "core/dump_reader.h"
-#include "core/fd_io.h"
+#include "core/process/fd_io.h"
 #include "core/wave_picture.h"
 #include "view/check_report.h"
 #include "view/output_file.h"

@@ -1,5 +1,5 @@
 // kolview: check, extract, plot and listen to a dump.
-#include "core/driver.h"
+#include "core/process/driver.h"
 #include "view/kolview.h"
 
 int main(int argc, char** argv) {

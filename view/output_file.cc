@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/fd_io.h"
+#include "core/process/fd_io.h"
 
 namespace kolvane::view {
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/fd_io.h"
+#include "core/process/fd_io.h"
 
 #ifdef KOLVIEW_HAS_SNDFILE
 #include <sndfile.h>

@@ -1,5 +1,5 @@
 // Error numbers and locations of runtime errors, and the text of their line.
-#include "core/run_error.h"
+#include "core/process/run_error.h"
 
 #include <cerrno>
 

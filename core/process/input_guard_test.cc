@@ -1,7 +1,7 @@
 // Which inputs are taken for something other than a picture: image files by
 // their signatures, dumps by their first bytes and exact length (or, from a
 // pipe, their whole first header); everything else stays a picture.
-#include "core/input_guard.h"
+#include "core/process/input_guard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Opening, checking and reading the picture input.
-#include "core/picture_file.h"
+#include "core/process/picture_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <span>
 
-#include "core/fd_io.h"
-#include "core/input_guard.h"
+#include "core/process/fd_io.h"
+#include "core/process/input_guard.h"
 
 namespace kolvane {
 

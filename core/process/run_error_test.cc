@@ -1,4 +1,4 @@
-#include "core/run_error.h"
+#include "core/process/run_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Retrying read and write loops over the system calls.
-#include "core/fd_io.h"
+#include "core/process/fd_io.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/run_error.h"
+#include "core/process/run_error.h"
 
 namespace kolvane {
 

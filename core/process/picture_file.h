@@ -7,8 +7,8 @@
 // dump is refused once read (see core/input_guard.h).
 #pragma once
 
-#include "core/input_guard.h"
-#include "core/run_error.h"
+#include "core/process/input_guard.h"
+#include "core/process/run_error.h"
 #include "core/wave_picture.h"
 
 namespace kolvane {

@@ -1,12 +1,12 @@
 // Creating, writing and closing the output.
-#include "core/dump_file.h"
+#include "core/process/dump_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "core/fd_io.h"
+#include "core/process/fd_io.h"
 
 namespace kolvane {
 

@@ -1,12 +1,12 @@
 // Message lines and the runtime error report.
-#include "core/console.h"
+#include "core/process/console.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 
-#include "core/fd_io.h"
+#include "core/process/fd_io.h"
 
 namespace kolvane {
 

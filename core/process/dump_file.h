@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/run_error.h"
+#include "core/process/run_error.h"
 
 namespace kolvane {
 

@@ -1,5 +1,5 @@
 // Telling the input apart from its output, and a picture from other files.
-#include "core/input_guard.h"
+#include "core/process/input_guard.h"
 
 #include <algorithm>
 #include <array>

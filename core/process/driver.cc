@@ -1,13 +1,13 @@
 // The driver: one run from command line to exit status, with a single path
 // for failures.
-#include "core/driver.h"
+#include "core/process/driver.h"
 
 #include <algorithm>
 #include <csignal>
 
-#include "core/console.h"
-#include "core/dump_file.h"
-#include "core/picture_file.h"
+#include "core/process/console.h"
+#include "core/process/dump_file.h"
+#include "core/process/picture_file.h"
 
 namespace kolvane {
 
