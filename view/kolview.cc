@@ -16,12 +16,12 @@
 #include "core/dump_reader.h"
 #include "core/process/fd_io.h"
 #include "core/wave_picture.h"
-#include "view/check_report.h"
 #include "view/output_file.h"
 #include "view/plot.h"
-#include "view/sound.h"
 #include "view/table_commands.h"
-#include "view/wavetable_file.h"
+#include "view/tables/check_report.h"
+#include "view/tables/sound.h"
+#include "view/tables/wavetable_file.h"
 #include "view/wavetable_io.h"
 
 #ifndef KOLVANE_VERSION

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "view/export.h"
-#include "view/import.h"
 #include "view/output_file.h"
+#include "view/tables/export.h"
+#include "view/tables/import.h"
 #include "view/wavetable_io.h"
 
 namespace kolvane::view {

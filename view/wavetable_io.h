@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "view/import.h"
-#include "view/wavetable_file.h"
+#include "view/tables/import.h"
+#include "view/tables/wavetable_file.h"
 
 namespace kolvane::view {
 

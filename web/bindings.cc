@@ -19,11 +19,11 @@
 #include "core/dump_reader.h"
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
-#include "view/check_report.h"
-#include "view/export.h"
-#include "view/import.h"
-#include "view/sound.h"
-#include "view/wavetable_file.h"
+#include "view/tables/check_report.h"
+#include "view/tables/export.h"
+#include "view/tables/import.h"
+#include "view/tables/sound.h"
+#include "view/tables/wavetable_file.h"
 
 namespace kolvane::web {
 

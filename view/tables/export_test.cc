@@ -1,4 +1,4 @@
-#include "view/export.h"
+#include "view/tables/export.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <random>
 
-#include "view/sound.h"
+#include "view/tables/sound.h"
 
 namespace kolvane::view {
 namespace {

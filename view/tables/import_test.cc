@@ -1,4 +1,4 @@
-#include "view/import.h"
+#include "view/tables/import.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Frames to waves to picture bytes, and drawings to grey pictures.
-#include "view/import.h"
+#include "view/tables/import.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <span>
 
-#include "view/band_limit.h"
+#include "view/tables/band_limit.h"
 
 namespace kolvane::view {
 

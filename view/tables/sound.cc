@@ -1,5 +1,5 @@
 // Periods of the waves, and the table played through them.
-#include "view/sound.h"
+#include "view/tables/sound.h"
 
 namespace kolvane::view {
 

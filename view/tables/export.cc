@@ -1,11 +1,11 @@
 // Periods to frames.
-#include "view/export.h"
+#include "view/tables/export.h"
 
 #include <array>
 #include <span>
 
-#include "view/band_limit.h"
-#include "view/sound.h"
+#include "view/tables/band_limit.h"
+#include "view/tables/sound.h"
 
 namespace kolvane::view {
 

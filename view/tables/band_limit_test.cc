@@ -1,4 +1,4 @@
-#include "view/band_limit.h"
+#include "view/tables/band_limit.h"
 
 #include <gtest/gtest.h>
 

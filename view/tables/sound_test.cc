@@ -1,4 +1,4 @@
-#include "view/sound.h"
+#include "view/tables/sound.h"
 
 #include <gtest/gtest.h>
 

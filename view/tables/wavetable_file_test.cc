@@ -1,4 +1,4 @@
-#include "view/wavetable_file.h"
+#include "view/tables/wavetable_file.h"
 
 #include <gtest/gtest.h>
 
