@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "gen1/gen1_dump.h"
-#include "gen2/gen2_dump.h"
+#include "core/gen1_format.h"
+#include "core/gen2_format.h"
 
 namespace kolvane {
 

@@ -1,7 +1,7 @@
 // The sizes and byte values that every part of the converters agrees on: the
 // picture's shape, the wave and table counts, and the System Exclusive framing
-// bytes that both dump layouts use. Each generation's own header bytes live in
-// its layout header (gen1/gen1_dump.h, gen2/gen2_dump.h).
+// bytes that both dump layouts use. Each generation's own layout is in
+// core/gen1_format.h and core/gen2_format.h.
 #pragma once
 
 #include <cstddef>

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "gen1/gen1_dump.h"
-#include "gen2/gen2_dump.h"
+#include "core/gen1_format.h"
+#include "core/gen2_format.h"
 
 namespace kolvane {
 
