@@ -13,22 +13,18 @@ std::optional<ConversionMode> parse_mode(const char* argument) {
   }
 }
 
-RunError convert_picture(const WavePicture& picture, ConversionMode mode, DumpWriter write_dump,
-                         Conversion& work, StageHook hook) {
+bool convert_picture(const WavePicture& picture, ConversionMode mode, DumpWriter write_dump,
+                     Conversion& work, StageHook hook, void* context) {
   if (mode == ConversionMode::kDirect) {
     work.samples = direct_waves(picture);
   } else {
-    if (hook != nullptr) {
-      if (const RunError e = hook(Stage::kSynthesizing)) return e;
-    }
+    if (hook != nullptr && !hook(Stage::kSynthesizing, context)) return false;
     synthesize_waves(picture, work.waves);
-    if (hook != nullptr) {
-      if (const RunError e = hook(Stage::kScaling)) return e;
-    }
+    if (hook != nullptr && !hook(Stage::kScaling, context)) return false;
     scale_waves(work.waves, work.samples);
   }
   write_dump(work.dump, work.samples);
-  return {};
+  return true;
 }
 
 }  // namespace kolvane

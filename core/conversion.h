@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "core/nibble_writer.h"
-#include "core/process/run_error.h"
 #include "core/synthesis.h"
 #include "core/wave_picture.h"
 #include "core/wave_samples.h"
@@ -30,8 +29,9 @@ using DumpWriter = void (*)(NibbleWriter& out, const WaveSamples& samples);
 
 // The stages of synthesis mode, announced before each one runs.
 enum class Stage { kSynthesizing, kScaling };
-// Told of each stage before it runs; a failure it returns stops the conversion.
-using StageHook = RunError (*)(Stage stage);
+// Told of each stage before it runs, with the caller's `context` unchanged;
+// returning false stops the conversion there.
+using StageHook = bool (*)(Stage stage, void* context);
 
 // The storage of one conversion, set aside by the caller for its whole run.
 struct Conversion {
@@ -42,8 +42,9 @@ struct Conversion {
 
 // Converts `picture` in `mode` and writes its dump with `write_dump` into
 // work.dump, which must be fresh. `hook` (if not null) is told of each
-// synthesis stage; its failure is returned and the dump stays empty.
-RunError convert_picture(const WavePicture& picture, ConversionMode mode, DumpWriter write_dump,
-                         Conversion& work, StageHook hook = nullptr);
+// synthesis stage; when it stops the conversion, the dump stays empty and
+// the result is false.
+bool convert_picture(const WavePicture& picture, ConversionMode mode, DumpWriter write_dump,
+                     Conversion& work, StageHook hook = nullptr, void* context = nullptr);
 
 }  // namespace kolvane

@@ -8,6 +8,7 @@
 #include "core/process/console.h"
 #include "core/process/dump_file.h"
 #include "core/process/picture_file.h"
+#include "core/process/run_error.h"
 
 namespace kolvane {
 
@@ -42,8 +43,12 @@ int usage_error(std::string_view program) {
 
 RunError print_reading() { return print_line(kReading); }
 
-RunError print_stage(Stage stage) {
-  return print_line(stage == Stage::kSynthesizing ? kConverting : kScaling);
+// Prints the stage's line; a failure, kept in the RunError that `failure`
+// points to, stops the conversion.
+bool print_stage(Stage stage, void* failure) {
+  RunError& error = *static_cast<RunError*>(failure);
+  error = print_line(stage == Stage::kSynthesizing ? kConverting : kScaling);
+  return !error;
 }
 
 }  // namespace
@@ -70,8 +75,9 @@ int run_converter(std::string_view program, DumpWriter write_dump,
   }
 
   Conversion work;
-  if (const RunError e = convert_picture(input.picture, *mode, write_dump, work, print_stage)) {
-    return report_failure(e);
+  RunError stage_failure;
+  if (!convert_picture(input.picture, *mode, write_dump, work, print_stage, &stage_failure)) {
+    return report_failure(stage_failure);
   }
   if (const RunError e = print_line(kWriting)) return report_failure(e);
   if (const RunError e = write_dump_file(arguments[2], work.dump.bytes())) return report_failure(e);

@@ -23,10 +23,11 @@ enum class FailPlace : std::uint8_t {
   kMessage,       // writing a message line to standard output
 };
 
-// Error numbers that do not come from the system.
-inline constexpr int kErrorShortRead = 100;   // a read delivered fewer bytes than a record
-inline constexpr int kErrorShortWrite = 101;  // a write stored fewer bytes than asked
-inline constexpr int kErrorNotOpen = 103;     // an operation on a file that is not open
+// The input side's and the output side's disk errors: a record cut short, a
+// write that stores less than it was given (the dump's or a message line's),
+// and any system error that has no entry of its own in error_number()'s table.
+inline constexpr int kErrorShortRead = 100;
+inline constexpr int kErrorShortWrite = 101;
 
 // A failed operation; number 0 means no failure.
 struct RunError {
