@@ -1,4 +1,5 @@
-// kolview: check, extract, plot and listen to a dump.
+// kolview: check a dump and make a picture, plot, sound or wavetable of it; make
+// a picture of a wavetable or a drawing.
 #include "core/process/driver.h"
 #include "view/kolview.h"
 

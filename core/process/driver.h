@@ -1,6 +1,7 @@
 // The run shared by both programs, from command line to exit status: check
-// the arguments, read the picture, synthesize the waves in synthesis mode,
-// then create the output and let the program's dump writer fill it.
+// the arguments, read the picture, convert it in memory into the program's
+// dump (synthesizing the waves in synthesis mode), then create the output and
+// hand it the whole dump in one write.
 //
 // Standard output receives, each line ended by CR LF:
 //   direct mode:     reading ... / writing ... / done ...

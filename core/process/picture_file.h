@@ -3,8 +3,10 @@
 // whether it holds a record; any other input (a pipe, a terminal, a device)
 // is read until a record has arrived or the input ends. A regular file that
 // the output also names is refused before anything is read, since creating
-// the output would destroy it; a record that is plainly an image file or a
-// dump is refused once read (see core/input_guard.h).
+// the output would destroy it. An input that is plainly an image file or a
+// dump is refused before it is accepted: a regular file by its first bytes,
+// length and last byte, read in place; any other input by its record (see
+// core/process/input_guard.h).
 #pragma once
 
 #include "core/process/input_guard.h"
