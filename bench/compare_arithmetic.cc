@@ -1,10 +1,11 @@
 // Checks that the production synthesis sends exactly the bytes of the literal
 // procedure: a transform that evaluates every butterfly in extended precision
-// and takes every twiddle factor from its own sine and cosine, and a scaling
-// evaluated in extended precision. The production path (the synthesis kernel)
-// computes its twiddles once, leaves out the operations on known zeros and
-// unread values, and works in double precision; this program compares the two
-// on many random and structured pictures and prints how many bytes differ.
+// and takes every twiddle factor from its own sine and cosine
+// (fft_radix2_extended, core/fft.h), and a scaling evaluated in extended
+// precision. The production path (the synthesis kernel) computes its twiddles
+// once, leaves out the operations on known zeros and unread values, and works
+// in double precision; this program compares the two on many random and
+// structured pictures and prints how many bytes differ.
 //
 // Usage: compare_arithmetic [RANDOM_PICTURES]   (default 20000; "quick" for a short run)
 // Exit status 0 when no byte differs.
@@ -15,8 +16,8 @@
 #include <cstdlib>
 #include <random>
 #include <string_view>
-#include <utility>
 
+#include "core/fft.h"
 #include "core/synthesis.h"
 
 namespace {
@@ -25,68 +26,6 @@ using namespace kolvane;
 using Wide = long double;
 using Bytes = std::array<std::array<std::uint8_t, kSamplesPerWave>, kWaveCount>;
 
-constexpr Wide kPi = 3.141592653589793238462643383279502884L;
-
-// Every stage's factors from their own angle, sine and cosine: stage le
-// starts at index le - 1. They depend on nothing else, so they are kept.
-struct Factors {
-  double cos[kFftSize - 1];
-  double sin[kFftSize - 1];
-};
-
-Factors literal_factors() {
-  Factors f{};
-  for (int le = 1; le < kFftSize; le *= 2) {
-    for (int k = 1; k <= le; ++k) {
-      const std::int32_t steps = 1 - k;
-      const auto angle = static_cast<double>(static_cast<Wide>(steps) * kPi / le);
-      f.cos[le - 1 + k - 1] = static_cast<double>(std::cos(static_cast<Wide>(angle)));
-      f.sin[le - 1 + k - 1] = static_cast<double>(std::sin(static_cast<Wide>(angle)));
-    }
-  }
-  return f;
-}
-
-// The transform step by step as the procedure states it.
-void literal_fft(double* re, double* im, int n, bool forward) {
-  static const Factors factors = literal_factors();
-  const auto last = static_cast<unsigned>(n - 1);
-  unsigned j = 0;
-  for (unsigned i = 1; i <= last; ++i) {
-    unsigned k = static_cast<unsigned>(n) >> 1;
-    while (j + k > last) k >>= 1;
-    j = j % k + k;
-    if (j > i) {
-      std::swap(re[i], re[j]);
-      std::swap(im[i], im[j]);
-    }
-  }
-  for (int le = 1; le < n; le *= 2) {
-    const int le2 = 2 * le;
-    for (int k = 1; k <= le; ++k) {
-      const double c = factors.cos[le - 1 + k - 1];
-      const double s = forward ? factors.sin[le - 1 + k - 1] : -factors.sin[le - 1 + k - 1];
-      for (int jj = k - 1; jj < n; jj += le2) {
-        const int ip = jj + le;
-        const auto tr =
-            static_cast<double>(static_cast<Wide>(c) * re[ip] - static_cast<Wide>(s) * im[ip]);
-        const auto ti =
-            static_cast<double>(static_cast<Wide>(c) * im[ip] + static_cast<Wide>(s) * re[ip]);
-        re[ip] = static_cast<double>(static_cast<Wide>(re[jj]) - tr);
-        im[ip] = static_cast<double>(static_cast<Wide>(im[jj]) - ti);
-        re[jj] = static_cast<double>(static_cast<Wide>(re[jj]) + tr);
-        im[jj] = static_cast<double>(static_cast<Wide>(im[jj]) + ti);
-      }
-    }
-  }
-  if (!forward) {
-    for (int i = 0; i < n; ++i) {
-      re[i] = static_cast<double>(static_cast<Wide>(re[i]) / n);
-      im[i] = static_cast<double>(static_cast<Wide>(im[i]) / n);
-    }
-  }
-}
-
 Bytes literal_synthesis(const WavePicture& picture) {
   std::array<std::array<float, kWaveCount>, kSamplesPerWave> wave{};
   float minimum = 1e30F;
@@ -94,7 +33,7 @@ Bytes literal_synthesis(const WavePicture& picture) {
     double re[kFftSize] = {};
     double im[kFftSize] = {};
     for (int h = 1; h <= kSamplesPerWave; ++h) im[h] = harmonic_amplitude(picture, j, h);
-    literal_fft(re, im, kFftSize, false);
+    fft_radix2_extended(re, im, kFftSize, false);
     for (int i = 0; i < kSamplesPerWave; ++i) {
       wave[i][j] = static_cast<float>(re[i]);
       if (re[i] < minimum) minimum = static_cast<float>(re[i]);

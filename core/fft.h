@@ -10,14 +10,18 @@
 // The twiddle factor for butterfly k (1..le) of the stage of half-width le is
 // w = c + i s with c = cos((1 - k) pi / le) and s = +/- sin((1 - k) pi / le)
 // for forward true/false, each from its own sine and cosine. The angle is
-// formed in extended precision and stored as a double; c and s are the double
-// cosine and sine of it, which for these angles are the extended results
-// rounded to double. The butterflies work in double precision: for the
-// converters' pictures this gives the same bytes as extended precision
+// formed in extended precision and stored as a double.
+//
+// Two working precisions: fft_radix2 takes the double cosine and sine of the
+// angle and works its butterflies in double precision; fft_radix2_extended
+// evaluates the cosine, the sine and every butterfly in extended precision
+// (long double), rounding each result to double, as the procedure is first
+// stated. For the converters' pictures both give the same bytes
 // (bench/compare_arithmetic checks it).
 //
-// This is the transform as stated, step by step; the converters run its
-// specialised form, synthesize_wave (core/synthesis_kernel.h).
+// This is the transform as stated, step by step, for the tests and the
+// arithmetic check; no program links it. The converters run its specialised
+// form, synthesize_wave (core/synthesis_kernel.h).
 #pragma once
 
 namespace kolvane {
@@ -28,5 +32,9 @@ inline constexpr int kFftMaxSize = 128;
 // Transforms re[0..n-1], im[0..n-1] in place. n must be a power of two from
 // 1 to kFftMaxSize; it is not checked.
 void fft_radix2(double* re, double* im, int n, bool forward);
+
+// The same transform with the cosines, sines and butterflies evaluated in
+// extended precision.
+void fft_radix2_extended(double* re, double* im, int n, bool forward);
 
 }  // namespace kolvane

@@ -31,8 +31,10 @@ Signal dft(const Signal& x, bool forward) {
   return out;
 }
 
-Signal fft(Signal x, bool forward) {
-  fft_radix2(x.re.data(), x.im.data(), static_cast<int>(x.re.size()), forward);
+using Transform = void (*)(double* re, double* im, int n, bool forward);
+
+Signal fft(Signal x, bool forward, Transform transform = fft_radix2) {
+  transform(x.re.data(), x.im.data(), static_cast<int>(x.re.size()), forward);
   return x;
 }
 
@@ -61,12 +63,15 @@ Signal unit_at(int n, int m) {
   return x;
 }
 
-TEST(FftTest, MatchesThePlainTransformInBothDirections) {
-  for (int n = 1; n <= kFftMaxSize; n *= 2) {
-    for (bool forward : {true, false}) {
-      SCOPED_TRACE(testing::Message() << "n=" << n << " forward=" << forward);
-      const Signal x = random_signal(n, static_cast<unsigned>(n * 2 + forward));
-      expect_near(fft(x, forward), dft(x, forward), 1e-9 * n * 300);
+TEST(FftTest, BothPrecisionsMatchThePlainTransformInBothDirections) {
+  for (Transform transform : {fft_radix2, fft_radix2_extended}) {
+    for (int n = 1; n <= kFftMaxSize; n *= 2) {
+      for (bool forward : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "extended=" << (transform == fft_radix2_extended)
+                                        << " n=" << n << " forward=" << forward);
+        const Signal x = random_signal(n, static_cast<unsigned>(n * 2 + forward));
+        expect_near(fft(x, forward, transform), dft(x, forward), 1e-9 * n * 300);
+      }
     }
   }
 }
