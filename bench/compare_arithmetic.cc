@@ -30,10 +30,10 @@ Bytes literal_synthesis(const WavePicture& picture) {
   std::array<std::array<float, kWaveCount>, kSamplesPerWave> wave{};
   float minimum = 1e30F;
   for (int j = 0; j < kWaveCount; ++j) {
-    double re[kFftSize] = {};
-    double im[kFftSize] = {};
+    double re[kPeriodSamples] = {};
+    double im[kPeriodSamples] = {};
     for (int h = 1; h <= kSamplesPerWave; ++h) im[h] = harmonic_amplitude(picture, j, h);
-    fft_radix2_extended(re, im, kFftSize, false);
+    fft_radix2_extended(re, im, kPeriodSamples, false);
     for (int i = 0; i < kSamplesPerWave; ++i) {
       wave[i][j] = static_cast<float>(re[i]);
       if (re[i] < minimum) minimum = static_cast<float>(re[i]);

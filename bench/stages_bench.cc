@@ -24,11 +24,11 @@ WavePicture test_picture() {
 
 // The transform as stated, which the converters no longer run.
 void BM_InverseFft128(benchmark::State& state) {
-  double re[kFftSize] = {};
-  double im[kFftSize] = {};
+  double re[kPeriodSamples] = {};
+  double im[kPeriodSamples] = {};
   for (int h = 1; h <= kSamplesPerWave; ++h) im[h] = 255 - h;
   for (auto _ : state) {
-    fft_radix2(re, im, kFftSize, false);
+    fft_radix2(re, im, kPeriodSamples, false);
     benchmark::DoNotOptimize(re);
   }
 }

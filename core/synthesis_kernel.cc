@@ -18,13 +18,13 @@ constexpr long double kPi = 3.141592653589793238462643383279502884L;
 // (1 - k) pi / le, of butterfly k = 1..le of stage le at index le - 1 + k - 1:
 // the same doubles as fft_radix2's.
 struct Factors {
-  std::array<double, kFftSize - 1> c;
-  std::array<double, kFftSize - 1> s;
+  std::array<double, kPeriodSamples - 1> c;
+  std::array<double, kPeriodSamples - 1> s;
 };
 
 Factors make_factors() {
   Factors f{};
-  constexpr int kWidest = kFftSize / 2;
+  constexpr int kWidest = kPeriodSamples / 2;
   for (int k = 1; k <= kWidest; ++k) {
     const std::int32_t steps = 1 - k;
     const auto angle = static_cast<double>(static_cast<long double>(steps) * kPi / kWidest);
@@ -106,7 +106,7 @@ void stage(double* re, double* im, const Factors& f) {
   const double* c = &f.c[le - 1];
   const double* s = &f.s[le - 1];
   real_butterflies(re, re + le, im + le, c, s, le);
-  for (int block = 2 * le; block < kFftSize; block += 2 * le) {
+  for (int block = 2 * le; block < kPeriodSamples; block += 2 * le) {
     butterflies(re + block, im + block, re + block + le, im + block + le, c, s, le);
   }
 }
@@ -117,8 +117,8 @@ void synthesize_wave(const WavePicture& picture, int j, std::span<double, kSampl
   static const Factors f = make_factors();
   // Points 0 and 1 of the imaginary parts, and every first block's after
   // that, are never set: nothing reads them.
-  double re[kFftSize];
-  double im[kFftSize];
+  double re[kPeriodSamples];
+  double im[kPeriodSamples];
 
   // Bit reversal puts x[m] at point 2q and x[m + 64] at 2q + 1, m =
   // kReversed[q]; the first stage leaves 0 + i A_m in both (q = 1..63). The
@@ -138,7 +138,7 @@ void synthesize_wave(const WavePicture& picture, int j, std::span<double, kSampl
     re[k] = -(f.s[1 + k] * im[2 + k]);
     re[2 + k] = -re[k];
   }
-  for (int block = 4; block < kFftSize; block += 4) {
+  for (int block = 4; block < kPeriodSamples; block += 4) {
     second_stage_butterflies(re + block, im + block, re + block + 2, im + block + 2, &f.c[1],
                              &f.s[1]);
   }
@@ -151,10 +151,10 @@ void synthesize_wave(const WavePicture& picture, int j, std::span<double, kSampl
   // The last stage, one block of half-width 64: the real tops, divided by
   // 128. Dividing by a power of two is exact, so the reciprocal gives the
   // same values.
-  constexpr int kLe = kFftSize / 2;
+  constexpr int kLe = kPeriodSamples / 2;
   for (int k = 0; k < kLe; ++k) {
     const double tr = f.c[kLe - 1 + k] * re[kLe + k] - f.s[kLe - 1 + k] * im[kLe + k];
-    wave[k] = (re[k] + tr) * (1.0 / kFftSize);
+    wave[k] = (re[k] + tr) * (1.0 / kPeriodSamples);
   }
 }
 

@@ -35,7 +35,7 @@
 
 namespace kolvane {
 
-// Sets wave[i] (i = 0..63) to re[i] as fft_radix2(re, im, kFftSize, false)
+// Sets wave[i] (i = 0..63) to re[i] as fft_radix2(re, im, kPeriodSamples, false)
 // leaves it for re = 0 and im[h] = harmonic_amplitude(picture, j, h) for
 // h = 1..64, 0 elsewhere: the synthesized wave j before narrowing.
 void synthesize_wave(const WavePicture& picture, int j, std::span<double, kSamplesPerWave> wave);

@@ -13,9 +13,9 @@ namespace {
 
 // re[0..63] of the plain transform of column j, set up as the synthesis does.
 std::vector<double> plain_transform(const WavePicture& picture, int j) {
-  std::vector<double> re(kFftSize), im(kFftSize);
+  std::vector<double> re(kPeriodSamples), im(kPeriodSamples);
   for (int h = 1; h <= kSamplesPerWave; ++h) im[h] = harmonic_amplitude(picture, j, h);
-  fft_radix2(re.data(), im.data(), kFftSize, /*forward=*/false);
+  fft_radix2(re.data(), im.data(), kPeriodSamples, /*forward=*/false);
   re.resize(kSamplesPerWave);
   return re;
 }

@@ -15,8 +15,12 @@ inline constexpr int kSamplesPerWave = 64;  // samples per wave; also rows and h
 inline constexpr int kPictureBytes = kWaveCount * kSamplesPerWave;  // 3904
 static_assert(kPictureBytes == 3904);
 
-// Synthesis: one inverse transform of twice the wave length per column.
-inline constexpr int kFftSize = 2 * kSamplesPerWave;  // 128
+// A wave's period: its 64 samples are the first half of a period of twice
+// their length, the second half mirroring the first through the centre point
+// (the odd symmetry of the sine series the waves come from). Synthesis runs
+// one inverse transform of this length per column; a wave is played, exported
+// and imported as such a period.
+inline constexpr int kPeriodSamples = 2 * kSamplesPerWave;  // 128
 
 // System Exclusive framing shared by both generations.
 inline constexpr std::uint8_t kSysexStart = 0xF0;

@@ -201,8 +201,8 @@ TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
   make_dump(sparse_spectra(25), KOLVANEX_PATH, "w", "dump.syx");
   const RunResult r = kolview({"listen", "dump.syx", "table.wav"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const int frames = kWaveCount * view::kPeriodsPerWave * view::kPeriodSamples;
-  std::vector<float> period(view::kPeriodSamples);
+  const int frames = kWaveCount * view::kPeriodsPerWave * kPeriodSamples;
+  std::vector<float> period(kPeriodSamples);
 #ifdef KOLVIEW_HAS_SNDFILE
   SF_INFO info{};
   SNDFILE* file = sf_open((dir / "table.wav").c_str(), SFM_READ, &info);
@@ -210,7 +210,7 @@ TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
   EXPECT_EQ(info.samplerate, 44100);
   EXPECT_EQ(info.channels, 1);
   EXPECT_EQ(info.frames, frames);
-  EXPECT_EQ(sf_read_float(file, period.data(), view::kPeriodSamples), view::kPeriodSamples);
+  EXPECT_EQ(sf_read_float(file, period.data(), kPeriodSamples), kPeriodSamples);
   sf_close(file);
 #else
   // Without libsndfile, the file's own bytes: a 44-byte header (integer PCM,
@@ -222,7 +222,7 @@ TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
   EXPECT_EQ(wav.substr(34, 6), std::string("\x10\x00"
                                            "data",
                                            6));
-  for (int i = 0; i < view::kPeriodSamples; ++i) {
+  for (int i = 0; i < kPeriodSamples; ++i) {
     const auto low = static_cast<unsigned char>(wav[44 + 2 * i]);
     const auto high = static_cast<unsigned char>(wav[45 + 2 * i]);
     period[i] = static_cast<float>(static_cast<std::int16_t>(low | high << 8)) / 32768;
@@ -233,7 +233,7 @@ TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
       read_dump({reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()});
   ASSERT_TRUE(reading.valid);
   const std::vector<float> want = view::period_of(reading.contents.samples, 0);
-  for (int i = 0; i < view::kPeriodSamples; ++i) EXPECT_NEAR(period[i], want[i], 1.0 / 16384) << i;
+  for (int i = 0; i < kPeriodSamples; ++i) EXPECT_NEAR(period[i], want[i], 1.0 / 16384) << i;
 }
 
 // Every output file, the converters' and kolview's (a temporary file renamed

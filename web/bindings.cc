@@ -44,7 +44,7 @@ struct Session {
   std::size_t file_size = 0;
   DumpReading reading;  // the file read as a dump
   WavePicture picture_back;
-  std::array<float, std::size_t{kWaveCount} * view::kPeriodSamples> periods;
+  std::array<float, std::size_t{kWaveCount} * kPeriodSamples> periods;
   std::array<char, kNameCapacity> name;  // in: a file's name for the report, NUL-terminated
   std::string text;                      // the last fault or report
   std::vector<std::uint8_t> table;       // in: a wavetable file's bytes
@@ -142,8 +142,8 @@ bool take_reading(Session* s, std::span<const std::uint8_t> file) {
   s->picture_back = kolvane::picture_of(c.samples);
   for (int j = 0; j < kolvane::kWaveCount; ++j) {
     const std::vector<float> period = kolvane::view::period_of(c.samples, j);
-    for (int i = 0; i < kolvane::view::kPeriodSamples; ++i)
-      s->periods[static_cast<std::size_t>(j * kolvane::view::kPeriodSamples + i)] =
+    for (int i = 0; i < kolvane::kPeriodSamples; ++i)
+      s->periods[static_cast<std::size_t>(j * kolvane::kPeriodSamples + i)] =
           period[static_cast<std::size_t>(i)];
   }
   return true;

@@ -14,9 +14,7 @@ namespace kolvane::view {
 
 namespace {
 
-constexpr int kPeriod = 2 * kSamplesPerWave;  // 128
-
-using Period = std::array<double, kPeriod>;
+using Period = std::array<double, kPeriodSamples>;
 
 // The harmonics of frame f, remembering the last two asked for: consecutive
 // waves share their frames.
@@ -49,7 +47,7 @@ class FrameAnalyses {
 double kept_energy(const Period& x, ImportMode mode) {
   double kept = mode == ImportMode::kDirect ? x[0] * x[0] : 0.0;
   for (int k = 1; k < kSamplesPerWave; ++k) {
-    const double odd = x[k] - x[kPeriod - k];
+    const double odd = x[k] - x[kPeriodSamples - k];
     kept += odd * odd / 2;
   }
   return kept;

@@ -13,8 +13,7 @@
 namespace kolvane::view {
 
 inline constexpr int kSampleRate = 44100;
-inline constexpr int kPeriodSamples = 2 * kSamplesPerWave;  // 128
-inline constexpr int kPeriodsPerWave = 35;                  // about 0.1 s each
+inline constexpr int kPeriodsPerWave = 35;  // about 0.1 s each
 
 // One period of wave j, in -1..1: sample i is (s_i - 128) / 128 for i < 64,
 // 0 at the centre i = 64, and the negated mirror image -x_(128 - i) after it.
