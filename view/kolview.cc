@@ -16,6 +16,7 @@
 #include "core/dump_reader.h"
 #include "core/process/fd_io.h"
 #include "core/wave_picture.h"
+#include "view/exit_status.h"
 #include "view/output_file.h"
 #include "view/plot.h"
 #include "view/table_commands.h"
@@ -31,10 +32,6 @@
 namespace kolvane::view {
 
 namespace {
-
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 constexpr const char* kUsageText =
     "usage: kolview check DUMP            check a dump and report its waves\n"
@@ -52,12 +49,7 @@ constexpr const char* kUsageText =
 
 int usage() {
   (void)std::fputs(kUsageText, stderr);
-  return kUsage;
-}
-
-int fail(const std::string& message) {
-  (void)std::fprintf(stderr, "kolview: %s\n", message.c_str());
-  return kFailed;
+  return kCommandUsage;
 }
 
 int help() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "view/exit_status.h"
 #include "view/output_file.h"
 #include "view/tables/export.h"
 #include "view/tables/import.h"
@@ -17,19 +18,10 @@ namespace kolvane::view {
 
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
 constexpr int kLargestFrameOption = 1 << 24;
 
-int fail(const std::string& message) {
-  (void)std::fprintf(stderr, "kolview: %s\n", message.c_str());
-  return kFailed;
-}
-
-int wrong_call(const std::string& message) {
-  (void)std::fprintf(stderr, "kolview: %s\n", message.c_str());
-  return kCommandUsage;
-}
+// Says what is wrong with the call; the caller prints the usage text.
+int wrong_call(const std::string& message) { return fail(message, kCommandUsage); }
 
 bool ends_with(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;

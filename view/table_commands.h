@@ -16,10 +16,9 @@
 #include <span>
 
 #include "core/dump_reader.h"
+#include "view/exit_status.h"
 
 namespace kolvane::view {
-
-inline constexpr int kCommandUsage = 2;
 
 // Runs `kolview import` with the arguments after the command word. Returns
 // the exit status; on kCommandUsage the caller prints the usage text (a line

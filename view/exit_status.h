@@ -1,0 +1,16 @@
+// kolview's exit statuses, and the one way its commands say why they failed:
+// a line "kolview: MESSAGE" on standard error.
+#pragma once
+
+#include <string>
+
+namespace kolvane::view {
+
+inline constexpr int kDone = 0;    // the command did its work
+inline constexpr int kFailed = 1;  // a file cannot be read or written, or is not what it must be
+inline constexpr int kCommandUsage = 2;  // a wrong call: the usage text follows
+
+// Prints "kolview: `message`" on standard error and returns `status`.
+int fail(const std::string& message, int status = kFailed);
+
+}  // namespace kolvane::view
