@@ -22,7 +22,7 @@
 #include "view/table_commands.h"
 #include "view/tables/check_report.h"
 #include "view/tables/sound.h"
-#include "view/tables/wavetable_file.h"
+#include "view/tables/wav_file.h"
 #include "view/wavetable_io.h"
 
 #ifndef KOLVANE_VERSION

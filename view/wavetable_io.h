@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "view/tables/import.h"
-#include "view/tables/wavetable_file.h"
+#include "view/tables/wav_file.h"
 
 namespace kolvane::view {
 

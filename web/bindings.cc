@@ -23,7 +23,7 @@
 #include "view/tables/export.h"
 #include "view/tables/import.h"
 #include "view/tables/sound.h"
-#include "view/tables/wavetable_file.h"
+#include "view/tables/wav_file.h"
 
 namespace kolvane::web {
 

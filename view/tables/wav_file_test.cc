@@ -1,4 +1,4 @@
-#include "view/tables/wavetable_file.h"
+#include "view/tables/wav_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Parsing and writing `.wt` files, `clm ` chunks and RIFF WAVE files, and
 // framing a WAV's samples.
-#include "view/tables/wavetable_file.h"
+#include "view/tables/wav_file.h"
 
 #include <algorithm>
 #include <bit>
