@@ -12,6 +12,7 @@
 #include "view/output_file.h"
 #include "view/tables/export.h"
 #include "view/tables/import.h"
+#include "view/tables/wt_file.h"
 #include "view/wavetable_io.h"
 
 namespace kolvane::view {

@@ -1,7 +1,7 @@
 // The file side of wavetables, sounds and drawings: whole files read into
 // memory, sound files decoded by libsndfile, PNG drawings decoded by libpng.
 // Everything else (the formats' rules and bytes, the periods and the
-// resampling) is in wavetable_file.h, sound.h, import.h and export.h, free of
+// resampling) is in view/tables/ (wav_file.h, wt_file.h, sound.h, import.h, export.h), free of
 // both libraries; output files are written by output_file.h.
 #pragma once
 

@@ -24,6 +24,7 @@
 #include "view/tables/import.h"
 #include "view/tables/sound.h"
 #include "view/tables/wav_file.h"
+#include "view/tables/wt_file.h"
 
 namespace kolvane::web {
 

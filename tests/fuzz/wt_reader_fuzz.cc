@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/fuzz/invariant.h"
-#include "view/tables/wav_file.h"
+#include "view/tables/wt_file.h"
 
 using kolvane::fuzz::check;
 

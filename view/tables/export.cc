@@ -6,6 +6,8 @@
 
 #include "view/tables/band_limit.h"
 #include "view/tables/sound.h"
+#include "view/tables/wav_file.h"
+#include "view/tables/wt_file.h"
 
 namespace kolvane::view {
 

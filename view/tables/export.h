@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/wave_samples.h"
-#include "view/tables/wav_file.h"
+#include "view/tables/frames.h"
 
 namespace kolvane::view {
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "core/wave_picture.h"
-#include "view/tables/wav_file.h"
+#include "view/tables/frames.h"
 
 namespace kolvane::view {
 

@@ -1,17 +1,13 @@
-// The wavetable containers that software synthesizers read and write, as
-// bytes and sample arrays, with no file or library behind them:
+// The RIFF WAVE wavetable, as bytes and sample arrays, with no file or library
+// behind it:
 //
-// - a `.wt` file: the 4 bytes "vawt", then little-endian the frame size (u32,
-//   a power of two from 2 to 4096), the frame count (u16, 1 to 512) and the
-//   flags (u16: kWtInt16 set means int16 samples, else float32; kWtFullRange
-//   set means int16 full scale is 2^15, else 2^14), then the samples, frame
-//   after frame; bytes after the last frame are ignored;
-// - the `clm ` chunk of a WAV wavetable, whose text starts "<!>" and the frame
-//   size in decimal;
 // - the chunks of a RIFF WAVE file that say how to read it (its sample rate,
 //   channels and encoding, its `clm ` chunk), the first channel of its
 //   integer or float samples, and the bytes of a mono WAV;
-// - how the samples of a WAV divide into frames.
+// - the `clm ` chunk of a WAV wavetable, whose text starts "<!>" and the frame
+//   size in decimal;
+// - how the samples of a WAV divide into frames (see frames.h; the `.wt`
+//   file is wt_file.h).
 //
 // Samples are floats with full scale at +-1.
 #pragma once
@@ -25,36 +21,8 @@
 
 namespace kolvane::view {
 
-inline constexpr std::uint16_t kWtInt16 = 0x0004;
-inline constexpr std::uint16_t kWtFullRange = 0x0008;
-inline constexpr int kWtHeaderBytes = 12;
-inline constexpr int kWtMaxFrameSize = 4096;
-inline constexpr int kWtMaxFrames = 512;
-
 // The frame size a WAV has when nothing declares one.
 inline constexpr int kDefaultFrameSize = 2048;
-
-// A table of frames: samples.size() is frame_size * the frame count.
-struct Frames {
-  int frame_size = 0;
-  std::vector<float> samples;
-  std::size_t count() const { return frame_size > 0 ? samples.size() / frame_size : 0; }
-};
-
-struct WtReading {
-  bool ok = false;
-  std::string fault;  // what is wrong with the file, when !ok
-  Frames frames;
-};
-
-// Reads a `.wt` file's bytes. Anything that is not a whole such file (a short
-// header, the wrong magic, a frame size or count out of range, fewer samples
-// than the header promises) gives !ok and the reason.
-WtReading read_wt(std::span<const std::uint8_t> file);
-
-// The bytes of a float32 `.wt` file holding `frames` (a frame size and count
-// that read_wt accepts).
-std::vector<std::uint8_t> wt_bytes(const Frames& frames);
 
 // The frame size a `clm ` chunk's text declares, or -1 when it declares none
 // (no "<!>", no digits after it, or a number below 2 or above 2^24).

@@ -4,7 +4,9 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <utility>
@@ -15,19 +17,6 @@
 namespace kolvane::view {
 namespace {
 
-// A .wt file: the header fields as given, then `payload`.
-std::vector<std::uint8_t> wt_file(const char* magic, std::uint32_t size, std::uint16_t count,
-                                  std::uint16_t flags, const std::vector<std::uint8_t>& payload) {
-  std::vector<std::uint8_t> b(magic, magic + 4);
-  for (int s = 0; s < 32; s += 8) b.push_back(static_cast<std::uint8_t>(size >> s));
-  b.push_back(static_cast<std::uint8_t>(count));
-  b.push_back(static_cast<std::uint8_t>(count >> 8));
-  b.push_back(static_cast<std::uint8_t>(flags));
-  b.push_back(static_cast<std::uint8_t>(flags >> 8));
-  b.insert(b.end(), payload.begin(), payload.end());
-  return b;
-}
-
 std::vector<std::uint8_t> int16s(std::initializer_list<int> values) {
   std::vector<std::uint8_t> b;
   for (int v : values) {
@@ -37,97 +26,7 @@ std::vector<std::uint8_t> int16s(std::initializer_list<int> values) {
   return b;
 }
 
-TEST(WavetableFileTest, ReadsFloatAndBothInt16Scales) {
-  struct Case {
-    const char* what;
-    std::uint16_t flags;
-    std::vector<std::uint8_t> payload;
-    std::vector<float> want;
-  };
-  const std::uint32_t quarter = std::bit_cast<std::uint32_t>(0.25F);
-  const std::uint32_t ring = std::bit_cast<std::uint32_t>(-1.125F);
-  const Case cases[] = {
-      {"float32",
-       0,
-       {0, 0, 0, 0, static_cast<std::uint8_t>(quarter), static_cast<std::uint8_t>(quarter >> 8),
-        static_cast<std::uint8_t>(quarter >> 16), static_cast<std::uint8_t>(quarter >> 24),
-        static_cast<std::uint8_t>(ring), static_cast<std::uint8_t>(ring >> 8),
-        static_cast<std::uint8_t>(ring >> 16), static_cast<std::uint8_t>(ring >> 24), 0, 0, 0, 0},
-       {0.0F, 0.25F, -1.125F, 0.0F}},
-      {"int16, full scale 2^14",
-       kWtInt16,
-       int16s({0, 0x2000, -0x4000, 0x7FFF}),
-       {0.0F, 0.5F, -1.0F, 32767.0F / 16384}},
-      {"int16, full range",
-       kWtInt16 | kWtFullRange,
-       int16s({0, 0x2000, -0x8000, 0x7FFF}),
-       {0.0F, 0.25F, -1.0F, 32767.0F / 32768}},
-      // Flags this reader has no use for change nothing.
-      {"int16 with other flags",
-       kWtInt16 | 0x0003,
-       int16s({0, 0x2000, -0x4000, 0x1000}),
-       {0.0F, 0.5F, -1.0F, 0.25F}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<std::uint8_t> file = wt_file("vawt", 2, 2, c.flags, c.payload);
-    file.push_back(0x55);  // bytes after the last frame are ignored
-    const WtReading r = read_wt(file);
-    ASSERT_TRUE(r.ok) << r.fault;
-    EXPECT_EQ(r.frames.frame_size, 2);
-    EXPECT_EQ(r.frames.count(), 2u);
-    EXPECT_EQ(r.frames.samples, c.want);
-  }
-}
-
-TEST(WavetableFileTest, RejectsWhatIsNotAWholeWtFile) {
-  const std::vector<std::uint8_t> four_floats(16, 0);
-  struct Case {
-    std::vector<std::uint8_t> file;
-    const char* reason;
-  };
-  const std::vector<std::uint8_t> good = wt_file("vawt", 4, 1, 0, four_floats);
-  const Case cases[] = {
-      {std::vector<std::uint8_t>(good.begin(), good.begin() + 11), "less than its 12-byte header"},
-      {wt_file("vawx", 4, 1, 0, four_floats), "does not start with \"vawt\""},
-      {wt_file("vawt", 3000, 1, 0, four_floats), "a frame size of 3000, not a power of two"},
-      {wt_file("vawt", 1, 1, 0, four_floats), "a frame size of 1,"},
-      {wt_file("vawt", 8192, 1, 0, four_floats), "a frame size of 8192,"},
-      {wt_file("vawt", 0x80000004U, 1, 0, four_floats), "a frame size of 2147483652,"},
-      {wt_file("vawt", 4, 0, 0, four_floats), "a frame count of 0, not from 1 to 512"},
-      {wt_file("vawt", 4, 513, 0, four_floats), "a frame count of 513,"},
-      {std::vector<std::uint8_t>(good.begin(), good.end() - 1),
-       "promises 1 frames of 4 float32 samples (16 bytes), the file holds 15"},
-      {wt_file("vawt", 4, 3, kWtInt16, four_floats), "3 frames of 4 int16 samples (24 bytes)"},
-      {wt_file("vawt", 4096, 512, 0, {}), "(8388608 bytes), the file holds 0"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.reason);
-    EXPECT_TRUE(read_wt(good).ok);
-    const WtReading r = read_wt(c.file);
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.fault.find(c.reason), std::string::npos) << r.fault;
-  }
-}
-
-TEST(WavetableFileTest, WritesFloat32FilesItReadsBack) {
-  Frames frames;
-  frames.frame_size = 2048;
-  frames.samples.resize(61 * 2048);
-  for (std::size_t k = 0; k < frames.samples.size(); ++k) {
-    frames.samples[k] = static_cast<float>(k % 1000) / 500 - 1.0F;
-  }
-  const std::vector<std::uint8_t> bytes = wt_bytes(frames);
-  ASSERT_EQ(bytes.size(), 12 + 61 * 2048 * 4u);
-  const std::vector<std::uint8_t> header(bytes.begin(), bytes.begin() + 12);
-  EXPECT_EQ(header, (std::vector<std::uint8_t>{'v', 'a', 'w', 't', 0x00, 0x08, 0, 0, 61, 0, 0, 0}));
-  const WtReading back = read_wt(bytes);
-  ASSERT_TRUE(back.ok);
-  EXPECT_EQ(back.frames.frame_size, 2048);
-  EXPECT_EQ(back.frames.samples, frames.samples);
-}
-
-TEST(WavetableFileTest, ClmChunkDeclaresTheFrameSize) {
+TEST(WavFileTest, ClmChunkDeclaresTheFrameSize) {
   const auto declared = [](const std::string& text) {
     return clm_frame_size({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   };
@@ -185,7 +84,7 @@ std::string fmt_chunk(int tag, int channels, int bits, int sub_format = 0) {
   return b;
 }
 
-TEST(WavetableFileTest, DecodesTheFirstChannelOfIntegerAndFloatSamples) {
+TEST(WavFileTest, DecodesTheFirstChannelOfIntegerAndFloatSamples) {
   const auto f32 = [](float f) { return le(std::bit_cast<std::uint32_t>(f), 4); };
   const auto f64 = [](double d) { return le(std::bit_cast<std::uint64_t>(d), 8); };
   struct Case {
@@ -249,7 +148,7 @@ TEST(WavetableFileTest, DecodesTheFirstChannelOfIntegerAndFloatSamples) {
   EXPECT_EQ(decode_wav(cut, 1000).samples, std::vector<float>{0.5F});
 }
 
-TEST(WavetableFileTest, DecodesNoOtherEncodingAndSaysWhy) {
+TEST(WavFileTest, DecodesNoOtherEncodingAndSaysWhy) {
   struct Case {
     std::vector<std::uint8_t> file;
     bool other_encoding;
@@ -283,7 +182,7 @@ TEST(WavetableFileTest, DecodesNoOtherEncodingAndSaysWhy) {
   }
 }
 
-TEST(WavetableFileTest, DecodesEveryWavAsLibsndfileReadsIt) {
+TEST(WavFileTest, DecodesEveryWavAsLibsndfileReadsIt) {
   if (!have_sound_support()) GTEST_SKIP() << "a build without libsndfile";
   struct Case {
     const char* what;
@@ -349,7 +248,7 @@ TEST(WavetableFileTest, DecodesEveryWavAsLibsndfileReadsIt) {
   }
 }
 
-TEST(WavetableFileTest, WavChunksGiveTheRateChannelsAndDeclaredFrame) {
+TEST(WavFileTest, WavChunksGiveTheRateChannelsAndDeclaredFrame) {
   const std::string fmt = fmt16(2, 48000);
   struct Case {
     const char* what;
@@ -388,7 +287,7 @@ TEST(WavetableFileTest, WavChunksGiveTheRateChannelsAndDeclaredFrame) {
   EXPECT_EQ(read_wav_chunks(unpadded).fault, "no data chunk");
 }
 
-TEST(WavetableFileTest, WavChunksRefuseWhatIsNotAWav) {
+TEST(WavFileTest, WavChunksRefuseWhatIsNotAWav) {
   const std::string fmt = fmt16(1, 44100);
   std::vector<std::uint8_t> rifx = riff({{"fmt ", fmt}, {"data", "ab"}});
   rifx[3] = 'X';
@@ -425,7 +324,7 @@ TEST(WavetableFileTest, WavChunksRefuseWhatIsNotAWav) {
   }
 }
 
-TEST(WavetableFileTest, WritesMonoWavsOfBothEncodings) {
+TEST(WavFileTest, WritesMonoWavsOfBothEncodings) {
   const std::vector<float> samples = {0.0F, 0.5F, -1.0F, 1.5F, -2.0F, 0.75F / 32767};
   // Float: RIFF size, an 18-byte fmt of tag 3 with no extension, fact with
   // the sample count, the clm chunk, then the samples as they are.
@@ -464,7 +363,7 @@ TEST(WavetableFileTest, WritesMonoWavsOfBothEncodings) {
   EXPECT_EQ(wav_bytes({}, WavEncoding::kPcm16, 44100, 128).size(), 44u + 8 + 15 + 1);
 }
 
-TEST(WavetableFileTest, WavSamplesDivideIntoFrames) {
+TEST(WavFileTest, WavSamplesDivideIntoFrames) {
   struct Case {
     std::size_t samples;
     int option, declared;

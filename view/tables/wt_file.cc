@@ -1,0 +1,80 @@
+// Parsing and writing `.wt` files.
+#include "view/tables/wt_file.h"
+
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include "view/tables/little_endian.h"
+
+namespace kolvane::view {
+
+namespace {
+
+constexpr std::uint8_t kWtMagic[4] = {'v', 'a', 'w', 't'};
+
+WtReading fault(std::string why) {
+  WtReading r;
+  r.fault = std::move(why);
+  return r;
+}
+
+}  // namespace
+
+WtReading read_wt(std::span<const std::uint8_t> file) {
+  if (file.size() < kWtHeaderBytes) {
+    return fault("a truncated .wt wavetable: " + std::to_string(file.size()) +
+                 " bytes, less than its " + std::to_string(kWtHeaderBytes) + "-byte header");
+  }
+  if (std::memcmp(file.data(), kWtMagic, sizeof kWtMagic) != 0) {
+    return fault("not a .wt wavetable: it does not start with \"vawt\"");
+  }
+  const std::uint32_t size = little_u32(file, 4);
+  const std::uint16_t count = little_u16(file, 8);
+  const std::uint16_t flags = little_u16(file, 10);
+  if (size < 2 || size > kWtMaxFrameSize || !std::has_single_bit(size)) {
+    return fault("not a .wt wavetable: a frame size of " + std::to_string(size) +
+                 ", not a power of two from 2 to 4096");
+  }
+  if (count < 1 || count > kWtMaxFrames) {
+    return fault("not a .wt wavetable: a frame count of " + std::to_string(count) +
+                 ", not from 1 to 512");
+  }
+  const bool int16 = (flags & kWtInt16) != 0;
+  const std::size_t samples = static_cast<std::size_t>(size) * count;
+  const std::size_t width = int16 ? 2 : 4;
+  const std::size_t available = file.size() - kWtHeaderBytes;
+  if (available < samples * width) {
+    return fault("a truncated .wt wavetable: its header promises " + std::to_string(count) +
+                 " frames of " + std::to_string(size) + (int16 ? " int16" : " float32") +
+                 " samples (" + std::to_string(samples * width) + " bytes), the file holds " +
+                 std::to_string(available));
+  }
+  WtReading r;
+  r.ok = true;
+  r.frames.frame_size = static_cast<int>(size);
+  r.frames.samples.resize(samples);
+  const float full_scale = (flags & kWtFullRange) != 0 ? 32768.0F : 16384.0F;
+  for (std::size_t k = 0; k < samples; ++k) {
+    const std::size_t at = kWtHeaderBytes + k * width;
+    if (int16) {
+      r.frames.samples[k] =
+          static_cast<float>(static_cast<std::int16_t>(little_u16(file, at))) / full_scale;
+    } else {
+      r.frames.samples[k] = float_of(little_u32(file, at));
+    }
+  }
+  return r;
+}
+
+std::vector<std::uint8_t> wt_bytes(const Frames& frames) {
+  std::vector<std::uint8_t> out(kWtMagic, kWtMagic + sizeof kWtMagic);
+  out.reserve(kWtHeaderBytes + 4 * frames.samples.size());
+  put_u32(out, static_cast<std::uint32_t>(frames.frame_size));
+  put_u16(out, static_cast<std::uint16_t>(frames.count()));
+  put_u16(out, 0);  // float32 samples
+  for (float s : frames.samples) put_u32(out, bits_of(s));
+  return out;
+}
+
+}  // namespace kolvane::view
