@@ -14,13 +14,14 @@
 #include <span>
 #include <string>
 
+#include "core/gen1_format.h"
 #include "core/wave_format.h"
 #include "core/wave_samples.h"
 
 namespace kolvane {
 
 // The most wavetables a dump carries (the first generation's twelve).
-inline constexpr int kMaxTables = 12;
+inline constexpr int kMaxTables = kGen1TableCount;
 
 struct DumpContents {
   Generation generation = Generation::kFirst;
