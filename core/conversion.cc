@@ -4,13 +4,11 @@
 namespace kolvane {
 
 std::optional<ConversionMode> parse_mode(const char* argument) {
-  switch (argument[0]) {
-    case 'w':
-    case 'W': return ConversionMode::kSynthesis;
-    case 't':
-    case 'T': return ConversionMode::kDirect;
-    default: return std::nullopt;
-  }
+  const char c = argument[0];
+  const char letter = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  if (letter == kSynthesisLetter) return ConversionMode::kSynthesis;
+  if (letter == kDirectLetter) return ConversionMode::kDirect;
+  return std::nullopt;
 }
 
 bool convert_picture(const WavePicture& picture, ConversionMode mode, DumpWriter write_dump,

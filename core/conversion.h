@@ -19,6 +19,10 @@ enum class ConversionMode {
   kDirect,     // t, T: columns are the samples themselves
 };
 
+// The letters that name the modes (their capitals name them too).
+inline constexpr char kSynthesisLetter = 'w';
+inline constexpr char kDirectLetter = 't';
+
 // The mode chosen by the first character of `argument`, or nothing when it is
 // not one of w, W, t, T (or the argument is empty).
 std::optional<ConversionMode> parse_mode(const char* argument);

@@ -12,14 +12,13 @@
 #include "view/output_file.h"
 #include "view/tables/export.h"
 #include "view/tables/import.h"
+#include "view/tables/wav_file.h"
 #include "view/tables/wt_file.h"
 #include "view/wavetable_io.h"
 
 namespace kolvane::view {
 
 namespace {
-
-constexpr int kLargestFrameOption = 1 << 24;
 
 // Says what is wrong with the call; the caller prints the usage text.
 int wrong_call(const std::string& message) { return fail(message, kCommandUsage); }
@@ -70,9 +69,9 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
     } else if (name == "--frame-size") {
       long size = 0;
       for (char c : value)
-        size = c >= '0' && c <= '9' && size <= kLargestFrameOption ? size * 10 + (c - '0')
-                                                                   : kLargestFrameOption + 1;
-      if (value.empty() || size < 2 || size > kLargestFrameOption) {
+        size = c >= '0' && c <= '9' && size <= kLargestFrameSize ? size * 10 + (c - '0')
+                                                                 : kLargestFrameSize + 1;
+      if (value.empty() || size < 2 || size > kLargestFrameSize) {
         wrong_call("--frame-size must be a number of samples from 2 to 16777216");
         return false;
       }

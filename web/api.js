@@ -1,5 +1,6 @@
 // The module's JavaScript face, linked into kolvane.js after the runtime:
-// createKolvane() resolves to an object with convert, preview, readDump,
+// createKolvane() resolves to an object with sizes (the core's sizes, limits
+// and mode letters), convert, preview, readDump,
 // pictureOf, checkReport, importWt, importWav, wavChunks, importSamples,
 // pictureOfImage and exportTable. This file only checks arguments and copies bytes in and
 // out of the module's memory; every answer comes from the C++ core and
@@ -7,11 +8,35 @@
 // are copies that stay valid after the next call. The memory can grow during
 // a call, so HEAPU8 is only looked at after the call that may grow it.
 (function () {
-  var kPictureBytes = 3904;
-  var kWaveCount = 61;
-  var kSamplesPerWave = 64;
-  var kTableEntries = 64;
-  var kPeriodSamples = 128;
+  // The core's sizes and limits, read from it once the module runs.
+  var sizes = null;
+  var kPictureBytes, kWaveCount, kSamplesPerWave, kTableEntries, kPeriodSamples, kLargestFrameSize;
+  var kSynthesis, kDirect;
+  addOnInit(function () {
+    sizes = Object.freeze({
+      waveCount: _kolvane_wave_count(), // waves in a dump: the picture's columns
+      samplesPerWave: _kolvane_samples_per_wave(), // samples in a wave: the picture's rows
+      pictureBytes: _kolvane_picture_bytes(),
+      tableEntries: _kolvane_table_entries(),
+      largestDump: _kolvane_largest_dump(),
+      periodSamples: _kolvane_period_samples(), // a wave's full period as it plays
+      sampleRate: _kolvane_sample_rate(), // the rate a period plays at
+      largestFrameSize: _kolvane_largest_frame_size(),
+      modes: Object.freeze({
+        synthesis: String.fromCharCode(_kolvane_synthesis_letter()),
+        direct: String.fromCharCode(_kolvane_direct_letter()),
+      }),
+    });
+    kPictureBytes = sizes.pictureBytes;
+    kWaveCount = sizes.waveCount;
+    kSamplesPerWave = sizes.samplesPerWave;
+    kTableEntries = sizes.tableEntries;
+    kPeriodSamples = sizes.periodSamples;
+    kLargestFrameSize = sizes.largestFrameSize;
+    kSynthesis = sizes.modes.synthesis;
+    kDirect = sizes.modes.direct;
+    Module['sizes'] = sizes;
+  });
 
   var session = 0;
   function current() {
@@ -46,8 +71,9 @@
     if (picture.length !== kPictureBytes) {
       throw new RangeError('picture must be ' + kPictureBytes + ' bytes, not ' + picture.length);
     }
-    if (mode !== 'w' && mode !== 't') {
-      throw new RangeError("mode must be 'w' (synthesis) or 't' (direct), not " + shown(mode));
+    if (mode !== kSynthesis && mode !== kDirect) {
+      throw new RangeError("mode must be '" + kSynthesis + "' (synthesis) or '" + kDirect +
+        "' (direct), not " + shown(mode));
     }
     if (generation !== 1 && generation !== 2) {
       throw new RangeError('generation must be 1 or 2, not ' + shown(generation));
@@ -168,8 +194,9 @@
   var kLevels = { peak: 0, keep: 1 };
 
   function checkImport(mode, level) {
-    if (mode !== 'w' && mode !== 't') {
-      throw new RangeError("mode must be 'w' (synthesis) or 't' (direct), not " + shown(mode));
+    if (mode !== kSynthesis && mode !== kDirect) {
+      throw new RangeError("mode must be '" + kSynthesis + "' (synthesis) or '" + kDirect +
+        "' (direct), not " + shown(mode));
     }
     if (!Object.prototype.hasOwnProperty.call(kLevels, level)) {
       throw new RangeError("level must be 'peak' or 'keep', not " + shown(level));
@@ -223,8 +250,9 @@
   // The frame size asked for: 0 (or undefined) for what the file says.
   function frameOption(frameSize) {
     var option = frameSize === undefined ? 0 : frameSize;
-    if (!Number.isInteger(option) || option < 0 || option > 1 << 24 || option === 1) {
-      throw new RangeError('frameSize must be 0 or a number of samples from 2 to 16777216, not ' + shown(frameSize));
+    if (!Number.isInteger(option) || option < 0 || option > kLargestFrameSize || option === 1) {
+      throw new RangeError('frameSize must be 0 or a number of samples from 2 to ' + kLargestFrameSize +
+        ', not ' + shown(frameSize));
     }
     return option;
   }

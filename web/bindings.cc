@@ -355,4 +355,17 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_exported(Session* s) { return s
 // The text of the last fault or report, as a NUL-terminated string.
 EMSCRIPTEN_KEEPALIVE const char* kolvane_text(Session* s) { return s->text.c_str(); }
 
+// The sizes, limits and mode letters the page works with, from the one place
+// each is defined, for kolvane.js to hand on as its `sizes`.
+EMSCRIPTEN_KEEPALIVE int kolvane_wave_count() { return kolvane::kWaveCount; }
+EMSCRIPTEN_KEEPALIVE int kolvane_samples_per_wave() { return kolvane::kSamplesPerWave; }
+EMSCRIPTEN_KEEPALIVE int kolvane_picture_bytes() { return kolvane::kPictureBytes; }
+EMSCRIPTEN_KEEPALIVE int kolvane_table_entries() { return kolvane::kTableEntries; }
+EMSCRIPTEN_KEEPALIVE int kolvane_largest_dump() { return static_cast<int>(kolvane::kMaxDumpBytes); }
+EMSCRIPTEN_KEEPALIVE int kolvane_period_samples() { return kolvane::kPeriodSamples; }
+EMSCRIPTEN_KEEPALIVE int kolvane_sample_rate() { return kolvane::view::kSampleRate; }
+EMSCRIPTEN_KEEPALIVE int kolvane_largest_frame_size() { return kolvane::view::kLargestFrameSize; }
+EMSCRIPTEN_KEEPALIVE int kolvane_synthesis_letter() { return kolvane::kSynthesisLetter; }
+EMSCRIPTEN_KEEPALIVE int kolvane_direct_letter() { return kolvane::kDirectLetter; }
+
 }  // extern "C"

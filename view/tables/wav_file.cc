@@ -12,11 +12,7 @@
 
 namespace kolvane::view {
 
-namespace {
-
-constexpr int kLargestDeclaredFrame = 1 << 24;
-
-}  // namespace
+namespace {}  // namespace
 
 int clm_frame_size(std::span<const std::uint8_t> text) {
   if (text.size() < 4 || std::memcmp(text.data(), "<!>", 3) != 0) return -1;
@@ -24,7 +20,7 @@ int clm_frame_size(std::span<const std::uint8_t> text) {
   std::size_t at = 3;
   for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
     value = value * 10 + (text[at] - '0');
-    if (value > kLargestDeclaredFrame) return -1;
+    if (value > kLargestFrameSize) return -1;
   }
   return at == 3 || value < 2 ? -1 : static_cast<int>(value);
 }

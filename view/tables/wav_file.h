@@ -23,6 +23,8 @@ namespace kolvane::view {
 
 // The frame size a WAV has when nothing declares one.
 inline constexpr int kDefaultFrameSize = 2048;
+// The largest frame size a WAV may declare or a caller ask for.
+inline constexpr int kLargestFrameSize = 1 << 24;
 
 // The frame size a `clm ` chunk's text declares, or -1 when it declares none
 // (no "<!>", no digits after it, or a number below 2 or above 2^24).

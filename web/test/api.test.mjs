@@ -162,3 +162,24 @@ needing(missing, 'a wrong argument throws an Error that says which', async () =>
   // A refused call leaves the module working.
   assert.equal(k.convert(picture, 't', 2).length, 8622);
 });
+
+needing(missing, 'sizes are the core\'s, and what convert and readDump give has them', async () => {
+  const k = await loadFactory()();
+  // A picture is 61 columns (waves) of 64 rows (samples); a wave's period as
+  // it plays is its 64 samples and their mirror, at 44.1 kHz; the longest
+  // dump is the first generation's.
+  assert.deepEqual(k.sizes, {
+    waveCount: 61, samplesPerWave: 64, pictureBytes: 61 * 64, tableEntries: 64, largestDump: 10887,
+    periodSamples: 2 * 64, sampleRate: 44100, largestFrameSize: 2 ** 24,
+    modes: { synthesis: 'w', direct: 't' },
+  });
+  const picture = pictures[0].bytes;
+  assert.equal(picture.length, k.sizes.pictureBytes);
+  const dump = k.convert(picture, k.sizes.modes.direct, 1);
+  assert.equal(dump.length, k.sizes.largestDump);
+  const read = k.readDump(dump);
+  assert.equal(read.periods.length, k.sizes.waveCount * k.sizes.periodSamples);
+  assert.equal(read.tables[0].length, k.sizes.tableEntries);
+  assert.throws(() => k.importWav('a.wav', new Uint8Array(44), 't', 'peak', 2 ** 24 + 1),
+    /frameSize must be 0 or a number of samples from 2 to 16777216/);
+});
