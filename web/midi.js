@@ -6,10 +6,10 @@
 'use strict';
 
 (function () {
+  const K = (globalThis.Kolvane ??= {});
   const kSysexStart = 0xf0;
   const kSysexEnd = 0xf7;
   const kRealTime = 0xf8; // F8h..FFh may come between any two bytes and belong to no message
-  const kLargestDump = 10887;
 
   // The System Exclusive messages of `bytes`, each from its F0h to its F7h.
   function messagesOf(bytes) {
@@ -50,13 +50,14 @@
   // Gathers a dump from MIDI bytes as they come, in pieces of any size.
   // Only System Exclusive bytes are kept, from each F0h to its F7h;
   // real-time bytes and other messages between them are left out. After
-  // each piece the bytes so far are read as a dump by `readDump` (kolvane.js):
+  // each piece the bytes so far are read as a dump by `readDump` (kolvane.js),
+  // which takes no more than `largestDump` bytes (kolvane.js's sizes):
   // valid is a complete dump; a fault at their end is a dump still arriving;
   // a fault before it is a damaged dump.
   class Receiver {
-    constructor(readDump) {
+    constructor(readDump, largestDump) {
       this.readDump = readDump;
-      this.bytes = new Uint8Array(kLargestDump + 1);
+      this.bytes = new Uint8Array(largestDump + 1);
       this.length = 0;
       this.inMessage = false;
       this.total = 0;
@@ -90,5 +91,5 @@
     }
   }
 
-  globalThis.KolvaneMidi = { messagesOf, send, Receiver };
+  K.midi = { messagesOf, send, Receiver };
 })();

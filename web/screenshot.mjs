@@ -19,7 +19,7 @@ if (phone) args.shift();
 const out = path.resolve(args[0] || path.join(sourceDir, 'web/screenshot.png'));
 const window = phone
   ? { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true }
-  : { viewport: { width: 1200, height: 760 } };
+  : { viewport: { width: 1366, height: 768 } };
 const browser = await launchChromium({ chromium }, findChromium());
 try {
   const page = await browser.newPage(window);

@@ -1,13 +1,13 @@
-// The page's sound: notes that loop one wave's full period through Web Audio.
-// A period is the 128 values that kolvane.js gives for a wave, the ones
-// `kolview listen` plays; at the buffer's 44.1 kHz it sounds at 344.5 Hz,
-// and a note plays it faster or slower. Nothing is created, and nothing
-// sounds, before the first note is asked for.
+// The page's sound: notes that loop the selected wave's full period through
+// Web Audio. A period is the values that kolvane.js gives for a wave, the
+// ones `kolview listen` plays, at its sample rate (128 at 44.1 kHz sound at
+// 344.5 Hz); a note plays it faster or slower. The notes are the state's:
+// whatever starts one (a key, the Play button) puts it there. Nothing is
+// created, and nothing sounds, before the first note is asked for.
 'use strict';
 
 (function () {
-  const kSampleRate = 44100;
-  const kPeriodSamples = 128;
+  const K = (globalThis.Kolvane ??= {});
   const kFade = 0.004; // seconds: fades that keep a change of wave or a note's end from clicking
 
   // The frequency of MIDI note `note` (69 is A at 440 Hz).
@@ -15,15 +15,16 @@
     return 440 * 2 ** ((note - 69) / 12);
   }
 
-  // A player of notes. `period()` gives the period to play now (a
-  // Float32Array of 128); refresh() is called whenever it may have changed.
+  // A player of notes, each looping a period (a Float32Array of
+  // `sizes.periodSamples`) at `sizes.sampleRate` (kolvane.js's sizes).
   class Player {
-    constructor() {
+    constructor(sizes) {
+      this.sampleRate = sizes.sampleRate;
+      this.periodSamples = sizes.periodSamples;
       this.context = null;
       this.master = null;
       this.volume = 0.5;
       this.voices = new Map(); // key -> { note, envelope, layer: { source, gain, started, rate, period } }
-      this.current = null;
     }
 
     setVolume(volume) {
@@ -66,10 +67,6 @@
       for (const key of [...this.voices.keys()]) this.stop(key);
     }
 
-    playing() {
-      return this.voices.size > 0;
-    }
-
     // Every note goes on with `period` from where it is in its own, when
     // that differs from the one it plays: an edit or a move through the
     // table is heard at once, with a short cross-fade.
@@ -79,8 +76,8 @@
         if (old.period.every((v, i) => v === period[i])) continue;
         const now = this.context.currentTime;
         // Where the old layer is in its period, so the new one goes on from there.
-        const played = ((now - old.started) * old.rate * kSampleRate) / kPeriodSamples;
-        const phase = (played - Math.floor(played)) * (kPeriodSamples / kSampleRate);
+        const played = ((now - old.started) * old.rate * this.sampleRate) / this.periodSamples;
+        const phase = (played - Math.floor(played)) * (this.periodSamples / this.sampleRate);
         voice.layer = this.layer(voice, period, phase, now, true);
         old.gain.gain.setValueAtTime(1, now);
         old.gain.gain.linearRampToValueAtTime(0, now + kFade);
@@ -91,12 +88,12 @@
     // A looping source of `period` for `voice`, from `phase` seconds into
     // the buffer, faded in when `fade`.
     layer(voice, period, phase, now, fade) {
-      const buffer = this.context.createBuffer(1, kPeriodSamples, kSampleRate);
+      const buffer = this.context.createBuffer(1, this.periodSamples, this.sampleRate);
       buffer.copyToChannel(period, 0);
       const source = this.context.createBufferSource();
       source.buffer = buffer;
       source.loop = true;
-      const rate = frequencyOf(voice.note) / (kSampleRate / kPeriodSamples);
+      const rate = frequencyOf(voice.note) / (this.sampleRate / this.periodSamples);
       source.playbackRate.value = rate;
       const gain = this.context.createGain();
       gain.gain.setValueAtTime(fade ? 0 : 1, now);
@@ -108,5 +105,37 @@
     }
   }
 
-  globalThis.KolvaneSound = { Player, frequencyOf, kSampleRate, kPeriodSamples };
+  // The sound panel: Play (a note of the octave's C while pressed), the
+  // volume and the octave shown; and the state's notes played with the
+  // selected wave, which an edit or a move through the table changes at once.
+  // `elements`: play, volume, octave.
+  function soundPanel(elements, store) {
+    const { play, volume, octave } = elements;
+    const { periodSamples } = store.sizes;
+    const player = new Player(store.sizes);
+    const period = (s) => K.selectedPeriod(s, periodSamples);
+
+    store.subscribe((s, changed) => {
+      if (changed.has('notes')) {
+        for (const [key, voice] of player.voices) {
+          if (s.notes.get(key) !== voice.note) player.stop(key);
+        }
+        for (const [key, note] of s.notes) {
+          if (!player.voices.has(key)) player.start(key, note, period(s));
+        }
+        play.setAttribute('aria-pressed', String(s.notes.has('play')));
+      }
+      if (changed.has('shown') || changed.has('selected')) player.change(period(s));
+      if (changed.has('octave')) octave.textContent = `C${4 + s.octave}`;
+    });
+    play.addEventListener('click', () => {
+      const s = store.get();
+      if (s.notes.has('play')) store.noteOff('play');
+      else store.noteOn('play', K.kMiddleC + 12 * s.octave);
+    });
+    volume.addEventListener('input', () => player.setVolume(Number(volume.value) / 100));
+    player.setVolume(Number(volume.value) / 100);
+  }
+
+  K.soundPanel = soundPanel;
 })();

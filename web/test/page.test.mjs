@@ -213,5 +213,5 @@ needing(missing, 'the README\'s screenshot script makes a picture of the page', 
   assert.equal(r.status, 0, r.stderr);
   const header = fs.readFileSync(out).subarray(0, 24);
   assert.equal(header.subarray(1, 4).toString(), 'PNG');
-  assert.deepEqual([header.readUInt32BE(16), header.readUInt32BE(20)], [1200, 760]);
+  assert.deepEqual([header.readUInt32BE(16), header.readUInt32BE(20)], [1366, 768]);
 });

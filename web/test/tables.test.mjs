@@ -146,6 +146,17 @@ needing(missing, 'tables kolview exported open as kolview imports them, with its
   assert.match(reports['int24.wav'], /^int24\.wav: 20 frames of 256 samples read/);
   assert.match(reports['int16.wav'], /^int16\.wav: 8 frames of 2048 samples read/);
   assert.match(asked[0], /^Opening table\.wt replaces the picture, which has changes that are not saved/);
+
+  // Undo takes back an Open with the file's name and report line, Redo brings them back.
+  const fileName = () => page.locator('#file-name').textContent();
+  const undone = async (button, name, report) => {
+    await page.getByRole('button', { name: button }).click();
+    assert.match(await fileName(), new RegExp(`^${name}\\.wav \\(wavetable\\)`), button);
+    assert.equal(await status(page), report.trimEnd(), button);
+    assert.equal((await save(page, 'Save picture')).name, `${name}.pic`, button);
+  };
+  await undone('Undo', 'uint8', reports['uint8.wav']);
+  await undone('Redo', 'float64', reports['float64.wav']);
   assert.deepEqual(errors, []);
 });
 

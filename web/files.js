@@ -1,0 +1,179 @@
+// Files in and out: Open takes a wavetable (`.wt` or WAV), a raw picture, a
+// dump of either generation or an image the browser decodes, and makes it
+// the state's picture; the Save buttons download the dump, the picture, its
+// PNG or the table as `kolview export` writes it. Every reading and writing
+// of a format is kolvane.js's; this module only decodes what the browser
+// decodes (images, WAV samples in other encodings) and moves bytes.
+'use strict';
+
+(function () {
+  const K = (globalThis.Kolvane ??= {});
+
+  function generationName(generation) {
+    return `${generation === 1 ? 'first' : 'second'}-generation dump`;
+  }
+
+  function startsWith(bytes, text) {
+    return bytes.length >= text.length && [...text].every((c, k) => bytes[k] === c.charCodeAt(0));
+  }
+
+  function download(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // `elements`: open (the file input), tableLevel, frameSize (the settings
+  // for opening a table), saveDump, savePicture, savePng, saveWav, saveWt.
+  // `mayReplace(what)` asks before unsaved work is replaced.
+  function files(elements, store, kolvane, mayReplace) {
+    const el = elements;
+    const { pictureBytes, largestFrameSize, modes } = store.sizes;
+    el.frameSize.max = String(largestFrameSize);
+
+    // The Frame size chosen for a WAV: 0 (or nothing) for what the file says.
+    function frameSize() {
+      const text = el.frameSize.value.trim();
+      const size = text === '' ? 0 : Number(text);
+      if (!Number.isInteger(size) || size < 0 || size === 1 || size > largestFrameSize) {
+        throw new Error(`a Frame size must be empty or 0 (from the file), or a number of samples from 2 to ${largestFrameSize}`);
+      }
+      return size;
+    }
+
+    // A wavetable file as `kolview import` reads it, in the state's mode at
+    // the chosen level: a `.wt` file, or a WAV in frames of the chosen Frame
+    // size, decoded by kolvane.js as kolview decodes it; only samples in
+    // another encoding (not integer PCM or IEEE float) are decoded by the
+    // browser, at the file's own sample rate (so nothing is resampled). The
+    // picture and kolview's report line; throws kolview's reason.
+    async function readTable(file, bytes, wt) {
+      const k = kolvane;
+      const mode = store.get().mode;
+      const level = el.tableLevel.value;
+      if (wt) return { ...k.importWt(file.name, bytes, mode, level), kind: 'wavetable' };
+      const size = frameSize();
+      let encoding;
+      try {
+        return { ...k.importWav(file.name, bytes, mode, level, size), kind: 'wavetable' };
+      } catch (error) {
+        if (!error.otherEncoding) throw error;
+        encoding = error.message;
+      }
+      const { sampleRate, declared } = k.wavChunks(bytes);
+      let samples;
+      try {
+        const context = new OfflineAudioContext(1, 1, sampleRate);
+        samples = (await context.decodeAudioData(bytes.slice().buffer)).getChannelData(0);
+      } catch (error) {
+        throw new Error(`not a wavetable: ${encoding}, and the browser cannot decode it (${error.message || error.name})`);
+      }
+      return { ...k.importSamples(file.name, samples, declared, mode, level, size), kind: 'wavetable' };
+    }
+
+    // The picture of an image the browser decodes, made by kolvane.js from its
+    // pixels at their own size as `kolview import` makes a drawing's.
+    async function readImage(image) {
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d', { willReadFrequently: true });
+      context.drawImage(image, 0, 0);
+      const rgba = context.getImageData(0, 0, image.width, image.height).data;
+      return kolvane.pictureOfImage(image.width, image.height, rgba);
+    }
+
+    // What a file holds: a wavetable (`.wt` or WAV), a raw picture, a dump of
+    // either generation (shown as its picture, in direct mode), or an image the
+    // browser can decode. Throws the reason otherwise.
+    async function readOpened(file, bytes) {
+      // As kolview import tells a `.wt` file from a sound file: by its start or its name.
+      const wt = startsWith(bytes, 'vawt') || /\.wt$/i.test(file.name);
+      const wav = (startsWith(bytes, 'RIFF') && startsWith(bytes.subarray(8), 'WAVE')) || /\.wav$/i.test(file.name);
+      if (wt || wav) return readTable(file, bytes, wt);
+      if (bytes.length === pictureBytes) return { picture: bytes, kind: 'picture' };
+      if (bytes.length === 0) throw new Error('the file is empty');
+      if (bytes[0] === 0xf0) {
+        const { generation } = kolvane.readDump(bytes);
+        return { picture: kolvane.pictureOf(bytes), generation, kind: generationName(generation) };
+      }
+      let image;
+      try {
+        image = await createImageBitmap(file);
+      } catch {
+        throw new Error(
+          `not a picture, an image or a dump: a picture is ${pictureBytes} bytes ` +
+            `(this file has ${bytes.length}), a dump starts with F0h, ` +
+            'and the browser cannot read it as an image');
+      }
+      try {
+        return { picture: await readImage(image), kind: `image, ${image.width} × ${image.height}` };
+      } finally {
+        image.close();
+      }
+    }
+
+    // Opens `file` as one step of the history; a dump's picture comes in
+    // direct mode and its generation.
+    async function open(file) {
+      try {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        const opened = await readOpened(file, bytes);
+        const dump = opened.generation ? { mode: modes.direct, generation: opened.generation } : {};
+        store.take({
+          picture: opened.picture, ...dump, name: file.name.replace(/\.[^.]*$/, '') || K.kUntitled,
+          fileLabel: `${file.name} (${opened.kind})`, importLine: opened.report || '', saved: true,
+        });
+      } catch (error) {
+        store.set({ importLine: '', message: `${file.name}: ${error.message}` });
+      }
+    }
+
+    // A save changes no picture: only whether the work is saved.
+    const saved = () => store.set({ unsaved: false });
+    const name = () => store.get().name;
+
+    el.open.addEventListener('change', () => {
+      const file = el.open.files[0];
+      if (!file) return;
+      store.set({ message: '' });
+      // Cleared, so that opening the same file again is a change too.
+      if (!mayReplace(`Opening ${file.name}`)) {
+        el.open.value = '';
+        return;
+      }
+      open(file).finally(() => { el.open.value = ''; });
+    });
+    el.saveDump.addEventListener('click', () => {
+      download(new Blob([store.get().shown.dump], { type: 'application/octet-stream' }), `${name()}.syx`);
+      saved();
+    });
+    el.savePicture.addEventListener('click', () => {
+      download(new Blob([store.get().picture], { type: 'application/octet-stream' }), `${name()}.pic`);
+      saved();
+    });
+    el.savePng.addEventListener('click', () => {
+      const s = store.get();
+      const canvas = K.pictureCanvas(s.picture, store.sizes.waveCount, store.sizes.samplesPerWave);
+      const base = name();
+      canvas.toBlob((blob) => download(blob, `${base}.png`), 'image/png');
+    });
+    // The dump's table as `kolview export` writes it, as OUT.wav or OUT.wt.
+    for (const [button, container] of [[el.saveWav, 'wav'], [el.saveWt, 'wt']]) {
+      button.addEventListener('click', () => {
+        const bytes = kolvane.exportTable(store.get().shown.dump, container);
+        const type = container === 'wav' ? 'audio/wav' : 'application/octet-stream';
+        download(new Blob([bytes], { type }), `${name()}.${container}`);
+      });
+    }
+    for (const button of [el.saveDump, el.savePicture, el.savePng, el.saveWav, el.saveWt]) button.disabled = false;
+  }
+
+  K.generationName = generationName;
+  K.files = files;
+})();

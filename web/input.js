@@ -1,0 +1,169 @@
+// The pointer and the keys: strokes on the picture (brush, line, select
+// wave) and on the wave editor, a click on the waves, and the keys (undo and
+// redo, the arrows through the table, the notes and their octave). Each
+// changes the state; where a pointer is comes from the view it is over.
+'use strict';
+
+(function () {
+  const K = (globalThis.Kolvane ??= {});
+
+  // The computer keyboard's notes, by physical key: semitones above the
+  // octave's C, the A row white and the row above it black, as on a piano.
+  const kNoteKeys = {
+    KeyA: 0, KeyW: 1, KeyS: 2, KeyE: 3, KeyD: 4, KeyF: 5, KeyT: 6, KeyG: 7, KeyY: 8, KeyH: 9,
+    KeyU: 10, KeyJ: 11, KeyK: 12, KeyO: 13, KeyL: 14, KeyP: 15, Semicolon: 16, Quote: 17,
+  };
+  const kMiddleC = 60;
+  const kOctaves = { low: -4, high: 4 };
+
+  // The positions an event stands for: every one the browser coalesced into it.
+  function positions(event) {
+    const coalesced = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    return coalesced.length > 0 ? coalesced : [event];
+  }
+
+  function typingIn(target) {
+    return target instanceof HTMLSelectElement || target instanceof HTMLTextAreaElement ||
+      (target instanceof HTMLInputElement && !['range', 'radio', 'checkbox', 'button', 'file'].includes(target.type));
+  }
+
+  // `canvases`: picture, editor, waves (to listen to); `views`: the picture,
+  // wave and waves views, which say where an event is.
+  function input(canvases, views, store, E) {
+    let stroke = null;
+    const grey = () => 255 - store.get().level;
+
+    function beginStroke(canvas, event, tool) {
+      if (event.pointerType === 'mouse' && event.button !== 0) return null;
+      if (stroke) return null;
+      event.preventDefault();
+      canvas.setPointerCapture(event.pointerId);
+      canvas.focus({ preventScroll: true });
+      stroke = { tool, pointerId: event.pointerId, before: store.step() };
+      return stroke;
+    }
+
+    function endStroke(event) {
+      if (!stroke || event.pointerId !== stroke.pointerId) return;
+      const ended = stroke;
+      stroke = null;
+      if (ended.tool === 'line') {
+        const end = views.picture.pixelAt(event);
+        store.edit((p) => E.drawLine(p, ended.start, end, grey()));
+        store.set({ line: null });
+      }
+      if (ended.tool !== 'select') store.commit(ended.before);
+    }
+
+    // The brush sets every pixel a stroke crosses to the level's grey: the
+    // pixel under each pointer position, and the pixels of the straight line
+    // (E.linePixels) between each two successive positions.
+    function pictureDown(event) {
+      const tool = store.get().tool;
+      if (!beginStroke(canvases.picture, event, tool)) return;
+      const at = views.picture.pixelAt(event);
+      store.select(at.column);
+      stroke.start = at;
+      stroke.last = at;
+      if (tool === 'brush') store.edit((p) => E.drawLine(p, at, at, grey()));
+      if (tool === 'line') store.set({ line: { start: at, end: at } });
+    }
+
+    function pictureMove(event) {
+      if (!stroke || event.pointerId !== stroke.pointerId || stroke.start === undefined) return;
+      if (stroke.tool === 'brush') {
+        store.edit((p) => {
+          let changed = false;
+          for (const position of positions(event)) {
+            const at = views.picture.pixelAt(position);
+            changed = E.drawLine(p, stroke.last, at, grey()) || changed;
+            stroke.last = at;
+          }
+          return changed;
+        });
+      } else if (stroke.tool === 'line') {
+        store.set({ line: { start: stroke.start, end: views.picture.pixelAt(event) } });
+      } else {
+        store.select(views.picture.pixelAt(event).column);
+      }
+    }
+
+    function editorDown(event) {
+      if (!beginStroke(canvases.editor, event, 'values')) return;
+      stroke.start = views.wave.valueAt(event);
+      stroke.last = stroke.start;
+      const column = store.get().selected;
+      store.edit((p) => {
+        E.drawValues(p, column, stroke.last, stroke.last);
+        return true;
+      });
+    }
+
+    function editorMove(event) {
+      if (!stroke || event.pointerId !== stroke.pointerId || stroke.tool !== 'values') return;
+      const column = store.get().selected;
+      store.edit((p) => {
+        for (const position of positions(event)) {
+          const at = views.wave.valueAt(position);
+          E.drawValues(p, column, stroke.last, at);
+          stroke.last = at;
+        }
+        return true;
+      });
+    }
+
+    function keyDown(event) {
+      const command = event.ctrlKey || event.metaKey;
+      if (command && !event.altKey && !typingIn(event.target)) {
+        if (event.code === 'KeyZ') {
+          event.preventDefault();
+          if (event.shiftKey) store.redo();
+          else store.undo();
+        } else if (event.code === 'KeyY') {
+          event.preventDefault();
+          store.redo();
+        }
+        return;
+      }
+      if (command || event.altKey || typingIn(event.target)) return;
+      const controlTakesArrows = event.target instanceof HTMLInputElement;
+      if ((event.code === 'ArrowLeft' || event.code === 'ArrowRight') && !controlTakesArrows) {
+        event.preventDefault();
+        store.select(store.get().selected + (event.code === 'ArrowLeft' ? -1 : 1));
+        return;
+      }
+      if (event.code === 'KeyZ' || event.code === 'KeyX') {
+        const octave = store.get().octave + (event.code === 'KeyZ' ? -1 : 1);
+        store.set({ octave: Math.max(kOctaves.low, Math.min(kOctaves.high, octave)) });
+        return;
+      }
+      const semitones = kNoteKeys[event.code];
+      if (semitones === undefined) return;
+      event.preventDefault();
+      if (!event.repeat) store.noteOn(event.code, kMiddleC + 12 * store.get().octave + semitones);
+    }
+
+    function keyUp(event) {
+      if (kNoteKeys[event.code] !== undefined) store.noteOff(event.code);
+    }
+
+    canvases.picture.addEventListener('pointerdown', pictureDown);
+    canvases.picture.addEventListener('pointermove', pictureMove);
+    canvases.editor.addEventListener('pointerdown', editorDown);
+    canvases.editor.addEventListener('pointermove', editorMove);
+    for (const canvas of [canvases.picture, canvases.editor]) {
+      canvas.addEventListener('pointerup', endStroke);
+      canvas.addEventListener('pointercancel', endStroke);
+    }
+    canvases.waves.addEventListener('click', (event) => {
+      const j = views.waves.waveAt(event);
+      if (j >= 0) store.select(j);
+    });
+    document.addEventListener('keydown', keyDown);
+    document.addEventListener('keyup', keyUp);
+    window.addEventListener('blur', () => store.notesOff());
+  }
+
+  K.input = input;
+  K.kMiddleC = kMiddleC;
+})();

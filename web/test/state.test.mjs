@@ -1,0 +1,89 @@
+// The page's state (web/state.js) under Node.js with the real kolvane.js: it
+// knows no element, so it runs without a page. What each change announces,
+// which changes are steps of the history, and what a step brings back.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import vm from 'node:vm';
+
+import { loadFactory, missingFile, modulePath, needing, same, sourceDir } from './support.mjs';
+
+const missing = missingFile(modulePath);
+
+// A new state, and the list of what each announcement said changed.
+async function fresh() {
+  const kolvane = await loadFactory()();
+  vm.runInThisContext(fs.readFileSync(path.join(sourceDir, 'web/state.js'), 'utf8'));
+  const store = globalThis.Kolvane.createState(kolvane);
+  const heard = [];
+  store.subscribe((s, changed) => heard.push([...changed].sort()));
+  return { kolvane, store, heard };
+}
+
+needing(missing, 'each change is announced once with what changed, the preview made before', async () => {
+  const { kolvane, store, heard } = await fresh();
+  const s = store.get();
+  const { direct, synthesis } = store.sizes.modes;
+  store.select(5);
+  store.select(5);
+  store.select(1000);
+  assert.equal(s.selected, store.sizes.waveCount - 1);
+  store.edit(() => false);
+  let seen = null;
+  store.subscribe((state) => { seen ??= state.shown.dump; });
+  store.edit((p) => { p.fill(0, 0, 100); return true; });
+  same(seen, kolvane.convert(s.picture, synthesis, 1), 'the dump a listener sees');
+  store.change(null, { mode: direct, generation: 2 });
+  same(s.shown.dump, kolvane.convert(s.picture, direct, 2), 'the dump after the settings');
+  store.set({ level: 10, tool: 'line' });
+  assert.deepEqual(heard, [
+    ['selected'], ['selected'], ['picture', 'shown'],
+    ['generation', 'history', 'mode', 'shown', 'unsaved'], ['level', 'tool'],
+  ]);
+  assert.throws(() => store.set({ colour: 1 }), /no field colour/);
+  assert.throws(() => store.set({ history: null }), /no field history/);
+  store.define({ scale: 'linear' });
+  store.set({ scale: 'dB' });
+  assert.deepEqual(heard.at(-1), ['scale']);
+  assert.throws(() => store.define({ mode: 'w' }), /has a field mode already/);
+  store.noteOn('KeyA', 60);
+  store.noteOn('KeyA', 60);
+  store.noteOff('KeyS');
+  store.notesOff();
+  store.notesOff();
+  assert.deepEqual(heard.slice(-2), [['notes'], ['notes']]);
+});
+
+needing(missing, 'a stroke or an Open is one step, and undo brings back its picture, settings and file', async () => {
+  const { store } = await fresh();
+  const s = store.get();
+  const blank = s.picture.slice();
+  const before = store.step();
+  for (let k = 0; k < 3; ++k) store.edit((p) => { p[k] = 0; return true; });
+  assert.equal(store.commit(before), true);
+  assert.equal(store.commit(store.step()), false, 'a stroke that changed nothing');
+  const stroked = s.picture.slice();
+  const opened = new Uint8Array(store.sizes.pictureBytes).fill(7);
+  store.take({
+    picture: opened, mode: store.sizes.modes.direct, generation: 2, name: 'a',
+    fileLabel: 'a.wt (wavetable)', importLine: 'a.wt: 2 frames', saved: true,
+  });
+  assert.equal(s.unsaved, false);
+  assert.equal(s.history.undoStack.length, 2);
+  store.undo();
+  same(s.picture, stroked, 'undo the Open');
+  assert.deepEqual([s.mode, s.generation, s.name, s.fileLabel, s.importLine, s.unsaved],
+    [store.sizes.modes.synthesis, 1, 'untitled', 'untitled', '', true]);
+  store.undo();
+  same(s.picture, blank, 'undo the stroke');
+  store.redo();
+  store.redo();
+  same(s.picture, opened, 'redo the Open');
+  assert.deepEqual([s.mode, s.generation, s.name, s.fileLabel, s.importLine],
+    [store.sizes.modes.direct, 2, 'a', 'a.wt (wavetable)', 'a.wt: 2 frames']);
+  store.undo();
+  store.change((p) => p.fill(1));
+  assert.equal(s.history.canRedo(), false, 'a change forgets what was undone');
+  for (let k = 0; k < 150; ++k) store.change((p) => { p[0] = k; });
+  assert.equal(s.history.undoStack.length, 100, 'the oldest steps forgotten');
+});

@@ -1,0 +1,90 @@
+// The waves panel's drawing: the dump's waves in reading order, each one
+// full period with its zero line, its number and a colour from blue (the
+// first) to red (the last), the selected one framed; and which wave a point
+// on it is. It draws from the state only, again when its width changes.
+'use strict';
+
+(function () {
+  const K = (globalThis.Kolvane ??= {});
+
+  function wavesView(canvas, store) {
+    const { waveCount, periodSamples } = store.sizes;
+    let layout = null;
+
+    function draw(s) {
+      const width = Math.max(240, canvas.clientWidth);
+      const columns = Math.max(4, Math.min(8, Math.floor(width / 72)));
+      const cell = width / columns;
+      const cellHeight = Math.round(cell * 0.72);
+      const rows = Math.ceil(waveCount / columns);
+      const height = rows * cellHeight;
+      const scale = window.devicePixelRatio || 1;
+      if (canvas.width !== Math.round(width * scale) || canvas.height !== Math.round(height * scale)) {
+        canvas.width = Math.round(width * scale);
+        canvas.height = Math.round(height * scale);
+        canvas.style.height = `${height}px`;
+      }
+      layout = { columns, cell, cellHeight };
+      const context = canvas.getContext('2d');
+      context.setTransform(scale, 0, 0, scale, 0, 0);
+      context.fillStyle = '#fff';
+      context.fillRect(0, 0, width, height);
+      if (!s.shown) return;
+      const periods = s.shown.periods;
+      context.font = '10px system-ui, sans-serif';
+      context.textBaseline = 'top';
+      for (let j = 0; j < waveCount; ++j) {
+        const x = (j % columns) * cell;
+        const y = Math.floor(j / columns) * cellHeight;
+        const left = x + 6;
+        const span = cell - 12;
+        const top = y + 14;
+        const half = (cellHeight - 20) / 2;
+        const zero = top + half;
+        context.fillStyle = '#f6f7fa';
+        context.fillRect(x + 2, y + 2, cell - 4, cellHeight - 4);
+        context.strokeStyle = j === s.selected ? '#e0501b' : '#cdd0d8';
+        context.lineWidth = j === s.selected ? 2 : 1;
+        context.strokeRect(x + 2.5, y + 2.5, cell - 5, cellHeight - 5);
+        context.strokeStyle = '#969aa5';
+        context.lineWidth = 1;
+        context.beginPath();
+        context.moveTo(left, Math.round(zero) + 0.5);
+        context.lineTo(left + span, Math.round(zero) + 0.5);
+        context.stroke();
+        context.fillStyle = '#3c4048';
+        context.fillText(String(j), x + 6, y + 4);
+        const red = Math.round((255 * j) / (waveCount - 1));
+        context.strokeStyle = `rgb(${red}, 60, ${255 - red})`;
+        context.lineWidth = 1.5;
+        context.beginPath();
+        for (let i = 0; i < periodSamples; ++i) {
+          const px = left + (span * i) / (periodSamples - 1);
+          const py = zero - periods[j * periodSamples + i] * half;
+          if (i === 0) context.moveTo(px, py);
+          else context.lineTo(px, py);
+        }
+        context.stroke();
+      }
+    }
+
+    store.subscribe((s, changed) => {
+      if (changed.has('shown') || changed.has('selected')) draw(s);
+    });
+    new ResizeObserver(() => draw(store.get())).observe(canvas);
+
+    return {
+      // The wave under an event, or -1.
+      waveAt(event) {
+        if (!layout) return -1;
+        const box = canvas.getBoundingClientRect();
+        const x = event.clientX - box.left - canvas.clientLeft;
+        const y = event.clientY - box.top - canvas.clientTop;
+        const j = Math.floor(y / layout.cellHeight) * layout.columns + Math.floor(x / layout.cell);
+        return j >= 0 && j < waveCount ? j : -1;
+      },
+    };
+  }
+
+  K.wavesView = wavesView;
+})();
