@@ -209,8 +209,9 @@ TEST_F(WavetableTest, ExportedTablesImportBackToThePictureExactly) {
           continue;
         }
         ASSERT_EQ(in.status, 0) << in.err;
-        EXPECT_EQ(in.out,
-                  std::string(table) + ": 61 frames of 2048 samples read, energy kept 100.0%\n");
+        EXPECT_EQ(in.out, std::string(table) +
+                              ": 61 frames of 2048 samples read, energy kept 100.0%, no harmonic "
+                              "changed phase\n");
         EXPECT_TRUE(same_bytes(read_file(dir / "back.pic"), want));
       }
     }
@@ -293,6 +294,7 @@ TEST_F(WavetableTest, TablesOfEveryLayoutImportToTheirWaves) {
   }
   for (int k = 0; k < 200; ++k) stereo.push_back(0.9);
   const auto two_frames = [](int f, double t) { return 0.7 * sine(f + 1, t); };
+  const auto cosine = [](int, double t) { return 0.5 * std::cos(kTwoPi * 2 * t); };
   const auto blend_of_two = [](int j, int i) {
     const double w = j / 60.0;
     return 128 + 128 * 0.7 * ((1 - w) * sine(1, i / 128.0) + w * sine(2, i / 128.0));
@@ -334,7 +336,8 @@ TEST_F(WavetableTest, TablesOfEveryLayoutImportToTheirWaves) {
          const double w = position - f;
          return 128 + 128 * 0.6 * ((1 - w) * sine(f + 1, i / 128.0) + w * sine(f + 2, i / 128.0));
        },
-       "3 frames of 2048 samples read (a partial frame of 100 samples ignored)"},
+       "3 frames of 2048 samples read from channel 1 of 2 (a partial frame of 100 samples "
+       "ignored)"},
       {"clm.wav",
        wav_file(1, 16, 1,
                 frames(61, 256, [](int f, double t) { return (f + 1) / 61.0 * 0.9 * sine(3, t); }),
@@ -347,6 +350,17 @@ TEST_F(WavetableTest, TablesOfEveryLayoutImportToTheirWaves) {
        {"--frame-size", "300", "--level", "keep"},
        blend_of_two,
        "2 frames of 300 samples read"},
+      // A cosine plays as a sine of its size, or read as it is, as sample 0 alone.
+      {"cosine.wt",
+       int16_wt(512, frames(1, 512, cosine), true),
+       {"--level", "keep"},
+       [](int, int i) { return 128 + 64 * sine(2, i / 128.0); },
+       "1 frame of 512 samples read, energy kept 100.0%, 1 harmonic changed phase"},
+      {"cosine.wt",
+       int16_wt(512, frames(1, 512, cosine), true),
+       {"--level", "keep", "--phase", "half"},
+       [](int, int i) { return i == 0 ? 128 + 64 : 128; },
+       "1 frame of 512 samples read, energy kept 0.0%, no harmonic changed phase"},
       {"int16.wt",
        int16_wt(512, frames(2, 512, two_frames), false),
        {"--level", "keep"},
@@ -380,7 +394,7 @@ TEST_F(WavetableTest, ModeWOfASineIsOneDarkPixelThatConvertsBackToIt) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "sine.wt: 1 frame of 2048 samples read, energy kept 100.0%, "
-            "0 harmonics with the sign dropped\n");
+            "no harmonic changed phase, gain +6.0 dB\n");
   const std::string picture = read_file(dir / "sine.pic");
   ASSERT_EQ(picture.size(), 3904u);
   for (std::size_t p = 0; p < picture.size(); ++p) {
@@ -404,7 +418,7 @@ TEST_F(WavetableTest, ModeWOfASineIsOneDarkPixelThatConvertsBackToIt) {
                                         true));
   const RunResult m = kolview({"import", "--mode", "w", "morph.wt", "morph.pic"});
   ASSERT_EQ(m.status, 0) << m.err;
-  EXPECT_NE(m.out.find(", 0 harmonics with the sign dropped"), std::string::npos) << m.out;
+  EXPECT_NE(m.out.find(", no harmonic changed phase"), std::string::npos) << m.out;
   ASSERT_EQ(run(KOLVANEX_PATH, {"w", "morph.pic", "morph.syx"}).status, 0);
   ASSERT_EQ(kolview({"picture", "morph.syx", "back.pic"}).status, 0);
   double largest = 0;  // kolvane w scales the table's largest value to full scale
@@ -564,6 +578,9 @@ TEST_F(WavetableTest, HelpWrongCallsAndFailedWrites) {
       {"import", "--mode", "x", "table.wt", "a.pic"},
       {"import", "--level", "loud", "table.wt", "a.pic"},
       {"import", "--mode", "w", "--level", "keep", "table.wt", "a.pic"},
+      {"import", "--phase", "cosine", "table.wt", "a.pic"},
+      {"import", "--mode", "w", "--phase", "half", "table.wt", "a.pic"},
+      {"import", "--phase", "half", "drawing.png", "a.pic"},
       {"import", "--frame-size", "1", "table.wt", "a.pic"},
       {"import", "--frame-size", "12x", "table.wt", "a.pic"},
       {"import", "table.wt", "a.pic", "--frame-size"},

@@ -35,6 +35,7 @@ bool ends_with(std::string_view text, std::string_view end) {
 struct ImportOptions {
   std::optional<ImportMode> mode;
   std::optional<ImportLevel> level;
+  std::optional<ImportPhase> phase;
   int frame_size = 0;  // 0: not given
   std::vector<const char*> files;
 };
@@ -66,6 +67,10 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
       options.level = ImportLevel::kPeak;
     } else if (name == "--level" && value == "keep") {
       options.level = ImportLevel::kKeep;
+    } else if (name == "--phase" && value == "sine") {
+      options.phase = ImportPhase::kSine;
+    } else if (name == "--phase" && value == "half") {
+      options.phase = ImportPhase::kHalf;
     } else if (name == "--frame-size") {
       long size = 0;
       for (char c : value)
@@ -76,9 +81,10 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
         return false;
       }
       options.frame_size = static_cast<int>(size);
-    } else if (name == "--mode" || name == "--level") {
-      wrong_call(std::string(name) +
-                 (name == "--mode" ? " must be t or w" : " must be peak or keep"));
+    } else if (name == "--mode" || name == "--level" || name == "--phase") {
+      wrong_call(std::string(name) + (name == "--mode"    ? " must be t or w"
+                                      : name == "--level" ? " must be peak or keep"
+                                                          : " must be sine or half"));
       return false;
     } else {
       wrong_call("unknown option " + std::string(name));
@@ -88,6 +94,10 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
   if (options.files.size() != 2) return false;
   if (options.level && options.mode == ImportMode::kSynthesis) {
     wrong_call("--level is for mode t; mode w always scales the largest amplitude to 255");
+    return false;
+  }
+  if (options.phase == ImportPhase::kHalf && options.mode == ImportMode::kSynthesis) {
+    wrong_call("--phase half is for mode t; mode w draws a sine series, always in sine phase");
     return false;
   }
   return true;
@@ -130,15 +140,17 @@ int import_command(std::span<char* const> arguments) {
   constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() >= sizeof kPngSignature &&
       std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
-    if (options.mode || options.level || options.frame_size != 0) {
+    if (options.mode || options.level || options.phase || options.frame_size != 0) {
       return wrong_call(std::string(path) +
-                        " is a drawing: --mode, --level and --frame-size are for wavetables");
+                        " is a drawing: --mode, --level, --phase and --frame-size are for "
+                        "wavetables");
     }
     return import_image(path, bytes, out_path);
   }
 
   Frames frames;
   std::size_t partial = 0;
+  int channels = 1;
   if ((bytes.size() >= 4 && std::memcmp(bytes.data(), "vawt", 4) == 0) || ends_with(path, ".wt")) {
     if (options.frame_size != 0) {
       return wrong_call(
@@ -161,14 +173,16 @@ int import_command(std::span<char* const> arguments) {
     sound.samples.resize(layout.frames * layout.frame_size);
     frames.samples = std::move(sound.samples);
     partial = layout.partial;
+    channels = sound.channels;
   }
 
   const ImportMode mode = options.mode.value_or(ImportMode::kDirect);
-  const TableImport result = import_table(frames, mode, options.level.value_or(ImportLevel::kPeak));
+  const TableImport result = import_table(frames, mode, options.level.value_or(ImportLevel::kPeak),
+                                          options.phase.value_or(ImportPhase::kSine));
   if (!result.ok) return fail(std::string(path) + ": " + result.fault);
   const int status = write_picture(result.picture, out_path);
   if (status != kDone) return status;
-  const std::string report = import_report(path, frames, partial, mode, result);
+  const std::string report = import_report(path, frames, partial, channels, result);
   std::printf("%s\n", report.c_str());
   return std::fflush(stdout) == 0 ? kDone : fail("cannot write the report");
 }

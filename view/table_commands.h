@@ -1,14 +1,14 @@
 // kolview's wavetable commands:
 //
-//   kolview import [--mode t|w] [--level peak|keep] [--frame-size N] TABLE OUT.pic
+//   kolview import [--mode t|w] [--level peak|keep] [--phase sine|half] [--frame-size N]
+//                  TABLE OUT.pic
 //   kolview import DRAWING.png OUT.pic
 //   kolview export DUMP OUT.wav | OUT.wt
 //
 // import recognises its input by its first bytes: a PNG drawing, a `.wt`
 // file (or any file named *.wt), else a sound file for libsndfile (a WAV
 // wavetable, or a single cycle; a build without libsndfile refuses it). It prints one line on
-// standard output: for a table the frames read, their size, the share of energy kept (and in mode w
-// the harmonics whose sign was dropped); for a drawing its size. Outputs are
+// standard output: for a table import_report's line; for a drawing its size. Outputs are
 // complete or absent (output_file.h). Exit status as kolview's: 0 done, 1 a
 // file that cannot be read or written or is not a wavetable, 2 usage.
 #pragma once

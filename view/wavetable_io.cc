@@ -110,6 +110,7 @@ SoundReading read_sound(std::span<const std::uint8_t> bytes) {
     reading.fault = sf_strerror(nullptr);
     return reading;
   }
+  reading.channels = info.channels;
   const WavChunks chunks = read_wav_chunks(bytes);
   reading.declared = chunks.ok ? chunks.declared : 0;
   constexpr sf_count_t kBlock = 4096;

@@ -22,6 +22,7 @@ struct SoundReading {
   bool ok = false;
   std::string fault;           // why libsndfile could not read it, when !ok
   std::vector<float> samples;  // the first channel
+  int channels = 0;            // how many the file has
   int declared = 0;  // the `clm ` chunk's frame size; 0 no chunk, -1 one that declares none
 };
 

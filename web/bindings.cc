@@ -53,6 +53,8 @@ struct Session {
   view::RgbaImage image;                 // in: a decoded image
   view::WavChunks chunks;                // the last WAV's chunks
   WavePicture imported;                  // the picture of the last table or image
+  bool import_warns = false;             // the last table's report is a warning
+  std::vector<float> cycle;              // in: a source's frames; out: one wave's source cycle
   std::vector<std::uint8_t> exported;    // the last exported table's file
 };
 
@@ -68,27 +70,31 @@ std::optional<kolvane::view::ImportMode> import_mode(int mode) {
   return std::nullopt;
 }
 
-// Imports `frames` (with `partial` samples ignored after them) in the mode
-// letter `mode` at `level` (0 peak, 1 keep) as `kolview import` does: the
-// picture at kolvane_imported() and its report for the name in the name
-// buffer, or the fault; true on success.
-bool import_frames(Session* s, const kolvane::view::Frames& frames, std::size_t partial, int mode,
-                   int level) {
+// Imports `frames` (with `partial` samples ignored after them, the first of
+// `channels`) in the mode letter `mode` at `level` (0 peak, 1 keep) with
+// `phase` (0 sine, 1 half) as `kolview import` does: the picture at
+// kolvane_imported() and its report for the name in the name buffer, or the
+// fault; true on success.
+bool import_frames(Session* s, const kolvane::view::Frames& frames, std::size_t partial,
+                   int channels, int mode, int level, int phase) {
   const std::optional<kolvane::view::ImportMode> m = import_mode(mode);
-  if (!m || (level != 0 && level != 1)) {
-    s->text = "the mode must be t or w and the level peak or keep";
+  if (!m || (level != 0 && level != 1) || (phase != 0 && phase != 1) ||
+      (phase == 1 && *m == kolvane::view::ImportMode::kSynthesis)) {
+    s->text = "the mode must be t or w, the level peak or keep and the phase sine or half (t only)";
     return false;
   }
   const kolvane::view::TableImport result = kolvane::view::import_table(
       frames, *m,
-      level == 1 ? kolvane::view::ImportLevel::kKeep : kolvane::view::ImportLevel::kPeak);
+      level == 1 ? kolvane::view::ImportLevel::kKeep : kolvane::view::ImportLevel::kPeak,
+      phase == 1 ? kolvane::view::ImportPhase::kHalf : kolvane::view::ImportPhase::kSine);
   if (!result.ok) {
     s->text = result.fault;
     return false;
   }
   s->imported = result.picture;
+  s->import_warns = result.energy_kept < kolvane::view::kEnoughEnergy;
   s->name.back() = '\0';
-  s->text = kolvane::view::import_report(s->name.data(), frames, partial, *m, result);
+  s->text = kolvane::view::import_report(s->name.data(), frames, partial, channels, result);
   return true;
 }
 
@@ -231,15 +237,55 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* kolvane_table_buffer(Session* s, int size) {
 }
 
 // Imports the table buffer as a `.wt` file, in the mode letter `mode` ('t' or
-// 'w') at `level` (0 peak, 1 keep): 1 and the picture at kolvane_imported()
-// with `kolview import`'s report in kolvane_text(), else 0 and its reason.
-EMSCRIPTEN_KEEPALIVE int kolvane_import_wt(Session* s, int mode, int level) {
+// 'w') at `level` (0 peak, 1 keep) with `phase` (0 sine, 1 half, mode t
+// only): 1 and the picture at kolvane_imported() with `kolview import`'s
+// report in kolvane_text(), else 0 and its reason.
+EMSCRIPTEN_KEEPALIVE int kolvane_import_wt(Session* s, int mode, int level, int phase) {
   kolvane::view::WtReading wt = kolvane::view::read_wt(s->table);
   if (!wt.ok) {
     s->text = wt.fault;
     return 0;
   }
-  return import_frames(s, wt.frames, 0, mode, level) ? 1 : 0;
+  return import_frames(s, wt.frames, 0, 1, mode, level, phase) ? 1 : 0;
+}
+
+// Whether the last import's report is a warning: it keeps less than
+// kEnoughEnergy of the source's energy.
+EMSCRIPTEN_KEEPALIVE int kolvane_import_warns(Session* s) { return s->import_warns ? 1 : 0; }
+
+// The first frame of wave `wave` (0..60) of a table of `count` frames: the
+// caller puts it (and the next, when there is one) at kolvane_cycle_buffer().
+EMSCRIPTEN_KEEPALIVE int kolvane_wave_frame(int count, int wave) {
+  if (count < 1 || wave < 0 || wave >= kolvane::kWaveCount) return 0;
+  return static_cast<int>(
+      kolvane::view::wave_position(wave, static_cast<std::size_t>(count)).frame);
+}
+
+// Room for `samples` samples of a source's frames, or null when the session
+// takes no sound that long (more than kMaxSamples).
+EMSCRIPTEN_KEEPALIVE float* kolvane_cycle_buffer(Session* s, int samples) {
+  if (samples < 0 || static_cast<std::size_t>(samples) > kolvane::web::kMaxSamples) return nullptr;
+  s->cycle.resize(static_cast<std::size_t>(samples));
+  return s->cycle.data();
+}
+
+// With the cycle buffer holding frames kolvane_wave_frame(count, wave) on of
+// a table of `count` frames of `frame_size` samples (two of them, or one
+// where the table ends): the source cycle of wave `wave` (source_cycle), in
+// place at the start of the buffer. 0 when the buffer does not hold them.
+EMSCRIPTEN_KEEPALIVE int kolvane_source_cycle(Session* s, int count, int frame_size, int wave) {
+  if (count < 1 || frame_size < 1 || wave < 0 || wave >= kolvane::kWaveCount) return 0;
+  const std::size_t first =
+      kolvane::view::wave_position(wave, static_cast<std::size_t>(count)).frame;
+  const std::size_t held = std::min<std::size_t>(2, static_cast<std::size_t>(count) - first);
+  if (s->cycle.size() != held * static_cast<std::size_t>(frame_size)) return 0;
+  const kolvane::view::WavePosition p =
+      kolvane::view::wave_position(wave, static_cast<std::size_t>(count));
+  const std::span<float> cycle(s->cycle);
+  const auto size = static_cast<std::size_t>(frame_size);
+  kolvane::view::blend_cycles(cycle.first(size), cycle.subspan(held == 2 ? size : 0, size),
+                              p.weight, cycle.first(size));
+  return 1;
 }
 
 // Reads the chunks of the table buffer as a RIFF WAVE file: 1 and what they
@@ -268,9 +314,10 @@ namespace {
 
 // Divides the samples buffer into frames as `kolview import` does a WAV's
 // (wav_frames: of `option` samples when not 0, else as `declared` says; the
-// page's control named in the faults), then imports them as import_frames
-// does. The samples buffer is used up.
-bool import_samples(Session* s, int option, int declared, int mode, int level) {
+// page's control named in the faults), then imports them, the first of
+// `channels`, as import_frames does. The samples buffer is used up.
+bool import_samples(Session* s, int option, int declared, int channels, int mode, int level,
+                    int phase) {
   const kolvane::view::FrameLayout layout =
       kolvane::view::wav_frames(s->samples.size(), option, declared, "a Frame size");
   if (!layout.ok) {
@@ -281,7 +328,7 @@ bool import_samples(Session* s, int option, int declared, int mode, int level) {
   frames.frame_size = layout.frame_size;
   frames.samples = std::move(s->samples);
   frames.samples.resize(layout.frames * static_cast<std::size_t>(layout.frame_size));
-  const bool ok = import_frames(s, frames, layout.partial, mode, level);
+  const bool ok = import_frames(s, frames, layout.partial, channels, mode, level, phase);
   s->samples = std::move(frames.samples);
   return ok;
 }
@@ -290,12 +337,12 @@ bool import_samples(Session* s, int option, int declared, int mode, int level) {
 
 extern "C" {
 
-// Imports the samples buffer, the first channel of a WAV whose `clm ` chunk
-// declares `declared` (as kolvane_wav_declared() gives it), in frames of
-// `option` samples when not 0, as kolvane_import_wt does.
-EMSCRIPTEN_KEEPALIVE int kolvane_import_samples(Session* s, int option, int declared, int mode,
-                                                int level) {
-  return import_samples(s, option, declared, mode, level) ? 1 : 0;
+// Imports the samples buffer, the first of `channels` channels of a WAV whose
+// `clm ` chunk declares `declared` (as kolvane_wav_declared() gives it), in
+// frames of `option` samples when not 0, as kolvane_import_wt does.
+EMSCRIPTEN_KEEPALIVE int kolvane_import_samples(Session* s, int option, int declared, int channels,
+                                                int mode, int level, int phase) {
+  return import_samples(s, option, declared, channels, mode, level, phase) ? 1 : 0;
 }
 
 // Decodes the table buffer as a WAV the way `kolview import` reads it
@@ -303,7 +350,8 @@ EMSCRIPTEN_KEEPALIVE int kolvane_import_samples(Session* s, int option, int decl
 // with the frame size its `clm ` chunk declares: 1 and the picture, else 0 and
 // the reason; -1 when its samples are in an encoding decode_wav does not
 // decode, with what it is in kolvane_text() and the chunks at kolvane_wav_*().
-EMSCRIPTEN_KEEPALIVE int kolvane_import_wav(Session* s, int option, int mode, int level) {
+EMSCRIPTEN_KEEPALIVE int kolvane_import_wav(Session* s, int option, int mode, int level,
+                                            int phase) {
   kolvane::view::WavSamples wav = kolvane::view::decode_wav(s->table, kolvane::web::kMaxSamples);
   s->chunks = wav.chunks;
   if (!wav.ok) {
@@ -311,7 +359,8 @@ EMSCRIPTEN_KEEPALIVE int kolvane_import_wav(Session* s, int option, int mode, in
     return wav.other_encoding ? -1 : 0;
   }
   s->samples = std::move(wav.samples);
-  return import_samples(s, option, s->chunks.declared, mode, level) ? 1 : 0;
+  return import_samples(s, option, s->chunks.declared, s->chunks.channels, mode, level, phase) ? 1
+                                                                                               : 0;
 }
 
 // Where the caller puts a decoded image of `width` x `height` pixels (8-bit

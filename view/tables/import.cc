@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <span>
+#include <vector>
 
 #include "view/tables/band_limit.h"
 
@@ -14,43 +15,81 @@ namespace kolvane::view {
 
 namespace {
 
+constexpr int kPlayed = kSamplesPerWave - 1;  // harmonics 1..63 are the sine series
+
 using Period = std::array<double, kPeriodSamples>;
 
-// The harmonics of frame f, remembering the last two asked for: consecutive
-// waves share their frames.
-class FrameAnalyses {
- public:
-  explicit FrameAnalyses(const Frames& frames) : frames_(frames) {}
-  const Harmonics& of(std::size_t f) {
-    for (Slot& slot : slots_) {
-      if (slot.frame == f) return slot.harmonics;
-    }
-    Slot& slot = slots_[next_];
-    next_ = 1 - next_;
-    const auto size = static_cast<std::size_t>(frames_.frame_size);
-    slot.frame = f;
-    slot.harmonics = analyze_cycle(std::span(frames_.samples).subspan(f * size, size));
-    return slot.harmonics;
-  }
+double magnitude(const Harmonics& h, int k) { return std::hypot(h.c[k], h.s[k]); }
 
- private:
-  struct Slot {
-    std::size_t frame = static_cast<std::size_t>(-1);
-    Harmonics harmonics;
-  };
-  const Frames& frames_;
-  std::array<Slot, 2> slots_{};
-  int next_ = 0;
+// The energy a sample of harmonic k of magnitude m holds: m^2 for the offset
+// and the Nyquist harmonic (a cosine of +-1 at every sample), m^2 / 2 for a sinusoid.
+double energy(int k, double m) { return k == 0 || k == kHighestHarmonic ? m * m : m * m / 2; }
+
+// Sets `y` to the harmonics of a period of kPeriodSamples samples that is x0 at
+// sample 0 and 0 elsewhere.
+void set_sample_zero(Harmonics& y, double x0) {
+  y.c.fill(2 * x0 / kPeriodSamples);
+  y.c[0] = x0 / kPeriodSamples;
+  y.c[kHighestHarmonic] = x0 / kPeriodSamples;
+}
+
+// How the waves of one table are played.
+struct Playing {
+  ImportMode mode;
+  ImportPhase phase;
+  // Harmonics of at most this magnitude are the rounding of float samples
+  // (2^-23 of the table's largest sample), and play as silence.
+  double noise;
+  // A sine part of at most this size, 1/4096 of the table's largest
+  // harmonic (a sixteenth of a step of 8-bit samples at most), counts as 0,
+  // so that a table in cosine phase plays with positive sines throughout.
+  double zero_sine;
 };
 
-// The share of a period's energy the instrument plays as it is (see import.h).
-double kept_energy(const Period& x, ImportMode mode) {
-  double kept = mode == ImportMode::kDirect ? x[0] * x[0] : 0.0;
-  for (int k = 1; k < kSamplesPerWave; ++k) {
-    const double odd = x[k] - x[kPeriodSamples - k];
-    kept += odd * odd / 2;
+// The harmonics of the period the instrument plays for a wave of harmonics
+// `x`, in the picture's scale before any gain (see import.h).
+Harmonics played(const Harmonics& source, const Playing& how) {
+  Harmonics x = source;
+  for (int k = 0; k <= kHighestHarmonic; ++k) {
+    if (magnitude(x, k) <= how.noise) x.c[k] = x.s[k] = 0;
   }
-  return kept;
+  const ImportMode mode = how.mode;
+  Harmonics y;
+  if (mode == ImportMode::kDirect && how.phase == ImportPhase::kHalf) {
+    // Sample 0 of the period is the sum of its cosine parts; samples 1..63
+    // are its odd part, the sine series.
+    double x0 = 0;
+    for (double c : x.c) x0 += c;
+    set_sample_zero(y, x0);
+    for (int k = 1; k <= kPlayed; ++k) y.s[k] = x.s[k];
+    return y;
+  }
+  double shared = 0;
+  if (mode == ImportMode::kDirect) {
+    double mean = 0;
+    double smallest = magnitude(x, 1);
+    for (int k = 1; k <= kPlayed; ++k) {
+      mean += x.c[k];
+      smallest = std::min(smallest, magnitude(x, k));
+    }
+    shared = std::clamp(mean / kPlayed, -smallest, smallest);
+    set_sample_zero(y, kPeriodSamples / 2.0 * shared);
+  }
+  for (int k = 1; k <= kPlayed; ++k) {
+    const double m = magnitude(x, k);
+    const double sine = std::sqrt(std::max(0.0, (m - shared) * (m + shared)));
+    y.s[k] = mode == ImportMode::kDirect && x.s[k] < -how.zero_sine ? -sine : sine;
+  }
+  return y;
+}
+
+// How far harmonic k of `x` is moved by playing it in the phase of `y`
+// (all of it when y has none of it).
+double phase_move(const Harmonics& x, const Harmonics& y, int k) {
+  const double m = magnitude(x, k);
+  const double n = magnitude(y, k);
+  if (n == 0) return m;
+  return std::hypot(x.c[k] - m * y.c[k] / n, x.s[k] - m * y.s[k] / n);
 }
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
@@ -67,27 +106,61 @@ std::string percent(double share) {
   return text;
 }
 
+// "+42.1 dB", "-3.5 dB", "+0.0 dB".
+std::string decibels(double gain) {
+  double db = std::round(200 * std::log10(gain)) / 10;
+  if (db == 0) db = 0;  // no "-0.0"
+  char text[24];
+  (void)std::snprintf(text, sizeof text, "%+.1f dB", db);
+  return text;
+}
+
 std::string plural(std::size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
 }  // namespace
 
+WavePosition wave_position(int j, std::size_t count) {
+  // Position j (count - 1) / 60, as a whole frame and a remainder in sixtieths.
+  const std::size_t at = static_cast<std::size_t>(j) * (count - 1);
+  constexpr std::size_t kSteps = kWaveCount - 1;
+  return {at / kSteps, static_cast<double>(at % kSteps) / kSteps};
+}
+
+void blend_cycles(std::span<const float> a, std::span<const float> b, double weight,
+                  std::span<float> out) {
+  for (std::size_t m = 0; m < out.size(); ++m) {
+    out[m] = weight == 0 ? a[m] : static_cast<float>((1 - weight) * a[m] + weight * b[m]);
+  }
+}
+
+void source_cycle(const Frames& frames, int j, std::span<float> out) {
+  const WavePosition p = wave_position(j, frames.count());
+  const auto size = static_cast<std::size_t>(frames.frame_size);
+  const std::span<const float> samples(frames.samples);
+  const std::span<const float> a = samples.subspan(p.frame * size, size);
+  blend_cycles(a, p.weight == 0 ? a : samples.subspan((p.frame + 1) * size, size), p.weight, out);
+}
+
 std::string import_report(std::string_view name, const Frames& frames, std::size_t partial,
-                          ImportMode mode, const TableImport& result) {
+                          int channels, const TableImport& result) {
   std::string report = std::string(name) + ": " + plural(frames.count(), "frame") + " of " +
                        plural(static_cast<std::size_t>(frames.frame_size), "sample") + " read";
+  if (channels > 1) report += " from channel 1 of " + std::to_string(channels);
   if (partial != 0) report += " (a partial frame of " + plural(partial, "sample") + " ignored)";
   report += ", energy kept " + percent(result.energy_kept);
-  if (mode == ImportMode::kSynthesis) {
-    report += ", " + plural(static_cast<std::size_t>(result.signs_dropped), "harmonic") +
-              " with the sign dropped";
-  }
+  report += result.phase_changes == 0
+                ? std::string(", no harmonic changed phase")
+                : ", " + plural(static_cast<std::size_t>(result.phase_changes), "harmonic") +
+                      " changed phase";
+  if (result.scaled) report += ", gain " + decibels(result.gain);
   if (result.silent) report += ", a silent table";
   return report;
 }
 
-TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel level) {
+TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel level,
+                         ImportPhase phase) {
   TableImport out;
   const auto bad = std::find_if(frames.samples.begin(), frames.samples.end(),
                                 [](float s) { return !std::isfinite(s); });
@@ -97,59 +170,90 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
     return out;
   }
   out.ok = true;
+  if (mode == ImportMode::kSynthesis) phase = ImportPhase::kSine;
+  float peak_sample = 0;
+  for (float s : frames.samples) peak_sample = std::max(peak_sample, std::abs(s));
 
-  std::array<Harmonics, kWaveCount> harmonics;
-  std::array<Period, kWaveCount> periods{};
-  FrameAnalyses analyses(frames);
-  const std::size_t last = frames.count() - 1;
+  // The frames the waves are made of, in order, each analysed once.
+  const std::size_t count = frames.count();
+  const auto size = static_cast<std::size_t>(frames.frame_size);
+  std::vector<std::size_t> used;
+  for (int j = 0; j < kWaveCount; ++j) {
+    const WavePosition p = wave_position(j, count);
+    for (std::size_t f = p.frame; f <= p.frame + (p.weight > 0 ? 1 : 0); ++f) {
+      if (used.empty() || used.back() < f) used.push_back(f);
+    }
+  }
+  std::vector<Harmonics> analyses(used.size());
+  for (std::size_t u = 0; u < used.size(); ++u) {
+    analyses[u] = analyze_cycle(std::span(frames.samples).subspan(used[u] * size, size));
+  }
+  const auto analysis_of = [&](std::size_t f) -> const Harmonics& {
+    return analyses[static_cast<std::size_t>(std::lower_bound(used.begin(), used.end(), f) -
+                                             used.begin())];
+  };
+  double largest = 0;
+  for (const Harmonics& x : analyses) {
+    for (int k = 1; k <= kPlayed; ++k) largest = std::max(largest, magnitude(x, k));
+  }
+  const Playing how{mode, phase, std::ldexp(peak_sample, -23), std::ldexp(largest, -12)};
+
+  // Each wave's 64 values as the picture holds them before any gain: in mode
+  // t its samples, in mode w the amplitudes of harmonics 1..64.
+  std::array<std::array<double, kSamplesPerWave>, kWaveCount> values{};
   double kept = 0;
   double total = 0;
   for (int j = 0; j < kWaveCount; ++j) {
-    // Position j * last / 60, as a whole frame and a remainder in sixtieths.
-    const std::size_t at = j * last;
-    const std::size_t frame = at / (kWaveCount - 1);
-    const std::size_t sixtieths = at % (kWaveCount - 1);
-    harmonics[j] = analyses.of(frame);
-    if (sixtieths != 0) {
-      harmonics[j] = blend(harmonics[j], analyses.of(frame + 1),
-                           static_cast<double>(sixtieths) / (kWaveCount - 1));
+    const WavePosition p = wave_position(j, count);
+    const Harmonics x = p.weight == 0
+                            ? analysis_of(p.frame)
+                            : blend(analysis_of(p.frame), analysis_of(p.frame + 1), p.weight);
+    const Harmonics y = played(x, how);
+    for (int k = 0; k <= kHighestHarmonic; ++k) {
+      const double m = magnitude(x, k);
+      total += energy(k, m);
+      kept += energy(k, std::min(m, magnitude(y, k)));
     }
-    synthesize_cycle(harmonics[j], periods[j]);
-    kept += kept_energy(periods[j], mode);
-    for (double x : periods[j]) total += x * x;
+    if (mode == ImportMode::kDirect) {
+      Period period;
+      synthesize_cycle(y, period);
+      std::copy_n(period.begin(), kSamplesPerWave, values[j].begin());
+    } else {
+      // Harmonic 64 is zero at every sample of the period and stays white.
+      for (int k = 1; k <= kPlayed; ++k) values[j][k - 1] = y.s[k];
+    }
   }
   out.energy_kept = total > 0 ? std::min(1.0, kept / total) : 1.0;
 
-  if (mode == ImportMode::kDirect) {
-    double peak = 0;
-    for (const Period& p : periods) {
-      for (int i = 0; i < kSamplesPerWave; ++i) peak = std::max(peak, std::abs(p[i]));
+  for (const Harmonics& x : analyses) {
+    const Harmonics y = played(x, how);
+    for (int k = 1; k <= kPlayed; ++k) {
+      if (phase_move(x, y, k) > std::max(largest / 510, how.noise)) ++out.phase_changes;
     }
-    out.silent = peak == 0;
-    const double gain = level == ImportLevel::kPeak && peak > 0 ? 1 / peak : 1.0;
+  }
+
+  double peak = 0;
+  for (const auto& wave : values) {
+    for (double v : wave) peak = std::max(peak, std::abs(v));
+  }
+  out.silent = peak == 0;
+  out.scaled = !out.silent && (mode == ImportMode::kSynthesis || level == ImportLevel::kPeak);
+  out.gain = out.scaled ? 1 / peak : 1.0;
+
+  if (mode == ImportMode::kDirect) {
     WaveSamples samples;
     for (int j = 0; j < kWaveCount; ++j) {
       for (int i = 0; i < kSamplesPerWave; ++i) {
-        samples.wave[j][i] = to_byte(std::nearbyint(128 + 128 * gain * periods[j][i]));
+        samples.wave[j][i] = to_byte(std::nearbyint(128 + 128 * out.gain * values[j][i]));
       }
     }
     out.picture = picture_of(samples);
     return out;
   }
-
-  // Harmonic 64 is zero at every sample of the period and stays white.
-  double largest = 0;
-  for (const Harmonics& h : harmonics) {
-    for (int k = 1; k < kHighestHarmonic; ++k) largest = std::max(largest, std::abs(h.s[k]));
-  }
-  out.silent = largest == 0;
   out.picture.bytes.fill(255);
-  if (out.silent) return out;
   for (int j = 0; j < kWaveCount; ++j) {
-    for (int k = 1; k < kHighestHarmonic; ++k) {
-      const double s = harmonics[j].s[k];
-      const std::uint8_t amplitude = to_byte(std::nearbyint(255 * std::abs(s) / largest));
-      if (s < 0 && amplitude > 0) ++out.signs_dropped;
+    for (int k = 1; k <= kPlayed; ++k) {
+      const std::uint8_t amplitude = to_byte(std::nearbyint(255 * out.gain * values[j][k - 1]));
       set_pixel(out.picture, kSamplesPerWave - k, j, static_cast<std::uint8_t>(255 - amplitude));
     }
   }

@@ -3,24 +3,39 @@
 //
 // A table of K frames becomes 61 waves: wave j sits at frame position
 // j (K - 1) / 60, blended linearly between the two nearest frames (K = 1 gives
-// 61 copies, K = 61 the frames as they are). Each wave's cycle is resampled
-// without aliasing to the instrument's period of 128 samples (band_limit.h),
-// whose samples 0..63 are the wave. The instrument plays the second half as
-// the mirror of the first through sample 64 (x[64] = 0, x[64 + k] = -x[64 - k]),
-// so only part of a source's energy is played as the source has it; the rest
-// is reported as lost:
+// 61 copies, K = 61 the frames as they are). Each wave's cycle is taken apart
+// into its harmonics 0..64 (band_limit.h). The instrument plays a wave as the
+// first half of a 128-sample period whose second half mirrors the first
+// through sample 64 (x[64] = 0, x[64 + k] = -x[64 - k]): a sine series of
+// harmonics 1..63 and, in mode t, sample 0 on its own. Such a period can have
+// any magnitude spectrum but not any phases, so by default (ImportPhase::kSine)
+// each harmonic k = 1..63 of a wave keeps its magnitude m = sqrt(c^2 + s^2)
+// and is played in sine phase, with the sign of its sine part s (positive
+// where s is 0):
 //
-// - mode t (direct): the picture holds the samples. Kept is sample 0 and the
-//   part of the period that is odd about sample 64, (x[k] - x[128 - k]) / 2 and
-//   its mirror, for k = 1..63: the projection on the periods the instrument
-//   can play.
-// - mode w (synthesis): the picture holds the amplitudes of the sine series
-//   of harmonics 1..64, so what is kept is the odd part alone (sample 0 of a
-//   sine series is always 0).
+// - mode w (synthesis): the picture holds the amplitudes of the sine series,
+//   m itself, which cannot be negative.
+// - mode t (direct): the picture holds the samples of the sine series of
+//   amplitudes +-m. A source that is itself an instrument's period (as
+//   `kolview export` writes them) has a cosine part that every harmonic
+//   shares, the one its sample 0 makes, a = x[0] / 64: that shared part, the
+//   mean of the cosine parts of harmonics 1..63 but never more than the
+//   smallest magnitude, stays sample 0 (64 a), and each harmonic's sine part
+//   becomes +-sqrt(m^2 - a^2), so the magnitudes are kept either way and such
+//   a table imports as it is. For almost every other table some harmonic is
+//   missing, the smallest magnitude is 0, and so is sample 0.
+//
+// ImportPhase::kHalf (mode t only) reads the source's first half-period as it
+// is instead: samples 0..63 of its period at 128 samples, which keeps the
+// waveform's shape where the source is a sine series and drops each
+// harmonic's cosine part (but for what sample 0 holds of them).
+//
+// Harmonic 0 (the offset) and 64 play only in mode t, as parts of sample 0.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,35 +51,75 @@ enum class ImportMode { kDirect, kSynthesis };
 // way a sample s becomes 128 + 128 s rounded to the nearest byte, clamped to
 // 0..255.
 enum class ImportLevel { kPeak, kKeep };
+// How a wave's harmonics are played (see above): kSine keeps each one's
+// magnitude, kHalf (mode t only) the source's first half-period as it is.
+enum class ImportPhase { kSine, kHalf };
+
+// Below this share of the source's energy kept, the page shows the report
+// as a warning: the table will not sound like its source.
+inline constexpr double kEnoughEnergy = 0.9;
 
 struct TableImport {
   bool ok = false;
-  std::string fault;         // when !ok: the frames hold a sample that is not a finite number
-  WavePicture picture;       // the picture kolvane reads in the chosen mode
-  double energy_kept = 1.0;  // 0..1 of the 61 periods' energy (1 for a silent table)
-  int signs_dropped = 0;     // mode w: drawn harmonics whose amplitude was negative
-  bool silent = false;       // nothing to scale: the silent picture
+  std::string fault;    // when !ok: the frames hold a sample that is not a finite number
+  WavePicture picture;  // the picture kolvane reads in the chosen mode
+  // 0..1: the share of the 61 waves' energy that the instrument plays at the
+  // source's level, harmonic by harmonic: for each of harmonics 0..64 the
+  // energy of the smaller of its magnitude in the source's wave and in the
+  // period played, over the source's energy (1 for a silent table).
+  double energy_kept = 1.0;
+  // The harmonics 1..63 of the frames the waves are made of that the
+  // instrument plays in another phase than the source's: those whose played
+  // phase moves them (or whose loss takes them) more than half a grey level,
+  // 1/510 of the table's largest magnitude, from where they are.
+  int phase_changes = 0;
+  bool scaled = false;  // a gain was applied: mode t at kPeak, and mode w
+  double gain = 1.0;    // the factor applied: mode t 1 / the largest sample,
+                        // mode w 1 / the largest amplitude (1 becomes 255)
+  bool silent = false;  // nothing to scale: the silent picture
 };
 
-// The picture of the table `frames` (at least one frame) in `mode`.
+// Where wave j of a table of `count` frames (at least 1) sits: frame `frame`,
+// blended with frame + 1 by `weight` (0 <= weight < 1; 0 when j (count - 1)
+// is a multiple of 60).
+struct WavePosition {
+  std::size_t frame = 0;
+  double weight = 0;
+};
+WavePosition wave_position(int j, std::size_t count);
+
+// (1 - weight) a + weight b, sample by sample, into `out` (all three of one
+// size; out may be a; b is not read when weight is 0): the cycle whose
+// harmonics are the blend of theirs.
+void blend_cycles(std::span<const float> a, std::span<const float> b, double weight,
+                  std::span<float> out);
+
+// The source's cycle of wave j, at the frames' own size (out.size() ==
+// frames.frame_size): its frames at wave_position blended by blend_cycles, as
+// the import blends their harmonics.
+void source_cycle(const Frames& frames, int j, std::span<float> out);
+
+// The picture of the table `frames` (at least one frame) in `mode`, played as
+// `phase` says (kHalf is for mode t; mode w takes it as kSine).
 //
 // Mode t: pixel (row 63 - i, column j) = 255 - the byte of sample i of wave j,
 // the picture that `kolvane t` converts to exactly those bytes; a silent
 // table gives bytes of 128.
-// Mode w: pixel (row 64 - h, column j) = 255 - A, A = the magnitude of the
-// sine amplitude of harmonic h of wave j, scaled by one factor for the table
-// so that the largest becomes 255, and rounded. A negative amplitude keeps
-// its magnitude and is counted in signs_dropped; a silent table is white.
-TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel level);
+// Mode w: pixel (row 64 - h, column j) = 255 - A, A = the magnitude of
+// harmonic h of wave j, scaled by one factor for the table so that the
+// largest becomes 255, and rounded; a silent table is white.
+TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel level,
+                         ImportPhase phase);
 
-// The one line `kolview import` prints for `result`, the import in `mode` of
-// the table `frames` read from the file `name`, where `partial` samples after
-// the last whole frame were ignored: the frames read and their size, the
-// share of energy kept (in tenths of a percent, never rounded up to 100%), in
-// mode w the harmonics whose sign was dropped, and whether the table was
-// silent. No newline at the end.
+// The one line `kolview import` prints for `result`, the import of the table
+// `frames` read from the file `name` (from its first of `channels` channels),
+// where `partial` samples after the last whole frame were ignored: the frames
+// read and their size, the channel when there are several, the share of
+// energy kept (in tenths of a percent, never rounded up to 100%), the
+// harmonics that changed phase, the gain applied in dB, and whether the table
+// was silent. No newline at the end.
 std::string import_report(std::string_view name, const Frames& frames, std::size_t partial,
-                          ImportMode mode, const TableImport& result);
+                          int channels, const TableImport& result);
 
 // A decoded image: 8-bit sRGB values with straight alpha, 4 bytes a pixel, row after row.
 struct RgbaImage {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <numbers>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace kolvane::view {
 namespace {
@@ -31,9 +35,40 @@ int pixel(const WavePicture& p, int row, int column) {
 // Sample i of wave j in mode t (the byte kolvane t sends).
 int sample(const WavePicture& p, int j, int i) { return 255 - pixel(p, 63 - i, j); }
 
+// The amplitude of harmonic h of wave j in mode w, 0..255.
+int amplitude(const WavePicture& p, int j, int h) { return 255 - pixel(p, 64 - h, j); }
+
+TableImport import_t(const Frames& frames, ImportLevel level = ImportLevel::kKeep,
+                     ImportPhase phase = ImportPhase::kSine) {
+  return import_table(frames, ImportMode::kDirect, level, phase);
+}
+
+TableImport import_w(const Frames& frames) {
+  return import_table(frames, ImportMode::kSynthesis, ImportLevel::kPeak, ImportPhase::kSine);
+}
+
+// Harmonics 1..63 of wave j of a mode t picture as c + i s: its period as
+// the instrument plays it (sample 0, then the mirror through sample 64), by
+// a direct transform.
+std::array<std::complex<double>, 64> played_harmonics(const WavePicture& p, int j) {
+  std::array<double, 128> period{};
+  for (int i = 0; i < 64; ++i) period[i] = (sample(p, j, i) - 128) / 128.0;
+  for (int i = 1; i < 64; ++i) period[128 - i] = -period[i];
+  std::array<std::complex<double>, 64> h{};
+  for (int k = 1; k < 64; ++k) {
+    for (int n = 0; n < 128; ++n) {
+      h[k] += period[n] *
+              std::complex<double>(std::cos(kTwoPi * k * n / 128), std::sin(kTwoPi * k * n / 128)) /
+              64.0;
+    }
+  }
+  return h;
+}
+
 TEST(ImportTest, SixtyOneWavesSitEvenlyAcrossTheFrames) {
   // Frame f is a sine of amplitude a(f), a curve, so that a wrong frame or
-  // weight shows; wave j must be the blend at position j (K - 1) / 60.
+  // weight shows; wave j must be the blend at position j (K - 1) / 60, and so
+  // must the source's own cycle of it.
   for (int count : {1, 2, 61, 256}) {
     SCOPED_TRACE(count);
     const auto amplitude = [count](int f) {
@@ -42,9 +77,10 @@ TEST(ImportTest, SixtyOneWavesSitEvenlyAcrossTheFrames) {
     };
     const Frames frames =
         frames_of(count, 600, [&](int f, double t) { return amplitude(f) * std::sin(kTwoPi * t); });
-    const TableImport r = import_table(frames, ImportMode::kDirect, ImportLevel::kKeep);
+    const TableImport r = import_t(frames);
     ASSERT_TRUE(r.ok);
     EXPECT_NEAR(r.energy_kept, 1.0, 1e-9);
+    std::vector<float> cycle(600);
     for (int j = 0; j < kWaveCount; ++j) {
       const double position = static_cast<double>(j) * (count - 1) / 60;
       const int below = static_cast<int>(position);
@@ -55,6 +91,10 @@ TEST(ImportTest, SixtyOneWavesSitEvenlyAcrossTheFrames) {
       for (int i = 0; i < kSamplesPerWave; ++i) {
         EXPECT_NEAR(sample(r.picture, j, i), 128 + 128 * a * std::sin(kTwoPi * i / 128), 0.5 + 1e-4)
             << "wave " << j << " sample " << i;
+      }
+      source_cycle(frames, j, cycle);
+      for (int m : {0, 150, 151, 449}) {
+        EXPECT_NEAR(cycle[m], a * std::sin(kTwoPi * m / 600), 1e-6) << "wave " << j << " at " << m;
       }
     }
   }
@@ -77,7 +117,7 @@ TEST(ImportTest, LevelsOfModeT) {
       {loud, ImportLevel::kPeak, 37, 0},      // 128 - 128 sin(pi / 4)
   };
   for (const Case& c : cases) {
-    const TableImport r = import_table(c.frames, ImportMode::kDirect, c.level);
+    const TableImport r = import_t(c.frames, c.level);
     for (int j : {0, 30, 60}) {
       EXPECT_EQ(sample(r.picture, j, 16), c.at_16);
       EXPECT_EQ(sample(r.picture, j, 32), c.at_32);
@@ -86,81 +126,299 @@ TEST(ImportTest, LevelsOfModeT) {
   }
 }
 
-TEST(ImportTest, EnergyKeptIsWhatTheMirroredPeriodPlays) {
-  // Over a 128-sample period a sine and a cosine each hold 64 units, and the
-  // cosine's sample 0 holds 1. The mirror keeps any sine; mode t also keeps
-  // sample 0, mode w (a sine series) nothing of the cosine.
+// A table of `count` frames of 2048 samples whose frame f is
+// offset + the sum over k = 1..63 of Re(h(f, k) e^(-2 pi i k t)), that is
+// c cos(2 pi k t) + s sin(2 pi k t) for h = c + i s.
+struct Table {
+  const char* what;
+  int count;
+  double offset;
+  std::function<std::complex<double>(int, int)> h;
+
+  Frames frames() const {
+    return frames_of(count, 2048, [&](int f, double t) {
+      double x = offset;
+      for (int k = 1; k < 64; ++k) {
+        const std::complex<double> c = h(f, k);
+        x += c.real() * std::cos(kTwoPi * k * t) + c.imag() * std::sin(kTwoPi * k * t);
+      }
+      return x;
+    });
+  }
+  // Harmonic k of wave j: the blend of its frames' at position j (count - 1) / 60.
+  std::complex<double> wave(int j, int k) const {
+    const double position = static_cast<double>(j) * (count - 1) / 60;
+    const int f = static_cast<int>(position);
+    const double u = position - f;
+    return f + 1 < count ? (1 - u) * h(f, k) + u * h(f + 1, k) : h(f, k);
+  }
+};
+
+// A pulse of `width` (a share of the period) centred on t = 0, 1 inside and
+// -1 outside, band-limited: its harmonics are cosines.
+std::complex<double> pulse(double width, int k) {
+  return 4 / (std::numbers::pi * k) * std::sin(std::numbers::pi * k * width);
+}
+
+const std::vector<Table>& sources() {
+  static const std::vector<Table> tables = [] {
+    std::mt19937 rng(20);
+    std::uniform_real_distribution<double> turn(0, kTwoPi);
+    std::vector<std::complex<double>> phases(4 * 64);
+    for (auto& p : phases) p = std::polar(1.0, turn(rng));
+    return std::vector<Table>{
+        {"cosine pulse", 1, 0, [](int, int k) { return 0.4 * pulse(0.5, k); }},
+        {"PWM 50% to 5%", 16, 0.1,
+         [](int f, int k) { return 0.2 * pulse(0.5 - 0.45 * f / 15, k); }},
+        {"random phases, 1/k", 4, 0,
+         [phases](int f, int k) {
+           return 0.25 / k * phases[static_cast<std::size_t>(f * 64 + k)];
+         }},
+        {"sine-phase saw", 1, 0,
+         [](int, int k) { return std::complex<double>(0, (k % 2 == 1 ? 0.3 : -0.3) / (k * 1.0)); }},
+    };
+  }();
+  return tables;
+}
+
+TEST(ImportTest, EachHarmonicKeepsItsMagnitude) {
+  for (const Table& table : sources()) {
+    SCOPED_TRACE(table.what);
+    const Frames frames = table.frames();
+    double largest = 0;
+    for (int j = 0; j < kWaveCount; ++j) {
+      for (int k = 1; k < 64; ++k) largest = std::max(largest, std::abs(table.wave(j, k)));
+    }
+    // Mode w: every grey level within 1 of 255 |H_k| / max |H|.
+    const TableImport w = import_w(frames);
+    ASSERT_TRUE(w.ok);
+    for (int j = 0; j < kWaveCount; ++j) {
+      for (int k = 1; k < 64; ++k) {
+        ASSERT_NEAR(amplitude(w.picture, j, k), 255 * std::abs(table.wave(j, k)) / largest, 1)
+            << "wave " << j << " harmonic " << k;
+      }
+      ASSERT_EQ(amplitude(w.picture, j, 64), 0);
+    }
+    // Mode t, at the source's level (none of these reaches full scale): the
+    // magnitudes the instrument plays within 1% of the largest; a harmonic
+    // that has no sine part plays a positive one.
+    const TableImport t = import_t(frames);
+    for (int j = 0; j < kWaveCount; ++j) {
+      const auto played = played_harmonics(t.picture, j);
+      for (int k = 1; k < 64; ++k) {
+        const std::complex<double> source = table.wave(j, k);
+        ASSERT_NEAR(std::abs(played[k]), std::abs(source), 0.01 * largest)
+            << "wave " << j << " harmonic " << k;
+        if (source.imag() == 0 && std::abs(source) > largest / 100) {
+          ASSERT_GT(played[k].imag(), 0) << "wave " << j << " harmonic " << k;
+        }
+      }
+    }
+  }
+}
+
+TEST(ImportTest, TablesInSinePhaseImportAsTheyAre) {
+  // The saw keeps its negative harmonics in mode t: its samples, as read
+  // half a period or in sine phase.
+  const Table& saw = sources()[3];
+  for (ImportPhase phase : {ImportPhase::kSine, ImportPhase::kHalf}) {
+    const TableImport r = import_t(saw.frames(), ImportLevel::kKeep, phase);
+    EXPECT_EQ(r.phase_changes, 0);
+    for (int i = 0; i < kSamplesPerWave; ++i) {
+      double x = 0;
+      for (int k = 1; k < 64; ++k) x += saw.h(0, k).imag() * std::sin(kTwoPi * k * i / 128);
+      ASSERT_NEAR(sample(r.picture, 30, i), 128 + 128 * x, 0.5 + 1e-6) << i;
+    }
+  }
+  // A table of periods as the instrument plays them, as `kolview export`
+  // writes them: sample 0 on its own (x0 at t = 0, which is x0 / 64 of the
+  // cosine of every harmonic, half that of the offset and of harmonic 64)
+  // and a sine series. Both readings give those samples.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> level(-0.4, 0.4);
+  std::array<std::array<double, 64>, 2> b{};
+  std::array<double, 2> x0{};
+  for (int f = 0; f < 2; ++f) {
+    x0[f] = level(rng);
+    for (int k = 1; k < 64; ++k) b[f][k] = level(rng) / k;
+  }
+  const Frames periods = frames_of(2, 2048, [&](int f, double t) {
+    double x = x0[f] / 128 * (1 + std::cos(kTwoPi * 64 * t));
+    for (int k = 1; k < 64; ++k)
+      x += x0[f] / 64 * std::cos(kTwoPi * k * t) + b[f][k] * std::sin(kTwoPi * k * t);
+    return x;
+  });
+  for (ImportPhase phase : {ImportPhase::kSine, ImportPhase::kHalf}) {
+    const TableImport r = import_t(periods, ImportLevel::kKeep, phase);
+    EXPECT_GT(r.energy_kept, 0.9999);
+    for (int j : {0, 1, 59, 60}) {
+      const double u = j / 60.0;
+      for (int i = 0; i < kSamplesPerWave; ++i) {
+        double x = i == 0 ? (1 - u) * x0[0] + u * x0[1] : 0;
+        for (int k = 1; k < 64; ++k)
+          x += ((1 - u) * b[0][k] + u * b[1][k]) * std::sin(kTwoPi * k * i / 128);
+        ASSERT_NEAR(sample(r.picture, j, i), 128 + 128 * x, 0.5 + 1e-6) << j << " " << i;
+      }
+    }
+  }
+}
+
+TEST(ImportTest, HalfAPeriodIsReadAsItIs) {
+  // The cosine pulse read as it is: sample 0 holds the cosines' sum, the
+  // other samples are the mirror's share, 0.
+  const Table& pulse = sources()[0];
+  const TableImport r = import_t(pulse.frames(), ImportLevel::kKeep, ImportPhase::kHalf);
+  double x0 = 0;
+  for (int k = 1; k < 64; ++k) x0 += pulse.h(0, k).real();
+  EXPECT_EQ(sample(r.picture, 0, 0),
+            std::clamp(static_cast<int>(std::lround(128 + 128 * x0)), 0, 255));
+  for (int i = 1; i < kSamplesPerWave; ++i) ASSERT_EQ(sample(r.picture, 40, i), 128) << i;
+}
+
+TEST(ImportTest, EnergyKeptIsTheSourcesEnergyPlayedAtItsLevel) {
+  // Per sample a sinusoid of amplitude 1 holds 1/2, an offset of 1 holds 1.
+  // Turned into a sine, a cosine is kept. Read as it is (half), a cosine of
+  // 1 leaves sample 0 at 1, which plays 1/64 of every harmonic (and 1/128 of
+  // the offset and of harmonic 64): 1/64 of the cosine, and nothing of what
+  // the source does not have. No mode plays an offset but as sample 0.
   struct Case {
     const char* what;
-    double sine, cosine;
-    double kept_t, kept_w;
+    double offset, sine, cosine;
+    double kept_sine, kept_half;
   };
+  const double n = 1.0 / 64;
   const Case cases[] = {
-      {"sine", 1, 0, 1.0, 1.0},
-      {"cosine", 0, 1, 1.0 / 64, 0.0},
-      {"both", 1, 1, 65.0 / 128, 64.0 / 128},
-      {"silent", 0, 0, 1.0, 1.0},
+      {"sine", 0, 1, 0, 1.0, 1.0},
+      {"cosine", 0, 0, 1, 1.0, n * n},
+      {"both", 0, 1, 1, 1.0, 0.5 + n * n / 2},
+      {"offset", 0.5, 1, 0, 0.5 / 0.75, (0.5 + std::pow(0.5 / 128, 2)) / 0.75},
+      {"silent", 0, 0, 0, 1.0, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Frames frames = frames_of(3, 500, [&](int, double t) {
-      return c.sine * std::sin(kTwoPi * 2 * t) + c.cosine * std::cos(kTwoPi * 5 * t);
+      return c.offset + c.sine * std::sin(kTwoPi * 2 * t) + c.cosine * std::cos(kTwoPi * 5 * t);
     });
-    EXPECT_NEAR(import_table(frames, ImportMode::kDirect, ImportLevel::kPeak).energy_kept, c.kept_t,
+    EXPECT_NEAR(import_t(frames).energy_kept, c.kept_sine, 1e-9);
+    EXPECT_NEAR(import_w(frames).energy_kept, c.kept_sine, 1e-9);
+    EXPECT_NEAR(import_t(frames, ImportLevel::kKeep, ImportPhase::kHalf).energy_kept, c.kept_half,
                 1e-9);
-    EXPECT_NEAR(import_table(frames, ImportMode::kSynthesis, ImportLevel::kPeak).energy_kept,
-                c.kept_w, 1e-9);
   }
 }
 
-TEST(ImportTest, ModeWDrawsTheSineAmplitudes) {
-  // A sine is one dark pixel at the bottom of every column.
-  const Frames sine = frames_of(1, 2048, [](int, double t) { return 0.3 * std::sin(kTwoPi * t); });
-  const TableImport one = import_table(sine, ImportMode::kSynthesis, ImportLevel::kPeak);
-  ASSERT_TRUE(one.ok);
-  EXPECT_EQ(one.signs_dropped, 0);
+TEST(ImportTest, HarmonicsThatChangePhaseAreCountedOncePerFrame) {
+  // Harmonic 3 is a cosine, harmonic 5 a negative sine: in sine phase mode t
+  // turns harmonic 3, mode w both (it has no negative amplitudes). Read as
+  // it is, sample 0 (0.5) adds 0.5 / 64 of a cosine to every harmonic, which
+  // turns the sines 1 and 5 by more than 1/510 of the largest, and leaves
+  // the cosine 3 (0.5 / 64 of it) in its phase: 2.
+  const auto mixed = [](int, double t) {
+    return std::sin(kTwoPi * t) + 0.5 * std::cos(kTwoPi * 3 * t) - 0.25 * std::sin(kTwoPi * 5 * t);
+  };
+  // 256 frames: the waves are made of frames j 255 / 60 and the next when
+  // that is not whole; each counts once.
+  std::vector<int> used;
   for (int j = 0; j < kWaveCount; ++j) {
-    for (int row = 0; row < 64; ++row) EXPECT_EQ(pixel(one.picture, row, j), row == 63 ? 0 : 255);
+    for (int f = j * 255 / 60; f <= (j * 255 + 59) / 60; ++f) {
+      if (used.empty() || used.back() < f) used.push_back(f);
+    }
   }
-  // Harmonic 2 at -0.4 of the largest is drawn as 0.4 (102 of 255) and counted;
-  // harmonic 5 of frame 1 ramps in across the table; the cosine draws nothing.
-  const Frames mixed = frames_of(2, 1000, [](int f, double t) {
-    return std::sin(kTwoPi * t) - 0.4 * std::sin(kTwoPi * 2 * t) +
-           0.6 * f * std::sin(kTwoPi * 5 * t) + 0.5 * std::cos(kTwoPi * 3 * t);
+  struct Case {
+    int count;
+    int per_frame_t, per_frame_w, per_frame_half;
+    std::size_t frames_used;
+  };
+  for (const Case& c :
+       {Case{1, 1, 2, 2, 1}, Case{2, 1, 2, 2, 2}, Case{256, 1, 2, 2, used.size()}}) {
+    SCOPED_TRACE(c.count);
+    const Frames frames = frames_of(c.count, 512, mixed);
+    const auto n = static_cast<int>(c.frames_used);
+    EXPECT_EQ(import_t(frames).phase_changes, n * c.per_frame_t);
+    EXPECT_EQ(import_w(frames).phase_changes, n * c.per_frame_w);
+    EXPECT_EQ(import_t(frames, ImportLevel::kKeep, ImportPhase::kHalf).phase_changes,
+              n * c.per_frame_half);
+  }
+  // A cosine below half a grey level of the largest harmonic is not counted.
+  const Frames faint = frames_of(1, 512, [](int, double t) {
+    return std::sin(kTwoPi * t) + 0.001 * std::cos(kTwoPi * 7 * t);
   });
-  const TableImport two = import_table(mixed, ImportMode::kSynthesis, ImportLevel::kPeak);
-  EXPECT_EQ(two.signs_dropped, kWaveCount);
-  for (int j = 0; j < kWaveCount; ++j) {
-    EXPECT_EQ(pixel(two.picture, 63, j), 0);
-    EXPECT_EQ(pixel(two.picture, 62, j), 255 - 102);
-    EXPECT_EQ(pixel(two.picture, 61, j), 255);
-    EXPECT_NEAR(255 - pixel(two.picture, 59, j), 255 * 0.6 * j / 60, 0.5 + 1e-6);
+  EXPECT_EQ(import_w(faint).phase_changes, 0);
+  EXPECT_EQ(import_t(faint).phase_changes, 0);
+}
+
+TEST(ImportTest, TheReportSpeaksOfTheTableOnce) {
+  const Frames quiet = frames_of(1, 600, [](int, double t) { return 0.25 * std::sin(kTwoPi * t); });
+  const Frames turned = frames_of(2, 300, [](int, double t) {
+    return 0.5 * std::sin(kTwoPi * t) + 0.5 * std::cos(kTwoPi * 2 * t);
+  });
+  const Frames lsb = frames_of(1, 64, [](int, double t) { return std::sin(kTwoPi * t) / 32768; });
+  const Frames silent = frames_of(1, 64, [](int, double) { return 0.0; });
+  struct Case {
+    const Frames& frames;
+    ImportMode mode;
+    ImportLevel level;
+    std::size_t partial;
+    int channels;
+    const char* line;
+  };
+  // Gains: mode t 1 / the largest sample, mode w 1 / the largest amplitude.
+  const Case cases[] = {
+      {quiet, ImportMode::kDirect, ImportLevel::kKeep, 0, 1,
+       "t.wav: 1 frame of 600 samples read, energy kept 100.0%, no harmonic changed phase"},
+      {quiet, ImportMode::kDirect, ImportLevel::kPeak, 0, 2,
+       "t.wav: 1 frame of 600 samples read from channel 1 of 2, energy kept 100.0%, no harmonic "
+       "changed phase, gain +12.0 dB"},
+      {quiet, ImportMode::kSynthesis, ImportLevel::kPeak, 7, 1,
+       "t.wav: 1 frame of 600 samples read (a partial frame of 7 samples ignored), energy kept "
+       "100.0%, no harmonic changed phase, gain +12.0 dB"},
+      {turned, ImportMode::kSynthesis, ImportLevel::kPeak, 0, 6,
+       "t.wav: 2 frames of 300 samples read from channel 1 of 6, energy kept 100.0%, 2 harmonics "
+       "changed phase, gain +6.0 dB"},
+      {lsb, ImportMode::kDirect, ImportLevel::kPeak, 0, 1,
+       "t.wav: 1 frame of 64 samples read, energy kept 100.0%, no harmonic changed phase, gain "
+       "+90.3 dB"},
+      {silent, ImportMode::kDirect, ImportLevel::kPeak, 1, 1,
+       "t.wav: 1 frame of 64 samples read (a partial frame of 1 sample ignored), energy kept "
+       "100.0%, no harmonic changed phase, a silent table"},
+  };
+  for (const Case& c : cases) {
+    const TableImport r = import_table(c.frames, c.mode, c.level, ImportPhase::kSine);
+    EXPECT_EQ(import_report("t.wav", c.frames, c.partial, c.channels, r), c.line);
   }
+  // Never rounded up to 100%: 0.5 / 0.5005 of the energy is 99.9%.
+  const Frames offset =
+      frames_of(1, 600, [](int, double t) { return std::sqrt(0.0005) + std::sin(kTwoPi * t); });
+  const TableImport r = import_t(offset);
+  EXPECT_NE(import_report("o.wt", offset, 0, 1, r).find(", energy kept 99.9%, "),
+            std::string::npos);
+  EXPECT_LT(r.energy_kept, kEnoughEnergy + 1);
 }
 
 TEST(ImportTest, ASilentTableIsTheSilentPicture) {
   const Frames silent = frames_of(4, 2048, [](int, double) { return 0.0; });
   for (ImportLevel level : {ImportLevel::kPeak, ImportLevel::kKeep}) {
-    const TableImport t = import_table(silent, ImportMode::kDirect, level);
+    const TableImport t = import_t(silent, level);
     EXPECT_TRUE(t.silent);
     for (std::uint8_t b : t.picture.bytes) ASSERT_EQ(b, 127);  // samples of 128
   }
-  const TableImport w = import_table(silent, ImportMode::kSynthesis, ImportLevel::kPeak);
+  const TableImport w = import_w(silent);
   EXPECT_TRUE(w.silent);
   for (std::uint8_t b : w.picture.bytes) ASSERT_EQ(b, 255);
-  EXPECT_FALSE(import_table(frames_of(1, 64, [](int, double t) { return t; }), ImportMode::kDirect,
-                            ImportLevel::kPeak)
-                   .silent);
+  EXPECT_FALSE(import_t(frames_of(1, 64, [](int, double t) { return t; })).silent);
+  // An offset alone plays nothing in sine phase.
+  const TableImport offset = import_t(frames_of(2, 64, [](int, double) { return 0.5; }));
+  EXPECT_TRUE(offset.silent);
+  EXPECT_EQ(offset.phase_changes, 0);
 }
 
 TEST(ImportTest, ASampleThatIsNotANumberIsRefused) {
   Frames frames = frames_of(2, 100, [](int, double t) { return t; });
   frames.samples[150] = std::nanf("");
-  const TableImport r = import_table(frames, ImportMode::kDirect, ImportLevel::kPeak);
+  const TableImport r = import_t(frames);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.fault, "sample 150 is not a finite number");
   frames.samples[150] = INFINITY;
-  EXPECT_FALSE(import_table(frames, ImportMode::kSynthesis, ImportLevel::kPeak).ok);
+  EXPECT_FALSE(import_w(frames).ok);
 }
 
 RgbaImage image_of(int w, int h, const std::function<std::array<std::uint8_t, 4>(int, int)>& at) {
