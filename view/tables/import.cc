@@ -21,9 +21,23 @@ using Period = std::array<double, kPeriodSamples>;
 
 double magnitude(const Harmonics& h, int k) { return std::hypot(h.c[k], h.s[k]); }
 
-// The energy a sample of harmonic k of magnitude m holds: m^2 for the offset
-// and the Nyquist harmonic (a cosine of +-1 at every sample), m^2 / 2 for a sinusoid.
-double energy(int k, double m) { return k == 0 || k == kHighestHarmonic ? m * m : m * m / 2; }
+// The energy a sample of harmonic k (1..64) of magnitude m holds: m^2 / 2
+// for a sinusoid, m^2 for the Nyquist harmonic (a cosine of +-1 at every sample).
+double energy(int k, double m) { return k == kHighestHarmonic ? m * m : m * m / 2; }
+
+// The energy a sample of the cycle (1 - weight) a + weight b holds, but for
+// its offset, which is not heard: every harmonic's, those above 64 too.
+double heard_energy(std::span<const float> a, std::span<const float> b, double weight) {
+  double sum = 0;
+  double squares = 0;
+  for (std::size_t m = 0; m < a.size(); ++m) {
+    const double v = weight == 0 ? a[m] : (1 - weight) * a[m] + weight * b[m];
+    sum += v;
+    squares += v * v;
+  }
+  const auto n = static_cast<double>(a.size());
+  return std::max(0.0, squares / n - (sum / n) * (sum / n));
+}
 
 // Sets `y` to the harmonics of a period of kPeriodSamples samples that is x0 at
 // sample 0 and 0 elsewhere.
@@ -209,10 +223,12 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
                             ? analysis_of(p.frame)
                             : blend(analysis_of(p.frame), analysis_of(p.frame + 1), p.weight);
     const Harmonics y = played(x, how);
-    for (int k = 0; k <= kHighestHarmonic; ++k) {
-      const double m = magnitude(x, k);
-      total += energy(k, m);
-      kept += energy(k, std::min(m, magnitude(y, k)));
+    const std::span<const float> samples(frames.samples);
+    const std::span<const float> first = samples.subspan(p.frame * size, size);
+    total += heard_energy(
+        first, p.weight == 0 ? first : samples.subspan((p.frame + 1) * size, size), p.weight);
+    for (int k = 1; k <= kHighestHarmonic; ++k) {
+      kept += energy(k, std::min(magnitude(x, k), magnitude(y, k)));
     }
     if (mode == ImportMode::kDirect) {
       Period period;

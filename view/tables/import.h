@@ -64,9 +64,11 @@ struct TableImport {
   std::string fault;    // when !ok: the frames hold a sample that is not a finite number
   WavePicture picture;  // the picture kolvane reads in the chosen mode
   // 0..1: the share of the 61 waves' energy that the instrument plays at the
-  // source's level, harmonic by harmonic: for each of harmonics 0..64 the
+  // source's level, harmonic by harmonic: for each of harmonics 1..64 the
   // energy of the smaller of its magnitude in the source's wave and in the
-  // period played, over the source's energy (1 for a silent table).
+  // period played, over the source's energy, every harmonic's (but the
+  // offset's, which is not heard), so harmonics above 64 count as lost (1
+  // for a silent table).
   double energy_kept = 1.0;
   // The harmonics 1..63 of the frames the waves are made of that the
   // instrument plays in another phase than the source's: those whose played

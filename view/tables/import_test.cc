@@ -276,28 +276,30 @@ TEST(ImportTest, HalfAPeriodIsReadAsItIs) {
 }
 
 TEST(ImportTest, EnergyKeptIsTheSourcesEnergyPlayedAtItsLevel) {
-  // Per sample a sinusoid of amplitude 1 holds 1/2, an offset of 1 holds 1.
-  // Turned into a sine, a cosine is kept. Read as it is (half), a cosine of
-  // 1 leaves sample 0 at 1, which plays 1/64 of every harmonic (and 1/128 of
-  // the offset and of harmonic 64): 1/64 of the cosine, and nothing of what
-  // the source does not have. No mode plays an offset but as sample 0.
+  // Per sample a sinusoid of amplitude 1 holds 1/2. Turned into a sine, a
+  // cosine is kept. Read as it is (half), a cosine of 1 leaves sample 0 at 1,
+  // which plays 1/64 of every harmonic: 1/64 of the cosine, and nothing of
+  // what the source does not have. An offset is not heard, and counts for
+  // nothing; harmonic 100 is lost.
   struct Case {
     const char* what;
-    double offset, sine, cosine;
+    double offset, sine, cosine, high;
     double kept_sine, kept_half;
   };
   const double n = 1.0 / 64;
   const Case cases[] = {
-      {"sine", 0, 1, 0, 1.0, 1.0},
-      {"cosine", 0, 0, 1, 1.0, n * n},
-      {"both", 0, 1, 1, 1.0, 0.5 + n * n / 2},
-      {"offset", 0.5, 1, 0, 0.5 / 0.75, (0.5 + std::pow(0.5 / 128, 2)) / 0.75},
-      {"silent", 0, 0, 0, 1.0, 1.0},
+      {"sine", 0, 1, 0, 0, 1.0, 1.0},
+      {"cosine", 0, 0, 1, 0, 1.0, n * n},
+      {"both", 0, 1, 1, 0, 1.0, 0.5 + n * n / 2},
+      {"offset", 0.5, 1, 0, 0, 1.0, 1.0},
+      {"harmonic 100", 0, 1, 0, 1, 0.5, 0.5},
+      {"silent", 0, 0, 0, 0, 1.0, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Frames frames = frames_of(3, 500, [&](int, double t) {
-      return c.offset + c.sine * std::sin(kTwoPi * 2 * t) + c.cosine * std::cos(kTwoPi * 5 * t);
+      return c.offset + c.sine * std::sin(kTwoPi * 2 * t) + c.cosine * std::cos(kTwoPi * 5 * t) +
+             c.high * std::sin(kTwoPi * 100 * t);
     });
     EXPECT_NEAR(import_t(frames).energy_kept, c.kept_sine, 1e-9);
     EXPECT_NEAR(import_w(frames).energy_kept, c.kept_sine, 1e-9);
@@ -386,12 +388,11 @@ TEST(ImportTest, TheReportSpeaksOfTheTableOnce) {
     EXPECT_EQ(import_report("t.wav", c.frames, c.partial, c.channels, r), c.line);
   }
   // Never rounded up to 100%: 0.5 / 0.5005 of the energy is 99.9%.
-  const Frames offset =
-      frames_of(1, 600, [](int, double t) { return std::sqrt(0.0005) + std::sin(kTwoPi * t); });
-  const TableImport r = import_t(offset);
-  EXPECT_NE(import_report("o.wt", offset, 0, 1, r).find(", energy kept 99.9%, "),
+  const Frames high = frames_of(1, 600, [](int, double t) {
+    return std::sin(kTwoPi * t) + std::sqrt(0.001) * std::sin(kTwoPi * 100 * t);
+  });
+  EXPECT_NE(import_report("o.wt", high, 0, 1, import_t(high)).find(", energy kept 99.9%, "),
             std::string::npos);
-  EXPECT_LT(r.energy_kept, kEnoughEnergy + 1);
 }
 
 TEST(ImportTest, ASilentTableIsTheSilentPicture) {
