@@ -2,7 +2,7 @@
 // createKolvane() resolves to an object with sizes (the core's sizes, limits
 // and mode letters), convert, preview, readDump,
 // pictureOf, checkReport, importWt, importWav, wavChunks, importSamples,
-// pictureOfImage and exportTable. This file only checks arguments and copies bytes in and
+// sourceCycle, pictureOfImage and exportTable. This file only checks arguments and copies bytes in and
 // out of the module's memory; every answer comes from the C++ core and
 // kolview's wavetable code through the functions of web/bindings.cc. Results
 // are copies that stay valid after the next call. The memory can grow during
@@ -192,8 +192,10 @@
   }
 
   var kLevels = { peak: 0, keep: 1 };
+  var kPhases = { sine: 0, half: 1 };
 
-  function checkImport(mode, level) {
+  // The phase's number: 'sine' (or undefined) 0, 'half' (direct mode only) 1.
+  function checkImport(mode, level, phase) {
     if (mode !== kSynthesis && mode !== kDirect) {
       throw new RangeError("mode must be '" + kSynthesis + "' (synthesis) or '" + kDirect +
         "' (direct), not " + shown(mode));
@@ -201,6 +203,11 @@
     if (!Object.prototype.hasOwnProperty.call(kLevels, level)) {
       throw new RangeError("level must be 'peak' or 'keep', not " + shown(level));
     }
+    var chosen = phase === undefined ? 'sine' : phase;
+    if (!Object.prototype.hasOwnProperty.call(kPhases, chosen) || (chosen === 'half' && mode !== kDirect)) {
+      throw new RangeError("phase must be 'sine', or 'half' in mode '" + kDirect + "', not " + shown(phase));
+    }
+    return kPhases[chosen];
   }
 
   // Puts a wavetable file's bytes in the session's table buffer.
@@ -210,26 +217,38 @@
     HEAPU8.set(bytes, at);
   }
 
-  // The picture of the last import and its report line, or the reason it failed.
+  // The picture of the last import, its report line, whether the line is a
+  // warning (less than 90% of the source's energy is kept) and the source's
+  // frames (for sourceCycle), or the reason it failed.
   function imported(s, ok) {
     var text = textAt(_kolvane_text(s));
     if (!ok) throw new Error(text);
     var at = _kolvane_imported(s);
-    return { picture: HEAPU8.slice(at, at + kPictureBytes), report: text };
+    var samples = _kolvane_source_samples(s) >> 2;
+    return {
+      picture: HEAPU8.slice(at, at + kPictureBytes),
+      report: text,
+      warning: _kolvane_import_warns(s) === 1,
+      source: {
+        frameSize: _kolvane_source_frame_size(s),
+        samples: HEAPF32.slice(samples, samples + _kolvane_source_sample_count(s)),
+      },
+    };
   }
 
-  // `kolview import --mode MODE --level LEVEL NAME` of a `.wt` file's bytes:
-  // the picture and the line kolview prints for a file called `name`, or an
-  // Error with kolview's reason. `mode` 't' or 'w', `level` 'peak' or 'keep'
-  // (mode 'w' always scales the largest amplitude to 255).
-  function importWt(name, bytes, mode, level) {
+  // `kolview import --mode MODE --level LEVEL --phase PHASE NAME` of a `.wt`
+  // file's bytes: as imported() above for a file called `name`, or an Error
+  // with kolview's reason. `mode` 't' or 'w', `level` 'peak' or 'keep' (mode
+  // 'w' always scales the largest amplitude to 255), `phase` 'sine' (the
+  // default) or 'half' (mode 't' only).
+  function importWt(name, bytes, mode, level, phase) {
     nameArgument(name);
     bytesArgument(bytes, 'table');
-    checkImport(mode, level);
+    var phaseNumber = checkImport(mode, level, phase);
     var s = current();
     setTable(s, bytes);
     setName(s, name);
-    return imported(s, _kolvane_import_wt(s, mode.charCodeAt(0), kLevels[level]));
+    return imported(s, _kolvane_import_wt(s, mode.charCodeAt(0), kLevels[level], phaseNumber));
   }
 
   // What the chunks of a WAV file's bytes say: its sampleRate, channels and
@@ -264,15 +283,15 @@
   // for a file called `name`: as importWt. Samples in another encoding throw
   // an Error whose otherEncoding is true and whose message says which, for
   // the caller to decode them itself and give them to importSamples.
-  function importWav(name, bytes, mode, level, frameSize) {
+  function importWav(name, bytes, mode, level, frameSize, phase) {
     nameArgument(name);
     bytesArgument(bytes, 'WAV');
-    checkImport(mode, level);
+    var phaseNumber = checkImport(mode, level, phase);
     var option = frameOption(frameSize);
     var s = current();
     setTable(s, bytes);
     setName(s, name);
-    var status = _kolvane_import_wav(s, option, mode.charCodeAt(0), kLevels[level]);
+    var status = _kolvane_import_wav(s, option, mode.charCodeAt(0), kLevels[level], phaseNumber);
     if (status < 0) {
       var error = new Error(textAt(_kolvane_text(s)));
       error.otherEncoding = true;
@@ -281,26 +300,55 @@
     return imported(s, status);
   }
 
-  // `kolview import` of a WAV's samples (a Float32Array of its first
-  // channel) whose `clm ` chunk declares `declared` (as wavChunks gives it),
-  // divided into frames of `frameSize` samples when not 0, as for a file
-  // called `name`: as importWt.
-  function importSamples(name, samples, declared, mode, level, frameSize) {
+  // `kolview import` of a WAV's samples (a Float32Array of the first of its
+  // `channels` channels, 1 when undefined) whose `clm ` chunk declares
+  // `declared` (as wavChunks gives them), divided into frames of `frameSize`
+  // samples when not 0, as for a file called `name`: as importWt.
+  function importSamples(name, samples, declared, mode, level, frameSize, phase, channels) {
     nameArgument(name);
     if (!(samples instanceof Float32Array)) {
       throw new TypeError('samples must be a Float32Array, not ' + shown(samples));
     }
-    checkImport(mode, level);
+    var phaseNumber = checkImport(mode, level, phase);
     var option = frameOption(frameSize);
     if (!Number.isInteger(declared)) {
       throw new TypeError('declared must be an integer, not ' + shown(declared));
+    }
+    var channelCount = channels === undefined ? 1 : channels;
+    if (!Number.isInteger(channelCount) || channelCount < 1) {
+      throw new RangeError('channels must be a number from 1, not ' + shown(channels));
     }
     var s = current();
     var at = _kolvane_samples_buffer(s, samples.length);
     if (!at) throw new RangeError('a sound of ' + samples.length + ' samples is too long here');
     HEAPF32.set(samples, at >> 2);
     setName(s, name);
-    return imported(s, _kolvane_import_samples(s, option, declared, mode.charCodeAt(0), kLevels[level]));
+    return imported(s, _kolvane_import_samples(s, option, declared, channelCount, mode.charCodeAt(0),
+      kLevels[level], phaseNumber));
+  }
+
+  // The cycle of wave `wave` (0 to 60) of an imported table, `source` as an
+  // import gives it, at the frames' own size: its frames blended as the
+  // import blends them (a Float32Array of source.frameSize samples).
+  function sourceCycle(source, wave) {
+    if (!source || !(source.samples instanceof Float32Array) || !Number.isInteger(source.frameSize) ||
+        source.frameSize < 1 || source.samples.length % source.frameSize !== 0 ||
+        source.samples.length === 0) {
+      throw new TypeError('source must be the source of an import, not ' + shown(source));
+    }
+    if (!Number.isInteger(wave) || wave < 0 || wave >= kWaveCount) {
+      throw new RangeError('wave must be a number from 0 to ' + (kWaveCount - 1) + ', not ' + shown(wave));
+    }
+    var size = source.frameSize;
+    var count = source.samples.length / size;
+    var first = _kolvane_wave_frame(count, wave);
+    var held = Math.min(2, count - first);
+    var s = current();
+    var at = _kolvane_cycle_buffer(s, held * size);
+    if (!at) throw new RangeError('frames of ' + size + ' samples are too long here');
+    HEAPF32.set(source.samples.subarray(first * size, (first + held) * size), at >> 2);
+    _kolvane_source_cycle(s, count, size, wave);
+    return HEAPF32.slice(at >> 2, (at >> 2) + size);
   }
 
   // The picture of a decoded image (RGBA, 4 bytes a pixel, row after row,
@@ -345,6 +393,7 @@
   Module['wavChunks'] = wavChunks;
   Module['importWav'] = importWav;
   Module['importSamples'] = importSamples;
+  Module['sourceCycle'] = sourceCycle;
   Module['pictureOfImage'] = pictureOfImage;
   Module['exportTable'] = exportTable;
 })();

@@ -54,6 +54,7 @@ struct Session {
   view::WavChunks chunks;                // the last WAV's chunks
   WavePicture imported;                  // the picture of the last table or image
   bool import_warns = false;             // the last table's report is a warning
+  view::Frames source;                   // the last table's frames
   std::vector<float> cycle;              // in: a source's frames; out: one wave's source cycle
   std::vector<std::uint8_t> exported;    // the last exported table's file
 };
@@ -74,9 +75,11 @@ std::optional<kolvane::view::ImportMode> import_mode(int mode) {
 // `channels`) in the mode letter `mode` at `level` (0 peak, 1 keep) with
 // `phase` (0 sine, 1 half) as `kolview import` does: the picture at
 // kolvane_imported() and its report for the name in the name buffer, or the
-// fault; true on success.
-bool import_frames(Session* s, const kolvane::view::Frames& frames, std::size_t partial,
-                   int channels, int mode, int level, int phase) {
+// fault; true on success. The frames stay at kolvane_source_samples().
+bool import_frames(Session* s, kolvane::view::Frames&& frames, std::size_t partial, int channels,
+                   int mode, int level, int phase) {
+  s->source = std::move(frames);
+  const kolvane::view::Frames& source = s->source;
   const std::optional<kolvane::view::ImportMode> m = import_mode(mode);
   if (!m || (level != 0 && level != 1) || (phase != 0 && phase != 1) ||
       (phase == 1 && *m == kolvane::view::ImportMode::kSynthesis)) {
@@ -84,7 +87,7 @@ bool import_frames(Session* s, const kolvane::view::Frames& frames, std::size_t 
     return false;
   }
   const kolvane::view::TableImport result = kolvane::view::import_table(
-      frames, *m,
+      source, *m,
       level == 1 ? kolvane::view::ImportLevel::kKeep : kolvane::view::ImportLevel::kPeak,
       phase == 1 ? kolvane::view::ImportPhase::kHalf : kolvane::view::ImportPhase::kSine);
   if (!result.ok) {
@@ -94,7 +97,7 @@ bool import_frames(Session* s, const kolvane::view::Frames& frames, std::size_t 
   s->imported = result.picture;
   s->import_warns = result.energy_kept < kolvane::view::kEnoughEnergy;
   s->name.back() = '\0';
-  s->text = kolvane::view::import_report(s->name.data(), frames, partial, channels, result);
+  s->text = kolvane::view::import_report(s->name.data(), source, partial, channels, result);
   return true;
 }
 
@@ -246,8 +249,17 @@ EMSCRIPTEN_KEEPALIVE int kolvane_import_wt(Session* s, int mode, int level, int 
     s->text = wt.fault;
     return 0;
   }
-  return import_frames(s, wt.frames, 0, 1, mode, level, phase) ? 1 : 0;
+  return import_frames(s, std::move(wt.frames), 0, 1, mode, level, phase) ? 1 : 0;
 }
+
+// The frames of the last table imported, frame after frame, and their size.
+EMSCRIPTEN_KEEPALIVE const float* kolvane_source_samples(Session* s) {
+  return s->source.samples.data();
+}
+EMSCRIPTEN_KEEPALIVE int kolvane_source_sample_count(Session* s) {
+  return static_cast<int>(s->source.samples.size());
+}
+EMSCRIPTEN_KEEPALIVE int kolvane_source_frame_size(Session* s) { return s->source.frame_size; }
 
 // Whether the last import's report is a warning: it keeps less than
 // kEnoughEnergy of the source's energy.
@@ -328,9 +340,7 @@ bool import_samples(Session* s, int option, int declared, int channels, int mode
   frames.frame_size = layout.frame_size;
   frames.samples = std::move(s->samples);
   frames.samples.resize(layout.frames * static_cast<std::size_t>(layout.frame_size));
-  const bool ok = import_frames(s, frames, layout.partial, channels, mode, level, phase);
-  s->samples = std::move(frames.samples);
-  return ok;
+  return import_frames(s, std::move(frames), layout.partial, channels, mode, level, phase);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@
         if (!error.otherEncoding) throw error;
         encoding = error.message;
       }
-      const { sampleRate, declared } = k.wavChunks(bytes);
+      const { sampleRate, channels, declared } = k.wavChunks(bytes);
       let samples;
       try {
         const context = new OfflineAudioContext(1, 1, sampleRate);
@@ -73,7 +73,9 @@
       } catch (error) {
         throw new Error(`not a wavetable: ${encoding}, and the browser cannot decode it (${error.message || error.name})`);
       }
-      return { ...k.importSamples(file.name, samples, declared, mode, level, size), kind: 'wavetable' };
+      return {
+        ...k.importSamples(file.name, samples, declared, mode, level, size, 'sine', channels), kind: 'wavetable',
+      };
     }
 
     // The picture of an image the browser decodes, made by kolvane.js from its

@@ -183,3 +183,49 @@ needing(missing, 'sizes are the core\'s, and what convert and readDump give has 
   assert.throws(() => k.importWav('a.wav', new Uint8Array(44), 't', 'peak', 2 ** 24 + 1),
     /frameSize must be 0 or a number of samples from 2 to 16777216/);
 });
+
+needing(missing, 'imports play each harmonic as kolview does, say when they warn, and give the source\'s cycles', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  // A float .wt of 3 frames of 256 samples, frame f a cosine of harmonic 3
+  // at amplitude a(f): in sine phase it keeps all its energy, read as it is
+  // (half) only what sample 0 plays of it, 1/4096.
+  const amplitudes = [0.2, 0.5, 0.8];
+  const size = 256;
+  const cycle = (a, m) => a * Math.cos((2 * Math.PI * 3 * m) / size);
+  const file = Buffer.alloc(12 + 4 * size * amplitudes.length);
+  file.write('vawt', 0, 'latin1');
+  file.writeUInt32LE(size, 4);
+  file.writeUInt16LE(amplitudes.length, 8);
+  amplitudes.forEach((a, f) => {
+    for (let m = 0; m < size; ++m) file.writeFloatLE(cycle(a, m), 12 + 4 * (f * size + m));
+  });
+  fs.writeFileSync(path.join(dir, 'cosine.wt'), file);
+  const bytes = new Uint8Array(file);
+  for (const [mode, level, phase, warning] of [['t', 'keep', 'sine', false], ['t', 'keep', 'half', true],
+    ['w', 'peak', undefined, false]]) {
+    const what = `mode ${mode}, phase ${phase}`;
+    const r = k.importWt('cosine.wt', bytes, mode, level, phase);
+    const args = ['import', '--mode', mode, ...(mode === 't' ? ['--level', level, '--phase', phase] : []),
+      'cosine.wt', 'imported.pic'];
+    const made = run(native.kolview, args, dir);
+    assert.equal(made.status, 0, made.stderr);
+    assert.equal(r.report, made.stdout.trimEnd(), what);
+    same(r.picture, new Uint8Array(fs.readFileSync(path.join(dir, 'imported.pic'))), what);
+    assert.equal(r.warning, warning, what);
+    // Wave j sits at frame position j * 2 / 60, its two frames blended.
+    for (const j of [0, 1, 29, 30, 45, 60]) {
+      const position = (j * 2) / 60;
+      const f = Math.min(1, Math.floor(position));
+      const a = amplitudes[f] + (position - f) * (amplitudes[f + 1] - amplitudes[f]);
+      const source = k.sourceCycle(r.source, j);
+      assert.equal(source.length, size);
+      for (const m of [0, 1, 100, 255]) assert.ok(Math.abs(source[m] - cycle(a, m)) < 1e-6, `${what}: wave ${j} at ${m}`);
+    }
+  }
+  assert.throws(() => k.importWt('cosine.wt', bytes, 'w', 'peak', 'half'), RangeError);
+  assert.throws(() => k.importWt('cosine.wt', bytes, 't', 'peak', 'cosine'), RangeError);
+  const { source } = k.importWt('cosine.wt', bytes, 't', 'peak');
+  assert.throws(() => k.sourceCycle(source, 61), RangeError);
+  assert.throws(() => k.sourceCycle({ frameSize: 3, samples: new Float32Array(4) }, 0), TypeError);
+});

@@ -142,7 +142,7 @@ needing(missing, 'tables kolview exported open as kolview imports them, with its
     same(picture, read(dir, 'imported.pic'), what);
     if (file.startsWith('table.') && level === 'keep') same(picture, read(dir, 'want.pic'), `${what}: the round trip`);
   }
-  assert.match(reports['stereo.wav'], /3 frames of 600 samples read \(a partial frame of 100 samples ignored\)/);
+  assert.match(reports['stereo.wav'], /3 frames of 600 samples read from channel 1 of 2 \(a partial frame of 100 samples ignored\)/);
   assert.match(reports['int24.wav'], /^int24\.wav: 20 frames of 256 samples read/);
   assert.match(reports['int16.wav'], /^int16\.wav: 8 frames of 2048 samples read/);
   assert.match(asked[0], /^Opening table\.wt replaces the picture, which has changes that are not saved/);
