@@ -35,6 +35,10 @@
     const el = elements;
     const { pictureBytes, largestFrameSize, modes } = store.sizes;
     el.frameSize.max = String(largestFrameSize);
+    // The frames of the last wavetable opened, as kolvane.js's import gives
+    // them (for kolvane.sourceCycle), or null when the last file opened was
+    // not one.
+    store.define({ tableSource: null });
 
     // The Frame size chosen for a WAV: 0 (or nothing) for what the file says.
     function frameSize() {
@@ -51,7 +55,8 @@
     // size, decoded by kolvane.js as kolview decodes it; only samples in
     // another encoding (not integer PCM or IEEE float) are decoded by the
     // browser, at the file's own sample rate (so nothing is resampled). The
-    // picture and kolview's report line; throws kolview's reason.
+    // picture, kolview's report line, whether it is a warning and the
+    // source's frames; throws kolview's reason.
     async function readTable(file, bytes, wt) {
       const k = kolvane;
       const mode = store.get().mode;
@@ -129,7 +134,8 @@
         const dump = opened.generation ? { mode: modes.direct, generation: opened.generation } : {};
         store.take({
           picture: opened.picture, ...dump, name: file.name.replace(/\.[^.]*$/, '') || K.kUntitled,
-          fileLabel: `${file.name} (${opened.kind})`, importLine: opened.report || '', saved: true,
+          fileLabel: `${file.name} (${opened.kind})`, importLine: opened.report || '',
+          importWarning: opened.warning === true, tableSource: opened.source || null, saved: true,
         });
       } catch (error) {
         store.set({ importLine: '', message: `${file.name}: ${error.message}` });

@@ -39,7 +39,10 @@
       clear: element('clear'), undo: element('undo'), redo: element('redo'),
     }, store, E, mayReplace);
     K.input({ picture: element('picture'), editor: element('editor'), waves: element('waves') }, views, store, E);
-    K.soundPanel({ play: element('play'), volume: element('volume'), octave: element('octave') }, store);
+    K.soundPanel({
+      play: element('play'), volume: element('volume'), octave: element('octave'), hear: element('hear'),
+      hearChoices: all('input[name="hear"]'),
+    }, store, kolvane);
     K.files({
       open: element('open'), tableLevel: element('table-level'), frameSize: element('frame-size'),
       saveDump: element('save-dump'), savePicture: element('save-picture'), savePng: element('save-png'),

@@ -1,9 +1,12 @@
 // The page's sound: notes that loop the selected wave's full period through
 // Web Audio. A period is the values that kolvane.js gives for a wave, the
 // ones `kolview listen` plays, at its sample rate (128 at 44.1 kHz sound at
-// 344.5 Hz); a note plays it faster or slower. The notes are the state's:
-// whatever starts one (a key, the Play button) puts it there. Nothing is
-// created, and nothing sounds, before the first note is asked for.
+// 344.5 Hz); a note plays it faster or slower. Once a wavetable file is
+// opened, Hear switches to its Source: the source's own cycle of the wave
+// (kolvane.js's sourceCycle, at the frames' size), played at the same note.
+// The notes are the state's: whatever starts one (a key, the Play button)
+// puts it there. Nothing is created, and nothing sounds, before the first
+// note is asked for.
 'use strict';
 
 (function () {
@@ -15,12 +18,11 @@
     return 440 * 2 ** ((note - 69) / 12);
   }
 
-  // A player of notes, each looping a period (a Float32Array of
-  // `sizes.periodSamples`) at `sizes.sampleRate` (kolvane.js's sizes).
+  // A player of notes, each looping a period (a Float32Array of any length,
+  // one cycle) at `sizes.sampleRate` (kolvane.js's sizes).
   class Player {
     constructor(sizes) {
       this.sampleRate = sizes.sampleRate;
-      this.periodSamples = sizes.periodSamples;
       this.context = null;
       this.master = null;
       this.volume = 0.5;
@@ -73,11 +75,11 @@
     change(period) {
       for (const voice of this.voices.values()) {
         const old = voice.layer;
-        if (old.period.every((v, i) => v === period[i])) continue;
+        if (old.period.length === period.length && old.period.every((v, i) => v === period[i])) continue;
         const now = this.context.currentTime;
         // Where the old layer is in its period, so the new one goes on from there.
-        const played = ((now - old.started) * old.rate * this.sampleRate) / this.periodSamples;
-        const phase = (played - Math.floor(played)) * (this.periodSamples / this.sampleRate);
+        const played = ((now - old.started) * old.rate * this.sampleRate) / old.period.length;
+        const phase = (played - Math.floor(played)) * (period.length / this.sampleRate);
         voice.layer = this.layer(voice, period, phase, now, true);
         old.gain.gain.setValueAtTime(1, now);
         old.gain.gain.linearRampToValueAtTime(0, now + kFade);
@@ -88,12 +90,12 @@
     // A looping source of `period` for `voice`, from `phase` seconds into
     // the buffer, faded in when `fade`.
     layer(voice, period, phase, now, fade) {
-      const buffer = this.context.createBuffer(1, this.periodSamples, this.sampleRate);
+      const buffer = this.context.createBuffer(1, period.length, this.sampleRate);
       buffer.copyToChannel(period, 0);
       const source = this.context.createBufferSource();
       source.buffer = buffer;
       source.loop = true;
-      const rate = frequencyOf(voice.note) / (this.sampleRate / this.periodSamples);
+      const rate = frequencyOf(voice.note) / (this.sampleRate / period.length);
       source.playbackRate.value = rate;
       const gain = this.context.createGain();
       gain.gain.setValueAtTime(fade ? 0 : 1, now);
@@ -106,14 +108,25 @@
   }
 
   // The sound panel: Play (a note of the octave's C while pressed), the
-  // volume and the octave shown; and the state's notes played with the
+  // volume, the octave shown and, once a wavetable file is opened, Hear
+  // (the Instrument or the Source); and the state's notes played with the
   // selected wave, which an edit or a move through the table changes at once.
-  // `elements`: play, volume, octave.
-  function soundPanel(elements, store) {
-    const { play, volume, octave } = elements;
+  // `elements`: play, volume, octave, hear (Hear's fieldset), hearChoices
+  // (its radio buttons); `kolvane` the started module.
+  function soundPanel(elements, store, kolvane) {
+    const { play, volume, octave, hear, hearChoices } = elements;
     const { periodSamples } = store.sizes;
     const player = new Player(store.sizes);
-    const period = (s) => K.selectedPeriod(s, periodSamples);
+    store.define({ hearing: 'instrument' }); // 'instrument' or 'source'
+    // The source's cycle of the selected wave, made once for each wave and source.
+    let cycle = { source: null, wave: -1, samples: null };
+    function sourceCycle(s) {
+      if (cycle.source !== s.tableSource || cycle.wave !== s.selected) {
+        cycle = { source: s.tableSource, wave: s.selected, samples: kolvane.sourceCycle(s.tableSource, s.selected) };
+      }
+      return cycle.samples;
+    }
+    const period = (s) => (s.hearing === 'source' && s.tableSource ? sourceCycle(s) : K.selectedPeriod(s, periodSamples));
 
     store.subscribe((s, changed) => {
       if (changed.has('notes')) {
@@ -125,7 +138,9 @@
         }
         play.setAttribute('aria-pressed', String(s.notes.has('play')));
       }
-      if (changed.has('shown') || changed.has('selected')) player.change(period(s));
+      if (changed.has('tableSource')) hear.hidden = !s.tableSource;
+      if (changed.has('hearing')) for (const choice of hearChoices) choice.checked = choice.value === s.hearing;
+      if (['shown', 'selected', 'hearing', 'tableSource'].some((f) => changed.has(f))) player.change(period(s));
       if (changed.has('octave')) octave.textContent = `C${4 + s.octave}`;
     });
     play.addEventListener('click', () => {
@@ -134,6 +149,9 @@
       else store.noteOn('play', K.kMiddleC + 12 * s.octave);
     });
     volume.addEventListener('input', () => player.setVolume(Number(volume.value) / 100));
+    for (const choice of hearChoices) {
+      choice.addEventListener('change', () => { if (choice.checked) store.set({ hearing: choice.value }); });
+    }
     player.setVolume(Number(volume.value) / 100);
   }
 

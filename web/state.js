@@ -14,13 +14,13 @@
 
   // What one step of the history holds: the picture, the settings it
   // converts with, and the file it came from (its name without extension,
-  // the label shown and the import's report line).
-  const kStepFields = ['picture', 'mode', 'generation', 'name', 'fileLabel', 'importLine'];
+  // the label shown, the import's report line and whether it is a warning).
+  const kStepFields = ['picture', 'mode', 'generation', 'name', 'fileLabel', 'importLine', 'importWarning'];
 
   function stepOf(s) {
     return {
       picture: s.picture.slice(), mode: s.mode, generation: s.generation,
-      name: s.name, fileLabel: s.fileLabel, importLine: s.importLine,
+      name: s.name, fileLabel: s.fileLabel, importLine: s.importLine, importWarning: s.importWarning,
     };
   }
 
@@ -74,6 +74,7 @@
       name: kUntitled, // the opened file's name without its extension
       fileLabel: kUntitled, // what is shown of it
       importLine: '', // the report line of the import that made the picture
+      importWarning: false, // that line warns: the table will not sound like its source
       unsaved: false, // changed since the last Save dump or Save picture
       selected: 0, // the selected wave (a column of the picture)
       range: { from: 0, to: sizes.waveCount - 1 }, // the table tools' From and To
@@ -184,7 +185,7 @@
       take({ saved, ...fields }) {
         const before = stepOf(state);
         const changed = new Set();
-        assign({ importLine: '', ...fields, message: '' }, changed);
+        assign({ importLine: '', importWarning: false, ...fields, message: '' }, changed);
         record(before, changed);
         state.unsaved = !saved;
         changed.add('unsaved');

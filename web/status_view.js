@@ -1,6 +1,6 @@
 // What the page says about the work: the file's name (and whether it is
-// saved), a fault, the import's report line and the check report of the
-// dump. It draws from the state only.
+// saved), a fault, the import's report line (a warning when the import says
+// so) and the check report of the dump. It draws from the state only.
 'use strict';
 
 (function () {
@@ -18,6 +18,7 @@
         message.hidden = s.message === '';
       }
       if (changed.has('importLine')) status.textContent = s.importLine;
+      if (changed.has('importWarning')) status.classList.toggle('warning', s.importWarning);
       if (changed.has('shown')) report.textContent = s.shown.report;
     });
   }

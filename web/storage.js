@@ -31,6 +31,7 @@
       return {
         picture, mode: text.mode, generation: text.generation,
         name: field('name'), fileLabel: field('fileLabel'), importLine: field('importLine'),
+        importWarning: text.importWarning === true,
       };
     }
 

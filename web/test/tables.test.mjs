@@ -305,3 +305,73 @@ needing(missing, 'a WAV in another encoding is decoded by the browser, or refuse
   assert.match(await page.locator('#file-name').textContent(), /^mulaw\.wav/);
   assert.deepEqual(errors, []);
 });
+
+// A float .wt of frames of `size` samples, frame f holding cycle(f, m).
+function floatWt(frames, size, cycle) {
+  const file = Buffer.alloc(12 + 4 * frames * size);
+  file.write('vawt', 0, 'latin1');
+  file.writeUInt32LE(size, 4);
+  file.writeUInt16LE(frames, 8);
+  for (let f = 0; f < frames; ++f) {
+    for (let m = 0; m < size; ++m) file.writeFloatLE(cycle(f, m), 12 + 4 * (f * size + m));
+  }
+  return new Uint8Array(file);
+}
+
+// Records the samples and rate of every buffer the page starts playing.
+function recordBuffers() {
+  window.__buffers = [];
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    window.__buffers.push({ samples: Array.from(this.buffer.getChannelData(0)), rate: this.playbackRate.value });
+    return start.apply(this, args);
+  };
+}
+
+needing(missing, 'an import that keeps less than 90% warns, and Hear plays the Source or the Instrument', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t, { init: recordBuffers });
+  // Frame f (of 3) holds (f + 1) / 3 of 0.3 sin(2 pi t) + 0.6 sin(2 pi 100 t):
+  // harmonic 100 holds 0.18 of every 0.225 of its energy, 80%, and cannot
+  // be played; a cosine of harmonic 3 is played whole.
+  const size = 512;
+  const high = (f, m) => ((f + 1) / 3) * (0.3 * Math.sin((2 * Math.PI * m) / size) + 0.6 * Math.sin((2 * Math.PI * 100 * m) / size));
+  const table = writeFile(dir, 'high.wt', floatWt(3, size, high));
+  const cosine = writeFile(dir, 'cosine.wt', floatWt(1, size, (f, m) => 0.5 * Math.cos((2 * Math.PI * 3 * m) / size)));
+  const hear = page.getByRole('group', { name: 'Hear' });
+  assert.equal(await hear.isVisible(), false, 'no Hear before a table is opened');
+
+  await openFile(page, table);
+  const line = kolview(dir, 'import', '--mode', 'w', 'high.wt', 'high.pic').trimEnd();
+  assert.match(line, /energy kept 20\.0%/);
+  assert.equal(await status(page), line);
+  assert.equal(await page.locator('#status.warning').count(), 1, 'the line is a warning');
+  assert.equal(await hear.isVisible(), true);
+
+  // Position 45 sits halfway between frames 1 and 2: the source's cycle is
+  // their blend, at its 512 samples, played at the note's pitch.
+  await page.getByLabel('Position', { exact: true }).fill('45');
+  await page.getByLabel('Source', { exact: true }).check();
+  await page.getByRole('button', { name: 'Play' }).click();
+  const last = () => page.evaluate(() => window.__buffers.at(-1));
+  const rateOf = (length) => (440 * 2 ** ((60 - 69) / 12) * length) / 44100;
+  let heard = await last();
+  assert.equal(heard.samples.length, size);
+  assert.ok(Math.abs(heard.rate - rateOf(size)) < 1e-6, `rate ${heard.rate}`);
+  for (const m of [0, 1, 100, 511]) {
+    assert.ok(Math.abs(heard.samples[m] - (high(1, m) + high(2, m)) / 2) < 1e-6, `source sample ${m}`);
+  }
+  // Back to the instrument while the note plays: the wave's 128-sample period.
+  await page.getByLabel('Instrument', { exact: true }).check();
+  heard = await last();
+  assert.equal(heard.samples.length, 128);
+  assert.ok(Math.abs(heard.rate - rateOf(128)) < 1e-6);
+  await page.getByRole('button', { name: 'Play' }).click();
+
+  await openFile(page, cosine);
+  assert.match(await status(page), /^cosine\.wt: .*energy kept 100\.0%, 1 harmonic changed phase/);
+  assert.equal(await page.locator('#status.warning').count(), 0, 'a whole table is no warning');
+  await openFile(page, writeFile(dir, 'shapes.pic', shapes.bytes));
+  assert.equal(await hear.isVisible(), false, 'no Hear for a picture');
+  assert.deepEqual(errors, []);
+});
