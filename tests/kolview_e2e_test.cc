@@ -236,8 +236,8 @@ TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
   for (int i = 0; i < kPeriodSamples; ++i) EXPECT_NEAR(period[i], want[i], 1.0 / 16384) << i;
 }
 
-// Every output file, the converters' and kolview's (a temporary file renamed
-// into place), gets the mode of any new file: 0666 less the umask.
+// Every new output file, the converters' and kolview's (a temporary file
+// renamed into place), gets the mode of any new file: 0666 less the umask.
 TEST_F(KolviewTest, OutputsGetTheModeOfANewFile) {
   make_dump(random_picture(27), KOLVANE_PATH, "t", "dump.syx");
   struct Command {
@@ -248,7 +248,10 @@ TEST_F(KolviewTest, OutputsGetTheModeOfANewFile) {
                                    {KOLVANEX_PATH, {"w", "source.pic", "out.syx"}},
                                    {KOLVIEW_PATH, {"picture", "dump.syx", "out.pic"}},
                                    {KOLVIEW_PATH, {"plot", "dump.syx", "out.png"}},
-                                   {KOLVIEW_PATH, {"listen", "dump.syx", "out.wav"}}};
+                                   {KOLVIEW_PATH, {"listen", "dump.syx", "out.wav"}},
+                                   {KOLVIEW_PATH, {"export", "dump.syx", "out.wt"}},
+                                   {KOLVIEW_PATH, {"import", "drawing.png", "out.pic"}}};
+  ASSERT_EQ(kolview({"plot", "dump.syx", "drawing.png"}).status, 0);
   for (const int mask : {002, 022, 077}) {
     RunOptions options;
     options.umask = mask;

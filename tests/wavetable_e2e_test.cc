@@ -561,6 +561,7 @@ TEST_F(WavetableTest, HelpWrongCallsAndFailedWrites) {
 
   make_dump(random_picture(45), KOLVANE_PATH, "t", "dump.syx");
   write_file(dir / "table.wt", int16_wt(4, std::vector<double>(8, 0.5), true));
+  write_file(dir / "table.wav", wav_file(1, 16, 1, std::vector<double>(64, 0.5)));
   {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -581,14 +582,13 @@ TEST_F(WavetableTest, HelpWrongCallsAndFailedWrites) {
       {"import", "--phase", "cosine", "table.wt", "a.pic"},
       {"import", "--mode", "w", "--phase", "half", "table.wt", "a.pic"},
       {"import", "--phase", "half", "drawing.png", "a.pic"},
-      {"import", "--frame-size", "1", "table.wt", "a.pic"},
-      {"import", "--frame-size", "12x", "table.wt", "a.pic"},
+      {"import", "--frame-size", "1", "table.wav", "a.pic"},
+      {"import", "--frame-size", "12x", "table.wav", "a.pic"},
       {"import", "table.wt", "a.pic", "--frame-size"},
       {"import", "--colour", "red", "table.wt", "a.pic"},
       {"import", "--frame-size", "4", "table.wt", "a.pic"},  // a .wt says its own frame size
       {"import", "--mode", "w", "drawing.png", "a.pic"},     // a drawing has no mode
       {"export", "dump.syx"},
-      {"export", "dump.syx", "table.txt"},
   };
   for (const std::vector<std::string>& args : wrong) {
     SCOPED_TRACE(args.size() > 2 ? args[1] + " " + args[2] : args.back());
@@ -596,8 +596,13 @@ TEST_F(WavetableTest, HelpWrongCallsAndFailedWrites) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("usage: kolview"), std::string::npos) << r.err;
-    EXPECT_TRUE(only({"dump.syx", "source.pic", "table.wt", "drawing.png"}));
+    EXPECT_TRUE(only({"dump.syx", "source.pic", "table.wt", "table.wav", "drawing.png"}));
   }
+  // A frame of one sample is refused as such, before the file is looked at.
+  EXPECT_EQ(
+      kolview({"import", "--frame-size", "1", "table.wav", "a.pic"})
+          .err.rfind("kolview: --frame-size must be a number of samples from 2 to 16777216\n", 0),
+      0u);
 
   const RunResult not_dump = kolview({"export", "table.wt", "out.wt"});
   EXPECT_EQ(not_dump.status, 1);
@@ -616,7 +621,7 @@ TEST_F(WavetableTest, HelpWrongCallsAndFailedWrites) {
     const RunResult r = kolview(args, limit);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("kolview: cannot write out.", 0), 0u) << r.err;
-    EXPECT_TRUE(only({"dump.syx", "source.pic", "table.wt", "drawing.png"}));
+    EXPECT_TRUE(only({"dump.syx", "source.pic", "table.wt", "table.wav", "drawing.png"}));
   }
 }
 

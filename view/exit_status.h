@@ -8,7 +8,10 @@ namespace kolvane::view {
 
 inline constexpr int kDone = 0;    // the command did its work
 inline constexpr int kFailed = 1;  // a file cannot be read or written, or is not what it must be
-inline constexpr int kCommandUsage = 2;  // a wrong call: the usage text follows
+inline constexpr int kUsage = 2;   // a wrong call
+// Not an exit status: a wrong call after which the usage text follows; the
+// caller prints it and exits with kUsage.
+inline constexpr int kCommandUsage = -2;
 
 // Prints "kolview: `message`" on standard error and returns `status`.
 int fail(const std::string& message, int status = kFailed);

@@ -18,6 +18,7 @@
 #include "core/wave_picture.h"
 #include "view/exit_status.h"
 #include "view/output_file.h"
+#include "view/output_name.h"
 #include "view/plot.h"
 #include "view/table_commands.h"
 #include "view/tables/check_report.h"
@@ -50,7 +51,7 @@ constexpr const char* kUsageText =
 
 int usage() {
   (void)std::fputs(kUsageText, stderr);
-  return kCommandUsage;
+  return kUsage;
 }
 
 int help() {
@@ -138,9 +139,10 @@ int listen(const char* dump, const char* out_path) {
 }  // namespace
 
 int run_kolview(std::span<char* const> arguments) {
-  // A file-size limit must come back as a failed write (and the temporary
-  // file be removed), not end the process.
+  // A file-size limit, or a pipe whose reader has gone, must come back as a
+  // failed write (and the temporary file be removed), not end the process.
   (void)std::signal(SIGXFSZ, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
   if (arguments.empty()) return usage();
   const std::string_view command = arguments[0];
   const std::size_t count = arguments.size();
@@ -152,10 +154,13 @@ int run_kolview(std::span<char* const> arguments) {
     return std::fflush(stdout) == 0 ? kDone : fail("cannot write the version");
   }
   if (command == "check" && count == 2) return check(arguments[1]);
-  if (command == "picture" && count == 3) return picture(arguments[1], arguments[2]);
-  if (command == "plot" && count == 3) return plot(arguments[1], arguments[2]);
-  if (command == "listen" && count == 3) return listen(arguments[1], arguments[2]);
-  if (command == "export" && count == 3 && export_target_known(arguments[2])) {
+  if ((command == "picture" || command == "plot" || command == "listen" || command == "export") &&
+      count == 3) {
+    const OutputRefusal refusal = refuse_output(command, arguments[1], arguments[2]);
+    if (refusal.status != kDone) return fail(refusal.line, refusal.status);
+    if (command == "picture") return picture(arguments[1], arguments[2]);
+    if (command == "plot") return plot(arguments[1], arguments[2]);
+    if (command == "listen") return listen(arguments[1], arguments[2]);
     DumpContents c;
     return load(arguments[1], c) ? export_command(c, arguments[2]) : kFailed;
   }

@@ -1,6 +1,7 @@
 // Arguments, reports and files of kolview import and export.
 #include "view/table_commands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -8,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/process/fd_io.h"
 #include "view/exit_status.h"
 #include "view/output_file.h"
+#include "view/output_name.h"
 #include "view/tables/export.h"
 #include "view/tables/import.h"
 #include "view/tables/wav_file.h"
@@ -103,11 +106,24 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
   return true;
 }
 
-int write_picture(const WavePicture& picture, const char* out_path) {
+// Writes `picture` to `out_path`, then prints `report` (on standard error
+// when the picture goes to standard output), and only then puts the file in
+// place: a report that cannot be printed leaves no new file.
+int write_picture(const WavePicture& picture, const char* out_path, const std::string& report) {
+  OutputFile out;
   std::string error;
-  if (!write_output_file(out_path, picture.bytes, error)) {
+  if (!out.open(out_path, error))
     return fail(std::string("cannot write ") + out_path + ": " + error);
+  const Transfer t = write_all(out.fd(), picture.bytes.data(), picture.bytes.size());
+  if (t.error != 0 || t.bytes != picture.bytes.size()) {
+    return fail(std::string("cannot write ") + out_path + ": " +
+                std::strerror(t.error != 0 ? t.error : ENOSPC));
   }
+  std::FILE* lines = output_is_standard_output(out_path) ? stderr : stdout;
+  if (std::fprintf(lines, "%s\n", report.c_str()) < 0 || std::fflush(lines) != 0) {
+    return fail("cannot write the report");
+  }
+  if (!out.commit(error)) return fail(std::string("cannot write ") + out_path + ": " + error);
   return kDone;
 }
 
@@ -116,12 +132,11 @@ int import_image(const char* path, std::span<const std::uint8_t> bytes, const ch
   std::string error;
   if (!decode_png(bytes, image, error))
     return fail(std::string(path) + ": not a PNG drawing: " + error);
-  const int status = write_picture(picture_of_image(image), out_path);
-  if (status != kDone) return status;
-  std::printf(
-      "%s: a %d x %d image%s\n", path, image.width, image.height,
-      image.width == kWaveCount && image.height == kSamplesPerWave ? "" : ", resized to 61 x 64");
-  return std::fflush(stdout) == 0 ? kDone : fail("cannot write the report");
+  const bool resized = image.width != kWaveCount || image.height != kSamplesPerWave;
+  return write_picture(picture_of_image(image), out_path,
+                       std::string(path) + ": a " + std::to_string(image.width) + " x " +
+                           std::to_string(image.height) + " image" +
+                           (resized ? ", resized to 61 x 64" : ""));
 }
 
 }  // namespace
@@ -131,6 +146,8 @@ int import_command(std::span<char* const> arguments) {
   if (!parse_import(arguments, options)) return kCommandUsage;
   const char* path = options.files[0];
   const char* out_path = options.files[1];
+  const OutputRefusal refusal = refuse_output("import", path, out_path);
+  if (refusal.status != kDone) return fail(refusal.line, refusal.status);
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!read_whole_file(path, bytes, error)) {
@@ -180,15 +197,8 @@ int import_command(std::span<char* const> arguments) {
   const TableImport result = import_table(frames, mode, options.level.value_or(ImportLevel::kPeak),
                                           options.phase.value_or(ImportPhase::kSine));
   if (!result.ok) return fail(std::string(path) + ": " + result.fault);
-  const int status = write_picture(result.picture, out_path);
-  if (status != kDone) return status;
-  const std::string report = import_report(path, frames, partial, channels, result);
-  std::printf("%s\n", report.c_str());
-  return std::fflush(stdout) == 0 ? kDone : fail("cannot write the report");
-}
-
-bool export_target_known(const char* path) {
-  return ends_with(path, ".wav") || ends_with(path, ".wt");
+  return write_picture(result.picture, out_path,
+                       import_report(path, frames, partial, channels, result));
 }
 
 int export_command(const DumpContents& contents, const char* out_path) {

@@ -8,8 +8,10 @@
 // import recognises its input by its first bytes: a PNG drawing, a `.wt`
 // file (or any file named *.wt), else a sound file for libsndfile (a WAV
 // wavetable, or a single cycle; a build without libsndfile refuses it). It prints one line on
-// standard output: for a table import_report's line; for a drawing its size. Outputs are
-// complete or absent (output_file.h). Exit status as kolview's: 0 done, 1 a
+// standard output (standard error when the picture goes there): for a table
+// import_report's line; for a drawing its size. Outputs never destroy what is
+// at their path (output_file.h); an output named for another format or naming
+// the input is refused (output_name.h). Exit status as kolview's: 0 done, 1 a
 // file that cannot be read or written or is not a wavetable, 2 usage.
 #pragma once
 
@@ -25,11 +27,8 @@ namespace kolvane::view {
 // saying what was wrong may already be on standard error).
 int import_command(std::span<char* const> arguments);
 
-// Whether `path` names a container export writes: it ends in .wav or .wt.
-bool export_target_known(const char* path);
-
 // Writes the table of `contents` to `out_path` as the container its name
-// gives. Returns the exit status.
+// gives: a .wt for a name ending .wt, else a WAV. Returns the exit status.
 int export_command(const DumpContents& contents, const char* out_path);
 
 }  // namespace kolvane::view
