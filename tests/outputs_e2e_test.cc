@@ -10,6 +10,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +136,36 @@ class OutputsTest : public KolviewTest {
     return kolview(args, options);
   }
 
+  // Runs `c` writing to the FIFO `fifo`, whose reader is open before the run
+  // and drains it: `out` is what came through. A run that replaced the FIFO
+  // sends nothing through, and cannot leave the test waiting for a writer.
+  RunResult run_command_reading(const Command& c, const std::string& fifo) {
+    const int fd = ::open((dir / fifo).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::atomic<bool> ended = false;
+    std::string through;
+    std::thread reader([&] {
+      std::array<char, 4096> buffer{};
+      for (;;) {
+        const bool last = ended;
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n > 0) {
+          through.append(buffer.data(), static_cast<std::size_t>(n));
+        } else if (last && n == 0) {
+          break;
+        } else {
+          ::usleep(1000);
+        }
+      }
+    });
+    RunResult r = run_command(c, fifo);
+    ended = true;
+    reader.join();
+    ::close(fd);
+    r.out = through;
+    return r;
+  }
+
   // Whether the folder holds no file left behind by a run (.kolview-*).
   ::testing::AssertionResult no_temporary_file() {
     for (const auto& [name, bytes] : folder_contents(dir.path())) {
@@ -185,8 +217,13 @@ TEST_F(OutputsTest, TheInputAsTheOutputIsRefusedThroughAnyPathOrLink) {
   }
 }
 
+// The system's own nodes are not handed to a program that might replace
+// them: root, who may, gets copies in the test's folder (device nodes of the
+// same numbers, and links to the descriptors as /dev/stdout and /dev/fd are).
 TEST_F(OutputsTest, DevicesFifosAndDescriptorsAreWrittenStraightInto) {
   const bool devices = can_make_devices();
+  ASSERT_EQ(::symlink("/proc/self/fd/1", (dir / "stdout").c_str()), 0);
+  ASSERT_EQ(::symlink("/proc/self/fd", (dir / "fd").c_str()), 0);
   const auto still = [&](const std::string& name, mode_t type) {
     struct stat info {};
     return ::lstat((dir / name).c_str(), &info) == 0 && (info.st_mode & S_IFMT) == type;
@@ -198,7 +235,7 @@ TEST_F(OutputsTest, DevicesFifosAndDescriptorsAreWrittenStraightInto) {
     // Standard output, by each of its names: the file itself and nothing else
     // (import's report then goes to standard error). A name without .wt is
     // export's WAV.
-    for (const char* out : {"-", "/dev/stdout", "/dev/fd/1"}) {
+    for (const char* out : {"-", "stdout", "fd/1"}) {
       SCOPED_TRACE(out);
       const RunResult r = run_command(c, out);
       EXPECT_EQ(r.status, 0) << r.err;
@@ -208,10 +245,8 @@ TEST_F(OutputsTest, DevicesFifosAndDescriptorsAreWrittenStraightInto) {
     // A FIFO: its reader gets the bytes, and the FIFO stays.
     const std::string fifo = "fifo" + c.extension;
     ASSERT_EQ(::mkfifo((dir / fifo).c_str(), 0666), 0);
-    std::string through_fifo;
-    std::thread reader([&] { through_fifo = read_file(dir / fifo); });
-    const RunResult to_fifo = run_command(c, fifo);
-    reader.join();
+    const RunResult to_fifo = run_command_reading(c, fifo);
+    const std::string& through_fifo = to_fifo.out;
     EXPECT_EQ(to_fifo.status, 0) << to_fifo.err;
     EXPECT_TRUE(same_bytes(through_fifo, want));
     EXPECT_TRUE(still(fifo, S_IFIFO));
@@ -226,7 +261,7 @@ TEST_F(OutputsTest, DevicesFifosAndDescriptorsAreWrittenStraightInto) {
       EXPECT_TRUE(still(null, S_IFCHR));
     }
     for (const std::string& out : {std::string("/dev/full"), full}) {
-      if (out == full && !devices) continue;
+      if (out == full ? !devices : devices) continue;
       const RunResult r = run_command(c, out);
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, "");
