@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -94,6 +95,37 @@ TEST(SynthesisTest, ValuesBeyondTheRangeAreClampedNotWrapped) {
   }
   EXPECT_GT(zeros, 0);
   EXPECT_EQ(*std::max_element(bytes[7].begin(), bytes[7].end()), 255);
+}
+
+// The scale comes from the deepest value of the whole picture wherever it
+// lies: here one wave whose spectrum peaks it at its last sample, or the one
+// before (amplitudes 255 sin(2 pi h i0 / 128) where that is positive, the
+// others 0), so a search that misses the end of a wave scales everything
+// too far.
+TEST(SynthesisTest, TheDeepestValueMayBeAWavesLastSamples) {
+  for (const int i0 : {62, 63}) {
+    SCOPED_TRACE(i0);
+    WavePicture picture = filled(255);
+    long double amplitude[65] = {};
+    for (int h = 1; h <= 64; ++h) {
+      const long double s = std::sin(2 * M_PIl * h * i0 / 128);
+      amplitude[h] = s > 0 ? std::nearbyint(255 * s) : 0;
+      picture.bytes[static_cast<std::size_t>((64 - h) * kWaveCount + 30)] =
+          static_cast<std::uint8_t>(255 - amplitude[h]);
+    }
+    std::vector<long double> u(kSamplesPerWave);
+    for (int i = 0; i < kSamplesPerWave; ++i) {
+      for (int h = 1; h <= 64; ++h) u[i] += amplitude[h] * std::sin(2 * M_PIl * h * i / 128);
+    }
+    const auto deepest = std::max_element(u.begin(), u.end());
+    ASSERT_EQ(deepest - u.begin(), i0);
+    const auto bytes = synthesized(picture);
+    for (int i = 0; i < kSamplesPerWave; ++i) {
+      const long double exact = 127.5L + 127.5L * u[i] / *deepest;
+      if (std::fabs(exact - std::floor(exact) - 0.5L) < 1e-3L) continue;  // a tie: see below
+      EXPECT_EQ(bytes[30][i], std::clamp(std::nearbyint(exact), 0.0L, 255.0L)) << "sample " << i;
+    }
+  }
 }
 
 // Each scaled value is stored as a single before it is rounded, and ties go
