@@ -9,8 +9,10 @@
 //   kolview import [OPTIONS] TABLE|DRAWING.png OUT.pic   a picture of a wavetable or drawing
 //   kolview --version, kolview --help (the usage, on standard output)
 //
+// Outputs never destroy what is at their path (output_file.h, output_name.h).
 // Exit status: 0 done, 1 a file could not be read or written or is not a
-// valid dump, 2 usage.
+// valid dump, or the output is the input; 2 usage, or an output named for
+// another format.
 #pragma once
 
 #include <span>
