@@ -215,6 +215,13 @@ TEST_F(OutputsTest, TheInputAsTheOutputIsRefusedThroughAnyPathOrLink) {
     ::unlink((dir / hard).c_str());
     ::unlink((dir / soft).c_str());
   }
+  // Standard output appending to the input, by the shell's redirection.
+  const std::string dump = read_file(dir / "d.syx");
+  const RunResult r =
+      run("/bin/sh", {"-c", std::string("exec ") + KOLVIEW_PATH + " picture d.syx - >>d.syx"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kolview: cannot write -: it is the input d.syx\n");
+  EXPECT_TRUE(same_bytes(read_file(dir / "d.syx"), dump));
 }
 
 // The system's own nodes are not handed to a program that might replace
