@@ -87,6 +87,7 @@ int find_destination(const std::string& path, Destination& d) {
     std::array<char, 4096> target{};
     const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
     if (n < 0) return errno;
+    if (n == 0) return ENOENT;
     if (static_cast<std::size_t>(n) == target.size()) return ENAMETOOLONG;
     const std::string_view link(target.data(), static_cast<std::size_t>(n));
     at = link.front() == '/' ? std::string(link) : folder_of(at) + std::string(link);
