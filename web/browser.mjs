@@ -27,8 +27,9 @@ export async function launchChromium(playwright, executablePath) {
   });
 }
 
-// Loads the kolvane page into `page` and waits until its module has started.
-export async function loadPage(page) {
-  await page.goto(pageUrl);
+// Loads the kolvane page (or the one at `url`) into `page` and waits until
+// its module has started.
+export async function loadPage(page, url = pageUrl) {
+  await page.goto(url);
   await page.waitForSelector('body[data-ready="true"]');
 }

@@ -37,21 +37,26 @@ async function launch() {
 after(async () => browser?.close());
 
 // A fresh page with the module started; `errors` collects console errors and
-// uncaught exceptions, `requests` every URL the page asked for. `init` (a
+// uncaught exceptions, `warnings` console warnings, `requests` every URL the
+// page asked for. `init` (a
 // function) runs in the page before any of its scripts; `context` adds to
-// the browser context's options.
-export async function openPage(t, { viewport = { width: 1280, height: 900 }, init, context: extra } = {}) {
+// the browser context's options; `url` is the page's, if not the built one.
+export async function openPage(t, { viewport = { width: 1280, height: 900 }, init, context: extra, url } = {}) {
   const context = await (await launch()).newContext({ viewport, acceptDownloads: true, ...extra });
   t.after(() => context.close());
   const page = await context.newPage();
   if (init) await page.addInitScript(init);
   const errors = [];
+  const warnings = [];
   const requests = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    if (m.type() === 'warning') warnings.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('request', (r) => requests.push(r.url()));
-  await loadPage(page);
-  return { page, errors, requests };
+  await loadPage(page, url);
+  return { page, errors, warnings, requests, context };
 }
 
 // Opens `file` (a path) through the Open control and waits until the page has

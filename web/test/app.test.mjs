@@ -1,0 +1,125 @@
+// The page as one file and as an installable app, in Debian's chromium:
+// kolvane-editor.html copied alone into an empty folder and opened from disk
+// converts as the native programs do; served by a web server on 127.0.0.1
+// (a few lines of Node.js here) it offers its manifest, registers its
+// service worker, and with the network off and the server gone it loads
+// again and converts.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { nativeDump, needing, pagePath, pictureTable, sourceDir, tempDir } from './support.mjs';
+import {
+  choose, modeLabel, generationLabel, openFile, openPage, pageMissing, save, same,
+} from './page_support.mjs';
+import { missingFile, generations, modes } from './support.mjs';
+
+const builtDir = path.dirname(pagePath);
+const appFiles = ['kolvane-editor.html', 'service-worker.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const missing = pageMissing || missingFile(...appFiles.map((name) => path.join(builtDir, name)));
+const examples = pictureTable().slice(0, 2);
+
+// Opens each example and checks the dump of every setting against the
+// native programs'.
+async function convertsAsNative(page, dir) {
+  for (const { name, bytes } of examples) {
+    await openFile(page, path.join(sourceDir, name));
+    for (const mode of modes) {
+      for (const generation of generations) {
+        await choose(page, mode, generation);
+        const dump = await save(page, 'Save dump');
+        same(dump.bytes, nativeDump(dir, bytes, mode, generation),
+          `${name}, ${modeLabel[mode]}, ${generationLabel[generation]}`);
+      }
+    }
+  }
+}
+
+needing(missing, 'the single file, alone in a folder and opened from disk, converts as the native programs do',
+  async (t) => {
+    const dir = tempDir(t);
+    const alone = path.join(dir, 'alone');
+    fs.mkdirSync(alone);
+    const file = path.join(alone, 'kolvane-editor.html');
+    fs.copyFileSync(path.join(builtDir, 'kolvane-editor.html'), file);
+    const html = fs.readFileSync(file, 'utf8');
+    const policy = html.match(/http-equiv="Content-Security-Policy"\s+content="([^"]*)"/)[1];
+    assert.doesNotMatch(policy, /unsafe-inline/);
+    assert.match(policy, /script-src 'sha256-/);
+    const { page, errors, warnings, requests } = await openPage(t, { url: pathToFileURL(file).href });
+    await convertsAsNative(page, dir);
+    assert.deepEqual(requests.filter((url) => url !== pathToFileURL(file).href && !url.startsWith('data:')), []);
+    assert.deepEqual(await page.evaluate(() => document.querySelector('link[rel="manifest"]')), null);
+    assert.deepEqual([...errors, ...warnings], []);
+    // Its own scripts ran by their hashes; any other inline script is refused.
+    assert.equal(await page.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.injected = true;';
+      document.body.append(script);
+      return window.injected === true;
+    }), false);
+  });
+
+// A static server of the files in `dir` on 127.0.0.1; `served` lists the
+// paths asked for.
+async function serve(t, dir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
+    '.png': 'image/png' };
+  const served = [];
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1);
+    served.push(name);
+    const file = path.join(dir, path.basename(name));
+    if (!fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const stop = () => new Promise((resolve) => {
+    server.closeAllConnections();
+    server.close(resolve);
+  });
+  t.after(() => server.listening && stop());
+  return { url: `http://127.0.0.1:${server.address().port}/`, served, stop };
+}
+
+needing(missing, 'served, the page is an installable app that starts and converts offline', async (t) => {
+  const dir = tempDir(t);
+  const site = path.join(dir, 'site');
+  fs.mkdirSync(site);
+  for (const name of appFiles) fs.copyFileSync(path.join(builtDir, name), path.join(site, name));
+  const server = await serve(t, site);
+  const { page, context, errors, warnings, requests } =
+    await openPage(t, { url: `${server.url}kolvane-editor.html` });
+
+  // The manifest as the browser reads it, and nothing that stops installing.
+  const cdp = await context.newCDPSession(page);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const parsed = JSON.parse(manifest.data);
+  assert.equal(parsed.display, 'standalone');
+  assert.deepEqual(parsed.icons.map((icon) => icon.sizes).sort(), ['192x192', '512x512']);
+  // (A test's browser context is a private window, which no app installs from.)
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), [], JSON.stringify(errors));
+  assert.deepEqual([...new Set(server.served)].sort(), [...appFiles].sort(), 'what was asked of the server');
+
+  // No network and no server: the kept page starts and converts.
+  await server.stop();
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  await convertsAsNative(page, dir);
+  assert.deepEqual(requests.filter((url) => !url.startsWith(server.url) && !url.startsWith('data:')), []);
+  assert.deepEqual([...errors, ...warnings], []);
+  // The policy allows no connection, to this origin or any other.
+  assert.deepEqual(await page.evaluate(async (urls) => Promise.all(urls.map((url) => fetch(url)
+    .then(() => 'sent', () => 'refused'))), [`${server.url}manifest.webmanifest`, 'http://127.0.0.1:9/']),
+  ['refused', 'refused']);
+});
