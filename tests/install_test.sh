@@ -11,7 +11,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/kolvane bin/kolvanex bin/kolview \
             share/man/man1/kolvane.1.gz share/man/man1/kolvanex.1.gz share/man/man1/kolview.1.gz \
-            share/doc/kolvane/copyright share/doc/kolvane/changelog.gz; do
+            share/doc/kolvane/copyright share/doc/kolvane/changelog.gz share/kolvane/kolvane-editor.html; do
   [[ -e $prefix/$file ]] || { echo "not installed: $file"; exit 1; }
 done
 [[ -x $prefix/bin/kolvane && -x $prefix/bin/kolview ]]
