@@ -30,8 +30,9 @@
 
   // `elements`: open (the file input), tableLevel, frameSize (the settings
   // for opening a table), saveDump, savePicture, savePng, saveWav, saveWt.
-  // `mayReplace(what)` asks before unsaved work is replaced.
-  function files(elements, store, kolvane, mayReplace) {
+  // `mayReplace(what)` asks before unsaved work is replaced. `library`
+  // takes library files: isFile(name), addFile(name, bytes).
+  function files(elements, store, kolvane, mayReplace, library) {
     const el = elements;
     const { pictureBytes, largestFrameSize, modes } = store.sizes;
     el.frameSize.max = String(largestFrameSize);
@@ -150,6 +151,13 @@
       const file = el.open.files[0];
       if (!file) return;
       store.set({ message: '' });
+      // A library file adds its tables to the library and replaces nothing.
+      if (library.isFile(file.name)) {
+        file.arrayBuffer().then((bytes) => library.addFile(file.name, new Uint8Array(bytes)))
+          .catch((error) => store.set({ message: `${file.name}: ${error.message}` }))
+          .finally(() => { el.open.value = ''; });
+        return;
+      }
       // Cleared, so that opening the same file again is a change too.
       if (!mayReplace(`Opening ${file.name}`)) {
         el.open.value = '';

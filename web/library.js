@@ -112,12 +112,6 @@
     return new TextEncoder().encode(`${text}\n`);
   }
 
-  // Whether `bytes` begin as a library file does (before reading it all).
-  function isLibraryFile(bytes) {
-    const head = new TextDecoder().decode(bytes.subarray(0, 64));
-    return /^\s*\{\s*"format"\s*:\s*"kolvane library"/.test(head);
-  }
-
   // The tables of library file `bytes`, for kolvane.js's `sizes`; throws an
   // Error whose message says what is wrong.
   function tablesOfFile(bytes, sizes) {
@@ -164,5 +158,5 @@
     });
   }
 
-  K.library = { openLibrary, tableOf, libraryFile, isLibraryFile, tablesOfFile, kFileName };
+  K.library = { openLibrary, tableOf, libraryFile, tablesOfFile, kFileName };
 })();

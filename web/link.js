@@ -89,7 +89,7 @@
       picture = null;
     }
     if (!picture || picture.length !== sizes.pictureBytes) return { fault: 'This link\'s picture is damaged.' };
-    const name = (fields.get('name') ?? '').slice(0, kMaxName) || 'untitled';
+    const name = (fields.get('name') ?? '').slice(0, kMaxName) || (K.kUntitled ?? 'untitled');
     return { table: { picture, mode, generation, name } };
   }
 

@@ -43,11 +43,15 @@
       play: element('play'), volume: element('volume'), octave: element('octave'), hear: element('hear'),
       hearChoices: all('input[name="hear"]'),
     }, store, kolvane);
+    const library = K.libraryPanel({
+      add: element('library-add'), save: element('library-save'), copyLink: element('copy-link'),
+      link: element('link'), list: element('library-list'), status: element('library-status'),
+    }, store, kolvane, mayReplace);
     K.files({
       open: element('open'), tableLevel: element('table-level'), frameSize: element('frame-size'),
       saveDump: element('save-dump'), savePicture: element('save-picture'), savePng: element('save-png'),
       saveWav: element('save-wav'), saveWt: element('save-wt'),
-    }, store, kolvane, mayReplace);
+    }, store, kolvane, mayReplace, library);
     K.midiPanel({
       output: element('output'), input: element('input'), pause: element('pause'), send: element('send'),
       receive: element('receive'), progress: element('progress'), cancel: element('cancel'),
@@ -57,7 +61,8 @@
     const storage = K.storage(store, E);
     if (!storage.restore()) store.announceAll();
     storage.start();
-    document.body.dataset.ready = 'true';
+    // Ready once the library is read and the table of a link opened.
+    library.start().finally(() => { document.body.dataset.ready = 'true'; });
   }
 
   createKolvane().then(start, (error) => {

@@ -10,7 +10,7 @@ import test from 'node:test';
 import { pictureTable, sourceDir } from './support.mjs';
 
 createRequire(import.meta.url)(path.join(sourceDir, 'web/library.js'));
-const { libraryFile, isLibraryFile, tablesOfFile } = globalThis.Kolvane.library;
+const { libraryFile, tablesOfFile } = globalThis.Kolvane.library;
 const sizes = { pictureBytes: 3904, modes: { synthesis: 'w', direct: 't' } };
 const pictures = pictureTable().map((p) => p.bytes);
 
@@ -25,7 +25,6 @@ const tables = [
 
 test('tables and their histories come back from a library file', () => {
   const bytes = libraryFile(tables);
-  assert.ok(isLibraryFile(bytes));
   assert.deepEqual(tablesOfFile(bytes, sizes), tables);
   // Read without the page's code: JSON, the format named first, pictures in base64.
   const file = JSON.parse(Buffer.from(bytes).toString('utf8'));
@@ -60,5 +59,4 @@ test('a file that is no library, or a damaged one, says what is wrong', () => {
     [edit((f) => { f.tables[0].redo = null; }), 'This library file is damaged: table 1: its redo steps.'],
   ];
   for (const [bytes, message] of cases) assert.throws(() => tablesOfFile(bytes, sizes), { message }, message);
-  assert.equal(isLibraryFile(new TextEncoder().encode('{"tables": []}')), false);
 });

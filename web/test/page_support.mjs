@@ -63,7 +63,7 @@ export async function openPage(t, { viewport = { width: 1280, height: 900 }, ini
 // taken it or said why not.
 export async function openFile(page, file) {
   const before = await page.locator('#file-name').textContent();
-  await page.getByLabel('Open').setInputFiles(file);
+  await page.getByLabel('Open', { exact: true }).setInputFiles(file);
   await page.waitForFunction(
     (shown) => !document.getElementById('message').hidden ||
       document.getElementById('file-name').textContent !== shown, before);

@@ -1,0 +1,141 @@
+// The library and the link, in Debian's chromium: two tables added to the
+// library survive a reload and open each as it was, history included; the
+// library renames, duplicates and deletes; "Save library" writes a file that
+// another browser opens into the same tables; "Copy link" gives an address
+// that, opened in a fresh browser, gives the same dump, and that asks first
+// where it would replace unsaved work. Expected dumps come from the native
+// programs, expected pictures from the rules the README states.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { nativeDump, needing, pagePath, pictureTable, sourceDir, tempDir } from './support.mjs';
+import { choose, openFile, openPage, pageMissing as missing, save, same, writeFile } from './page_support.mjs';
+
+const read = (file) => new Uint8Array(fs.readFileSync(file));
+const sineToSaw = path.join(sourceDir, 'examples/sine_to_saw.pic');
+const shapes = path.join(sourceDir, 'examples/shapes.pic');
+
+async function tablesListed(page, count) {
+  await page.waitForFunction((n) => document.querySelectorAll('#library-list li').length === n, count);
+  return page.locator('#library-list input').evaluateAll((inputs) => inputs.map((i) => i.value));
+}
+
+const click = (page, name) => page.getByRole('button', { name, exact: true }).click();
+
+// Clicks "Open NAME" in the library and waits until the table is open.
+async function openTable(page, name) {
+  await click(page, `Open ${name}`);
+  await page.waitForFunction((text) => document.getElementById('library-status').textContent === text,
+    `Opened ${name} from the library.`);
+}
+
+needing(missing, 'a library of two tables survives a reload and opens each, with its history', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors, context } = await openPage(t);
+  const inverted = read(sineToSaw).map((g) => 255 - g);
+
+  await openFile(page, sineToSaw);
+  await choose(page, 'w', 1);
+  await click(page, 'Invert');
+  await click(page, 'Add to library');
+  await tablesListed(page, 1);
+  await openFile(page, shapes);
+  await choose(page, 't', 2);
+  await click(page, 'Add to library');
+  assert.deepEqual(await tablesListed(page, 2), ['sine_to_saw', 'shapes']);
+
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await tablesListed(page, 2), ['sine_to_saw', 'shapes']);
+  // Each drawn with its own waves.
+  const drawn = await page.locator('#library-list canvas').evaluateAll((canvases) => canvases.map((c) => c.toDataURL()));
+  const blank = await page.evaluate(() => document.createElement('canvas').toDataURL());
+  assert.equal(new Set([...drawn, blank]).size, 3, 'two different pictures of waves');
+
+  page.on('dialog', (dialog) => dialog.accept());
+  await openTable(page, 'sine_to_saw');
+  same((await save(page, 'Save dump')).bytes, nativeDump(dir, inverted, 'w', 1), 'sine_to_saw, inverted');
+  await click(page, 'Undo');
+  same((await save(page, 'Save dump')).bytes, nativeDump(dir, read(sineToSaw), 'w', 1), 'sine_to_saw, undone');
+  await openTable(page, 'shapes');
+  same((await save(page, 'Save dump')).bytes, nativeDump(dir, read(shapes), 't', 2), 'shapes');
+
+  // Renamed, duplicated, the copy deleted: what a reload finds.
+  await page.getByLabel('Name of shapes', { exact: true }).fill('shapes, mine');
+  await page.getByLabel('Name of shapes', { exact: true }).press('Enter');
+  await page.waitForFunction(() => document.getElementById('library-status').textContent.startsWith('Renamed'));
+  await click(page, 'Duplicate sine_to_saw');
+  assert.deepEqual(await tablesListed(page, 3), ['sine_to_saw', 'shapes, mine', 'sine_to_saw copy']);
+  await click(page, 'Delete sine_to_saw');
+  assert.deepEqual(await tablesListed(page, 2), ['shapes, mine', 'sine_to_saw copy']);
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await tablesListed(page, 2), ['shapes, mine', 'sine_to_saw copy']);
+
+  // Saved as one file, opened in another browser: the same tables.
+  const file = await save(page, 'Save library');
+  assert.equal(file.name, 'kolvane-library.json');
+  const other = await openPage(t);
+  await other.page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, file.name, file.bytes));
+  assert.deepEqual(await tablesListed(other.page, 2), ['shapes, mine', 'sine_to_saw copy']);
+  await openTable(other.page, 'sine_to_saw copy');
+  same((await save(other.page, 'Save dump')).bytes, nativeDump(dir, inverted, 'w', 1), 'the copy, from the file');
+  await openTable(other.page, 'shapes, mine');
+  same((await save(other.page, 'Save dump')).bytes, nativeDump(dir, read(shapes), 't', 2), 'shapes, from the file');
+  // A .json file that is no library says so and adds nothing.
+  await other.page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, 'other.json', '{"tables": []}'));
+  await other.page.waitForFunction(() => !document.getElementById('message').hidden);
+  assert.equal(await other.page.locator('#message').textContent(), 'other.json: This file is not a kolvane library.');
+  assert.equal((await tablesListed(other.page, 2)).length, 2);
+  assert.deepEqual([...errors, ...other.errors], []);
+  await context.close();
+});
+
+needing(missing, 'a link opened in a fresh browser gives the same dump, and asks before it replaces work',
+  async (t) => {
+    const dir = tempDir(t);
+    // The picture that compresses least: the longest link there is.
+    const { bytes: noise } = pictureTable().find((p) => p.name === 'uniform random');
+    const permissions = { permissions: ['clipboard-read', 'clipboard-write'] };
+    const { page, errors } = await openPage(t, { context: permissions });
+    await openFile(page, writeFile(dir, 'noise.pic', noise));
+    await choose(page, 't', 2);
+    await click(page, 'Copy link');
+    await page.waitForFunction(() => document.getElementById('library-status').textContent !== '');
+    const link = await page.getByLabel('Link', { exact: true }).inputValue();
+    assert.ok(link.startsWith(`${pathToFileURL(pagePath).href}#`), link.slice(0, 100));
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+
+    const fresh = await openPage(t, { url: link });
+    same((await save(fresh.page, 'Save dump')).bytes, nativeDump(dir, noise, 't', 2), 'the table of the link');
+    assert.match(await fresh.page.locator('#file-name').textContent(), /^noise/);
+    assert.equal(await fresh.page.evaluate(() => location.hash), '', 'the fragment is taken off');
+    assert.deepEqual(fresh.requests.filter((url) => !/^(file|data|blob):/.test(url)), []);
+
+    // Unsaved work: the link asks; refused, the work stays; accepted, it goes.
+    const busy = await openPage(t);
+    await openFile(busy.page, sineToSaw);
+    await choose(busy.page, 'w', 1);
+    await click(busy.page, 'Invert');
+    const work = (await save(busy.page, 'Save picture')).bytes;
+    await click(busy.page, 'Invert');
+    const asked = [];
+    busy.page.once('dialog', (dialog) => { asked.push(dialog.message()); dialog.dismiss(); });
+    await busy.page.goto(link);
+    await busy.page.waitForFunction(() => location.hash === '');
+    assert.equal(asked.length, 1);
+    same((await save(busy.page, 'Save picture')).bytes, work.map((g) => 255 - g), 'the work, kept');
+    await click(busy.page, 'Invert');
+    busy.page.once('dialog', (dialog) => dialog.accept());
+    await busy.page.goto(link);
+    await busy.page.waitForFunction(() => location.hash === '');
+    same((await save(busy.page, 'Save dump')).bytes, nativeDump(dir, noise, 't', 2), 'the link, accepted');
+
+    // A damaged link says so and changes nothing.
+    await busy.page.goto(`${link.slice(0, -40)}`);
+    await busy.page.waitForFunction(() => !document.getElementById('message').hidden);
+    assert.equal(await busy.page.locator('#message').textContent(), 'This link\'s picture is damaged.');
+    assert.deepEqual([...errors, ...fresh.errors, ...busy.errors], []);
+  });
