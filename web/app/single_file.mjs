@@ -58,8 +58,8 @@ export function singleFile(pagePath) {
     scripts.push(sha256(text));
     return `<script>${text}</script>`;
   });
-  const left = html.match(/<(script|link)\b[^>]*\b(src|href)=[^>]*>/i);
-  if (left && !/rel="(manifest|icon)"/.test(left[0])) fail(`cannot put ${left[0]} inside the page`);
+  const left = html.match(/<(script|link|img|audio|video|source|iframe)\b[^>]*\b(src|href)="(?!data:)[^>]*>/i);
+  if (left) fail(`cannot put ${left[0]} inside the page`);
   let policies = 0;
   html = html.replace(/(<meta http-equiv="Content-Security-Policy"\s+content=")([^"]*)(")/, (_, open, csp, close) => {
     ++policies;

@@ -5,10 +5,14 @@
 // service worker, and with the network off and the server gone it loads
 // again and converts.
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import test from 'node:test';
 import { pathToFileURL } from 'node:url';
+
+import { singleFile } from '../app/single_file.mjs';
 
 import { nativeDump, needing, pagePath, pictureTable, sourceDir, tempDir } from './support.mjs';
 import {
@@ -20,6 +24,37 @@ const builtDir = path.dirname(pagePath);
 const appFiles = ['kolvane-editor.html', 'service-worker.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 const missing = pageMissing || missingFile(...appFiles.map((name) => path.join(builtDir, name)));
 const examples = pictureTable().slice(0, 2);
+
+test('the single file holds each script whole, allowed by its hash, and refuses what it cannot hold', (t) => {
+  const dir = tempDir(t);
+  const page = (csp) => `<!DOCTYPE html><head>${csp}<link rel="stylesheet" href="a.css"></head>` +
+    '<body><script src="a.js"></script><script src="b.js"></script></body>';
+  const policy = '<meta http-equiv="Content-Security-Policy"\n  content="default-src \'none\'; ' +
+    'script-src \'self\' \'wasm-unsafe-eval\'; style-src \'self\'">';
+  fs.writeFileSync(path.join(dir, 'a.css'), 'p { color: red; }');
+  fs.writeFileSync(path.join(dir, 'a.js'), 'const end = "</script><p>"; const END = "</SCRIPT>";');
+  fs.writeFileSync(path.join(dir, 'b.js'), 'window.b = 1;');
+  fs.writeFileSync(path.join(dir, 'index.html'), page(policy));
+  const html = singleFile(path.join(dir, 'index.html'));
+  const hash = (text) => `'sha256-${crypto.createHash('sha256').update(text).digest('base64')}'`;
+  const scripts = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
+  assert.deepEqual(scripts, ['const end = "<\\/script><p>"; const END = "<\\/SCRIPT>";', 'window.b = 1;']);
+  const csp = html.match(/content="([^"]*)"/)[1];
+  assert.equal(csp, `default-src 'none'; script-src ${scripts.map(hash).join(' ')} 'wasm-unsafe-eval'; ` +
+    `style-src ${hash('p { color: red; }')}`);
+  assert.match(html, /<style>p \{ color: red; \}<\/style>/);
+  // What a single file cannot be made of.
+  fs.writeFileSync(path.join(dir, 'index.html'), page(''));
+  assert.throws(() => singleFile(path.join(dir, 'index.html')), /the page has no Content-Security-Policy/);
+  fs.writeFileSync(path.join(dir, 'index.html'), page(policy.replace("script-src 'self'", 'script-src')));
+  assert.throws(() => singleFile(path.join(dir, 'index.html')), /script-src does not allow 'self'/);
+  fs.writeFileSync(path.join(dir, 'b.js'), 'if (a <!--b) {}');
+  fs.writeFileSync(path.join(dir, 'index.html'), page(policy));
+  assert.throws(() => singleFile(path.join(dir, 'index.html')), /b.js holds "<!--"/);
+  fs.writeFileSync(path.join(dir, 'b.js'), 'window.b = 1;');
+  fs.writeFileSync(path.join(dir, 'index.html'), `${page(policy)}<img src="a.png">`);
+  assert.throws(() => singleFile(path.join(dir, 'index.html')), /cannot put <img src="a.png"> inside the page/);
+});
 
 // Opens each example and checks the dump of every setting against the
 // native programs'.
