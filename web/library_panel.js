@@ -121,7 +121,9 @@
         button('Open', `Open ${table.name}`, async () => {
           const kept = await library.get(table.id);
           if (!mayReplace(`Opening ${kept.name} from the library`)) return;
-          store.load(kept.current, kept.undo, kept.redo, false);
+          // Under its name in the library, which Save dump and the others use.
+          const current = { ...kept.current, name: kept.name, fileLabel: `${kept.name} (from the library)` };
+          store.load(current, kept.undo, kept.redo, false);
           store.set({ message: '' });
           say(`Opened ${kept.name} from the library.`);
         }),
@@ -134,11 +136,11 @@
           await library.remove(table.id);
           await refresh(`Deleted ${table.name}.`);
         }));
-      const mode_ = document.createElement('span');
-      mode_.className = 'library-settings';
-      mode_.textContent = `${mode === store.sizes.modes.direct ? 'direct' : 'synthesis'}, ` +
+      const settings = document.createElement('span');
+      settings.className = 'library-settings';
+      settings.textContent = `${mode === store.sizes.modes.direct ? 'direct' : 'synthesis'}, ` +
         `${generation === 1 ? 'first' : 'second'} generation`;
-      li.append(canvas, name, mode_, actions);
+      li.append(canvas, name, settings, actions);
       // Drawn once in the list, when its colours are known.
       requestAnimationFrame(() => {
         drawThumbnail(canvas, kolvane.preview(picture, mode, generation, `${table.name}.syx`).periods, waveCount);
@@ -164,9 +166,10 @@
 
     el.add.addEventListener('click', () => {
       const s = store.get();
+      const table = L.tableOf(s.name, store.step(), s);
       // Kept there, the work is saved: replacing it loses nothing.
-      freeName(s.name).then(async (name) => {
-        await library.add([L.tableOf(name, store.step(), s)]);
+      freeName(table.name).then(async (name) => {
+        await library.add([{ ...table, name }]);
         store.set({ unsaved: false });
         await refresh(`Added ${name} to the library.`);
       }).catch(fault);

@@ -83,7 +83,9 @@ needing(missing, 'a library of two tables survives a reload and opens each, with
   await openTable(other.page, 'sine_to_saw copy');
   same((await save(other.page, 'Save dump')).bytes, nativeDump(dir, inverted, 'w', 1), 'the copy, from the file');
   await openTable(other.page, 'shapes, mine');
-  same((await save(other.page, 'Save dump')).bytes, nativeDump(dir, read(shapes), 't', 2), 'shapes, from the file');
+  const renamed = await save(other.page, 'Save dump');
+  assert.equal(renamed.name, 'shapes, mine.syx', 'saved under its name in the library');
+  same(renamed.bytes, nativeDump(dir, read(shapes), 't', 2), 'shapes, from the file');
   // A .json file that is no library says so and adds nothing.
   await other.page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, 'other.json', '{"tables": []}'));
   await other.page.waitForFunction(() => !document.getElementById('message').hidden);
