@@ -1,0 +1,138 @@
+// Range reduction to a small interval, then a Taylor series in Horner's form.
+#include "shape/portable_math.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace kolvane::shape {
+
+namespace {
+
+struct CosSin {
+  double cos;
+  double sin;
+};
+
+// cos and sin of r in [-pi/4, pi/4] by their Taylor series to r^20 and r^21
+// (the next terms are below 1e-19).
+CosSin near_zero(double r) {
+  const double r2 = r * r;
+  double c = 1;
+  double s = 1;
+  for (int k = 10; k >= 1; --k) {
+    c = 1 - c * r2 / ((2.0 * k - 1) * (2.0 * k));
+    s = 1 - s * r2 / ((2.0 * k) * (2.0 * k + 1));
+  }
+  return {c, s * r};
+}
+
+// cos and sin of x: x less the nearest multiple of pi/2 (subtracted in two
+// parts, so the remainder keeps its precision), then the quadrant.
+CosSin cos_sin(double x) {
+  constexpr double kHalfPiHigh = 1.5707963267341256;  // 33 bits: k * kHalfPiHigh is exact
+  constexpr double kHalfPiLow = 6.077100506506192e-11;
+  const double k = std::nearbyint(x / (std::numbers::pi / 2));
+  const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
+  const CosSin v = near_zero(r);
+  const double quadrant = k - 4 * std::floor(k / 4);
+  if (quadrant == 0) return v;
+  if (quadrant == 1) return {-v.sin, v.cos};
+  if (quadrant == 2) return {-v.cos, -v.sin};
+  return {v.sin, -v.cos};
+}
+
+std::array<double, kPeriodSamples> make_sin_table() {
+  std::array<double, kPeriodSamples> table{};
+  // The first eighth by the series, the rest by the circle's symmetries.
+  for (int k = 0; k <= 16; ++k) {
+    const CosSin v = near_zero(std::numbers::pi * k / 64);
+    table[k] = v.sin;
+    table[32 - k] = v.cos;
+  }
+  for (int k = 33; k <= 64; ++k) table[k] = table[64 - k];
+  for (int k = 65; k < kPeriodSamples; ++k) table[k] = -table[k - 64];
+  return table;
+}
+
+}  // namespace
+
+double portable_sin(double x) { return std::isfinite(x) ? cos_sin(x).sin : std::nan(""); }
+double portable_cos(double x) { return std::isfinite(x) ? cos_sin(x).cos : std::nan(""); }
+double portable_tan(double x) {
+  if (!std::isfinite(x)) return std::nan("");
+  const CosSin v = cos_sin(x);
+  return v.sin / v.cos;
+}
+
+double portable_exp(double x) {
+  if (std::isnan(x)) return x;
+  if (x > 709.8) return std::numeric_limits<double>::infinity();
+  if (x < -745.2) return 0;
+  // x = k ln 2 + r with |r| <= ln 2 / 2, then e^x = 2^k e^r.
+  constexpr double kLn2High = 0.6931471803691238;  // 32 bits
+  constexpr double kLn2Low = 1.9082149292705877e-10;
+  const double k = std::nearbyint(x / std::numbers::ln2);
+  const double r = (x - k * kLn2High) - k * kLn2Low;
+  double sum = 1;
+  for (int n = 22; n >= 1; --n) sum = 1 + sum * r / n;
+  return std::ldexp(sum, static_cast<int>(k));
+}
+
+double portable_log(double x) {
+  if (std::isnan(x) || x < 0) return std::nan("");
+  if (x == 0) return -std::numeric_limits<double>::infinity();
+  if (std::isinf(x)) return x;
+  // x = m 2^e with m in [sqrt(1/2), sqrt(2)); log m = 2 atanh((m - 1) / (m + 1)).
+  int e = 0;
+  double m = std::frexp(x, &e);
+  if (m < std::numbers::sqrt2 / 2) {
+    m *= 2;
+    --e;
+  }
+  const double z = (m - 1) / (m + 1);  // |z| < 0.172: z^2 < 0.0295
+  const double z2 = z * z;
+  double sum = 0;
+  for (int n = 27; n >= 1; n -= 2) sum = 1.0 / n + z2 * sum;
+  return 2 * z * sum + e * std::numbers::ln2;
+}
+
+double portable_pow(double a, double b) {
+  if (b == std::floor(b) && std::abs(b) <= 64) {
+    double result = 1;
+    double base = a;
+    for (auto n = static_cast<unsigned>(std::abs(b)); n != 0; n >>= 1) {
+      if ((n & 1) != 0) result *= base;
+      base *= base;
+    }
+    return b < 0 ? 1 / result : result;
+  }
+  if (a < 0) return std::nan("");
+  if (a == 0) return b > 0 ? 0 : std::numeric_limits<double>::infinity();
+  return portable_exp(b * portable_log(a));
+}
+
+double portable_tanh(double x) {
+  if (std::isnan(x)) return x;
+  if (x > 20) return 1;
+  if (x < -20) return -1;
+  // tanh x = m / (m + 2) with m = e^2x - 1, which near zero comes from its
+  // own series (1 + 2x would lose its digits).
+  const double y = 2 * x;
+  double m = 0;
+  if (std::abs(y) < 0.5) {
+    double sum = 1;
+    for (int n = 18; n >= 2; --n) sum = 1 + sum * y / n;
+    m = y * sum;
+  } else {
+    m = portable_exp(y) - 1;
+  }
+  return m / (m + 2);
+}
+
+const std::array<double, kPeriodSamples>& sin_table() {
+  static const std::array<double, kPeriodSamples> table = make_sin_table();
+  return table;
+}
+
+}  // namespace kolvane::shape

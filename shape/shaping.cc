@@ -1,0 +1,406 @@
+// Each wave read from the picture in its mode, changed in the domain its
+// operation needs (samples or harmonics), and written back.
+#include "shape/shaping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+#include "core/sine_phase.h"
+#include "shape/portable_math.h"
+
+namespace kolvane::shape {
+
+namespace {
+
+// Harmonics 1..63 at [1..63] ([0] unused, always 0), and a wave's 64 samples
+// (the same type: the names say which a value holds).
+using Series = std::array<double, kMaxHarmonic + 1>;
+using Samples = std::array<double, kSamplesPerWave>;
+
+constexpr double kHalfScale = 127.5;
+
+int index_of(int h, int i) { return (h * i) % kPeriodSamples; }
+
+// Samples 0..63 of the sine series b.
+Samples synthesize(const Series& b) {
+  const auto& sine = sin_table();
+  Samples x{};
+  for (int h = 1; h <= kMaxHarmonic; ++h) {
+    if (b[h] == 0) continue;
+    for (int i = 1; i < kSamplesPerWave; ++i) x[i] += b[h] * sine[index_of(h, i)];
+  }
+  return x;
+}
+
+// The sine series through samples 1..63 of x: the inverse of synthesize
+// (a sine transform of 63 points, orthogonal with weight 32).
+Series analyze(const Samples& x) {
+  const auto& sine = sin_table();
+  Series b{};
+  for (int h = 1; h <= kMaxHarmonic; ++h) {
+    double sum = 0;
+    for (int i = 1; i < kSamplesPerWave; ++i) sum += x[i] * sine[index_of(h, i)];
+    b[h] = sum / 32;
+  }
+  return b;
+}
+
+// The sine series that plays a whole period p[0..127] by the rule of imports.
+Series analyze_period(const std::array<double, kPeriodSamples>& p) {
+  const auto& sine = sin_table();
+  Series b{};
+  for (int h = 1; h <= kMaxHarmonic; ++h) {
+    double c = p[0] + ((h & 1) != 0 ? -p[64] : p[64]);
+    double s = 0;
+    for (int m = 1; m < kSamplesPerWave; ++m) {
+      const int k = index_of(h, m);
+      c += (p[m] + p[kPeriodSamples - m]) * sine[(k + 32) % kPeriodSamples];
+      s += (p[m] - p[kPeriodSamples - m]) * sine[k];
+    }
+    b[h] = sine_phase_amplitude(c / 64, s / 64);
+  }
+  return b;
+}
+
+std::uint8_t& pixel(WavePicture& picture, int row, int j) {
+  return picture.bytes[static_cast<std::size_t>(row) * kWaveCount + j];
+}
+
+std::uint8_t grey_of(double level) {
+  return static_cast<std::uint8_t>(std::clamp(std::nearbyint(level), 0.0, 255.0));
+}
+
+// Mode t's samples and mode w's amplitudes, as the picture holds them.
+Samples read_samples(const WavePicture& picture, int j) {
+  Samples v{};
+  for (int i = 0; i < kSamplesPerWave; ++i)
+    v[i] = (kHalfScale - picture.bytes[sample_offset(j, i)]) / kHalfScale;
+  return v;
+}
+void write_samples(WavePicture& picture, int j, const Samples& v) {
+  for (int i = 0; i < kSamplesPerWave; ++i)
+    picture.bytes[sample_offset(j, i)] =
+        static_cast<std::uint8_t>(255 - grey_of(kHalfScale + kHalfScale * v[i]));
+}
+Series read_amplitudes(const WavePicture& picture, int j) {
+  Series a{};
+  for (int h = 1; h <= kMaxHarmonic; ++h) a[h] = harmonic_amplitude(picture, j, h) / 255.0;
+  return a;
+}
+void write_amplitudes(WavePicture& picture, int j, const Series& a) {
+  for (int h = 1; h <= kMaxHarmonic; ++h)
+    pixel(picture, kSamplesPerWave - h, j) = grey_of(255 - 255 * std::abs(a[h]));
+}
+
+// A wave in the domain an operation asks for, whatever the mode.
+Samples samples_of(const WavePicture& picture, ShapeMode mode, int j) {
+  return mode == ShapeMode::kDirect ? read_samples(picture, j)
+                                    : synthesize(read_amplitudes(picture, j));
+}
+Series series_of(const WavePicture& picture, ShapeMode mode, int j) {
+  return mode == ShapeMode::kDirect ? analyze(read_samples(picture, j))
+                                    : read_amplitudes(picture, j);
+}
+void put_samples(WavePicture& picture, ShapeMode mode, int j, const Samples& v) {
+  if (mode == ShapeMode::kDirect) {
+    write_samples(picture, j, v);
+  } else {
+    write_amplitudes(picture, j, analyze(v));
+  }
+}
+void put_series(WavePicture& picture, ShapeMode mode, int j, const Series& b) {
+  if (mode == ShapeMode::kDirect) {
+    write_samples(picture, j, synthesize(b));
+  } else {
+    write_amplitudes(picture, j, b);
+  }
+}
+
+// The largest magnitude of samples, or of a series (whose [0] is always 0).
+double largest_magnitude(const Samples& v) {
+  double peak = 0;
+  for (double x : v) peak = std::max(peak, std::abs(x));
+  return peak;
+}
+
+// The level normalize compares: mode t's largest sample, mode w's largest amplitude.
+double level_of(const WavePicture& picture, ShapeMode mode, int j) {
+  return mode == ShapeMode::kDirect ? largest_magnitude(read_samples(picture, j))
+                                    : largest_magnitude(read_amplitudes(picture, j));
+}
+
+void scale_wave(WavePicture& picture, ShapeMode mode, int j, double factor) {
+  if (mode == ShapeMode::kDirect) {
+    Samples v = read_samples(picture, j);
+    for (double& x : v) x *= factor;
+    write_samples(picture, j, v);
+  } else {
+    Series a = read_amplitudes(picture, j);
+    for (double& x : a) x *= factor;
+    write_amplitudes(picture, j, a);
+  }
+}
+
+double decibels(double db) { return portable_exp(db / 20 * std::numbers::ln10); }
+
+double whole(double v) { return std::floor(v + 0.5); }
+
+// A 64-bit mix of the bits of z (splitmix64's finalizer).
+std::uint64_t mix(std::uint64_t z) {
+  z += 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+// The shape a generator makes on wave j, at position t in the range, as its sine series.
+Series generated(const Operation& op, int j, double t) {
+  Series b{};
+  for (int h = 1; h <= kMaxHarmonic; ++h) {
+    const bool odd = (h & 1) != 0;
+    const double hd = h;
+    switch (op.op) {
+      case Operator::kSine: b[h] = h == 1 ? 1 : 0; break;
+      case Operator::kTriangle:
+        b[h] = odd ? 8 / (std::numbers::pi * std::numbers::pi) / (hd * hd) *
+                         (((h - 1) / 2) % 2 == 0 ? 1 : -1)
+                   : 0;
+        break;
+      case Operator::kSquare: b[h] = odd ? 4 / (std::numbers::pi * hd) : 0; break;
+      case Operator::kSaw: b[h] = 1 / hd; break;
+      case Operator::kPulse:
+        b[h] = 4 / (std::numbers::pi * hd) *
+               std::abs(portable_sin(std::numbers::pi * hd * op.amounts[0].at(t)));
+        break;
+      case Operator::kHarmonics: b[h] = h <= op.count ? op.amounts[h - 1].at(t) : 0; break;
+      case Operator::kNoise: {
+        const auto seed = static_cast<std::uint64_t>(op.amounts[0].from);
+        const std::uint64_t z = mix(seed ^ (std::uint64_t{static_cast<unsigned>(j)} << 40) ^
+                                    (std::uint64_t{static_cast<unsigned>(h)} << 32));
+        b[h] = 2 * (static_cast<double>(z >> 11) / 9007199254740992.0) - 1;
+        break;
+      }
+      default: break;
+    }
+  }
+  return b;
+}
+
+double position(const Range& range, int j) {
+  return range.last == range.first
+             ? 0
+             : static_cast<double>(j - range.first) / (range.last - range.first);
+}
+
+bool run_formula(const Operation& op, ShapeMode mode, const Range& range, WavePicture& picture,
+                 ReadFault& fault) {
+  for (int j = range.first; j <= range.last; ++j) {
+    const double t = position(range, j);
+    std::array<double, kPeriodSamples> p{};
+    for (int m = 0; m < kPeriodSamples; ++m) {
+      const double x = static_cast<double>(m) / kPeriodSamples;
+      p[m] = evaluate(op.formula, x, t, j);
+      if (!std::isfinite(p[m])) {
+        fault.column = op.formula_column;
+        fault.reason = "the formula has no finite value at x = " + std::to_string(m) +
+                       "/128 on wave " + std::to_string(j);
+        return false;
+      }
+    }
+    put_series(picture, mode, j, analyze_period(p));
+    if (mode == ShapeMode::kSynthesis) pixel(picture, 0, j) = 255;
+  }
+  return true;
+}
+
+void generate(const Operation& op, ShapeMode mode, const Range& range, WavePicture& picture) {
+  std::array<Series, kWaveCount> waves{};
+  double largest = 0;
+  for (int j = range.first; j <= range.last; ++j) {
+    waves[j] = generated(op, j, position(range, j));
+    largest = std::max(largest, largest_magnitude(waves[j]));
+  }
+  for (int j = range.first; j <= range.last; ++j) {
+    if (mode == ShapeMode::kDirect) {
+      Samples v = synthesize(waves[j]);
+      const double peak = largest_magnitude(v);
+      if (peak > 0) {
+        for (double& x : v) x /= peak;
+      }
+      write_samples(picture, j, v);
+    } else {
+      if (largest > 0) {
+        for (double& a : waves[j]) a /= largest;
+      }
+      write_amplitudes(picture, j, waves[j]);
+      pixel(picture, 0, j) = 255;
+    }
+  }
+}
+
+// The effects on harmonics, on wave j at position t.
+void change_series(const Operation& op, double t, Series& b) {
+  const double amount = op.count > 0 ? op.amounts[0].at(t) : 0;
+  const int n = static_cast<int>(whole(amount));
+  if (op.op == Operator::kShift) {
+    Series moved{};
+    for (int h = 1; h <= kMaxHarmonic; ++h) {
+      if (h + n >= 1 && h + n <= kMaxHarmonic) moved[h + n] = b[h];
+    }
+    b = moved;
+    return;
+  }
+  for (int h = 1; h <= kMaxHarmonic; ++h) {
+    const double hd = h;
+    switch (op.op) {
+      case Operator::kLowpass: b[h] = h > n ? 0 : b[h]; break;
+      case Operator::kHighpass: b[h] = h < n ? 0 : b[h]; break;
+      case Operator::kTilt: b[h] *= decibels(amount * portable_log(hd) / std::numbers::ln2); break;
+      case Operator::kOdd: b[h] = (h & 1) != 0 ? b[h] : 0; break;
+      case Operator::kEven: b[h] = (h & 1) == 0 ? b[h] : 0; break;
+      case Operator::kComb: b[h] = h % n == 0 ? 0 : b[h]; break;
+      case Operator::kSmooth: b[h] *= portable_exp(-amount * (hd / 64) * (hd / 64)); break;
+      default: break;
+    }
+  }
+}
+
+double fold(double y) {
+  // y folded back at 1 and -1, again and again: a triangle of period 4 in y.
+  const double u = y + 1 - 4 * std::floor((y + 1) / 4);  // 0..4
+  return u <= 2 ? u - 1 : 3 - u;
+}
+
+// The effects on samples, on wave j at position t.
+void change_samples(const Operation& op, double t, Samples& v) {
+  const double amount = op.amounts[0].at(t);
+  switch (op.op) {
+    case Operator::kFold:
+      for (double& x : v) x = fold(amount * x);
+      break;
+    case Operator::kClip: {
+      const double scale = portable_tanh(amount);
+      for (double& x : v) x = portable_tanh(amount * x) / scale;
+      break;
+    }
+    case Operator::kQuantize: {
+      const double steps = std::ldexp(1.0, static_cast<int>(whole(amount))) - 1;
+      for (double& x : v) x = 2 * whole(std::clamp((x + 1) / 2, 0.0, 1.0) * steps) / steps - 1;
+      break;
+    }
+    case Operator::kDownsample: {
+      const int factor = static_cast<int>(whole(amount));
+      for (int i = 0; i < kSamplesPerWave; ++i) v[i] = v[i - i % factor];
+      break;
+    }
+    case Operator::kSlew:
+      for (int i = 1; i < kSamplesPerWave; ++i)
+        v[i] = std::clamp(v[i], v[i - 1] - amount, v[i - 1] + amount);
+      break;
+    default: break;
+  }
+}
+
+void morph(const Operation& op, ShapeMode mode, const Range& range, WavePicture& picture) {
+  if (range.last - range.first < 2) return;
+  const bool samples = mode == ShapeMode::kDirect && op.op == Operator::kMorphCrossfade;
+  const bool spectral = mode == ShapeMode::kDirect && !samples;
+  const Samples v0 = read_samples(picture, range.first);
+  const Samples v1 = read_samples(picture, range.last);
+  const Series b0 = spectral ? analyze(v0) : read_amplitudes(picture, range.first);
+  const Series b1 = spectral ? analyze(v1) : read_amplitudes(picture, range.last);
+  const int top0 = harmonic_amplitude(picture, range.first, kSamplesPerWave);
+  const int top1 = harmonic_amplitude(picture, range.last, kSamplesPerWave);
+  for (int j = range.first + 1; j < range.last; ++j) {
+    const double t = position(range, j);
+    if (samples) {
+      Samples v{};
+      for (int i = 0; i < kSamplesPerWave; ++i) v[i] = (1 - t) * v0[i] + t * v1[i];
+      write_samples(picture, j, v);
+      continue;
+    }
+    Series b{};
+    for (int h = 1; h <= kMaxHarmonic; ++h) {
+      const double magnitude = (1 - t) * std::abs(b0[h]) + t * std::abs(b1[h]);
+      b[h] = (1 - t) * b0[h] + t * b1[h] < 0 ? -magnitude : magnitude;
+    }
+    put_series(picture, mode, j, b);
+    if (mode == ShapeMode::kSynthesis) {
+      pixel(picture, 0, j) = grey_of(255 - ((1 - t) * top0 + t * top1));
+    }
+  }
+}
+
+}  // namespace
+
+bool apply_operation(const Operation& op, ShapeMode mode, Range& range, WavePicture& picture,
+                     ReadFault& fault) {
+  switch (op.op) {
+    case Operator::kRange:
+      range.first = static_cast<int>(op.amounts[0].from);
+      range.last = static_cast<int>(op.amounts[1].from);
+      return true;
+    case Operator::kFormula: return run_formula(op, mode, range, picture, fault);
+    case Operator::kSine:
+    case Operator::kTriangle:
+    case Operator::kSquare:
+    case Operator::kSaw:
+    case Operator::kPulse:
+    case Operator::kHarmonics:
+    case Operator::kNoise: generate(op, mode, range, picture); return true;
+    case Operator::kMorphCrossfade:
+    case Operator::kMorphSpectral: morph(op, mode, range, picture); return true;
+    case Operator::kCopy: {
+      const int from = static_cast<int>(op.amounts[0].from);
+      for (int j = range.first; j <= range.last; ++j) {
+        for (int r = 0; r < kSamplesPerWave; ++r) pixel(picture, r, j) = pixel(picture, r, from);
+      }
+      return true;
+    }
+    case Operator::kNormalizeTogether: {
+      double loudest = 0;
+      for (int j = range.first; j <= range.last; ++j)
+        loudest = std::max(loudest, level_of(picture, mode, j));
+      if (loudest == 0) return true;
+      for (int j = range.first; j <= range.last; ++j) scale_wave(picture, mode, j, 1 / loudest);
+      return true;
+    }
+    default: break;
+  }
+  for (int j = range.first; j <= range.last; ++j) {
+    const double t = position(range, j);
+    switch (op.op) {
+      case Operator::kGain: scale_wave(picture, mode, j, decibels(op.amounts[0].at(t))); break;
+      case Operator::kNormalize:
+        if (const double level = level_of(picture, mode, j); level > 0) {
+          scale_wave(picture, mode, j, 1 / level);
+        }
+        break;
+      case Operator::kInvert:
+        if (mode == ShapeMode::kDirect) scale_wave(picture, mode, j, -1);
+        break;
+      case Operator::kFold:
+      case Operator::kClip:
+      case Operator::kQuantize:
+      case Operator::kDownsample:
+      case Operator::kSlew: {
+        Samples v = samples_of(picture, mode, j);
+        change_samples(op, t, v);
+        put_samples(picture, mode, j, v);
+        break;
+      }
+      default: {
+        Series b = series_of(picture, mode, j);
+        change_series(op, t, b);
+        put_series(picture, mode, j, b);
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace kolvane::shape

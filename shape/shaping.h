@@ -1,0 +1,72 @@
+// The shaping tools: each operation of the language (line_reader.h) applied
+// to a picture in its mode.
+//
+// An operation works on each wave as the instrument plays it: a period of
+// 128 samples whose second half mirrors the first, a sum of the sines of
+// harmonics 1 to 63, with values from -1 to 1 at full scale. The picture
+// holds the wave in its mode:
+//
+// - mode t (direct): the 64 samples; sample value v is the byte
+//   127.5 + 127.5 v rounded to nearest, held within 0..255 (the pixel
+//   255 minus it). Its harmonics are the sine series through samples 1..63
+//   (sample 0, which no harmonic reaches, is 0 after a spectral operation).
+// - mode w (synthesis): the magnitudes of harmonics 1..64; amplitude a is the
+//   pixel 255 - 255 a rounded, a sine of full scale being 1. Its samples are
+//   the sine series' first 64. Harmonic 64, which adds nothing to a wave, is
+//   left as it is by every effect; a generator clears it.
+//
+// Generators replace each wave of the range with the shape's harmonics 1..63:
+// sine; triangle (8/pi^2 (-1)^((h-1)/2) / h^2 for odd h); square (4/(pi h),
+// odd h); saw (1/h); pulse WIDTH (4/(pi h) |sin(pi h WIDTH)|, the pulse's
+// magnitudes); harmonics A1 A2 ...; noise SEED (amplitudes from -1 to 1,
+// drawn for each wave and harmonic from the seed alone). In mode t each wave
+// is scaled to full scale (its largest sample magnitude 1), in mode w the
+// range's largest amplitude to 1. formula EXPR is sampled over the whole
+// period (sample m at x = m/128) and taken as it is, by the rule of imports
+// (core/sine_phase.h).
+//
+// Effects change each wave of the range, their amounts ramping across it:
+// - on the wave's level: gain DB; normalize (each wave to full scale: mode t
+//   its largest sample magnitude, mode w its largest amplitude, at 1);
+//   normalize together (one factor for the range, from its loudest wave);
+// - on its harmonics h = 1..63: lowpass H (h > H removed), highpass H (h < H
+//   removed), tilt DB (times DB decibels per octave above harmonic 1),
+//   shift N (h moved to h + N, dropped outside 1..63), odd, even (only those
+//   kept), comb K (multiples of K removed), smooth AMOUNT (times
+//   exp(-AMOUNT (h/64)^2));
+// - on its 64 samples v (the mirror follows): fold AMOUNT (AMOUNT v folded
+//   back at +-1), clip DRIVE (tanh(DRIVE v) / tanh(DRIVE)), quantize BITS (the
+//   nearest of 2^BITS levels evenly from -1 to 1), downsample FACTOR (sample
+//   i takes the value of sample FACTOR floor(i / FACTOR)), slew RATE (each
+//   sample at most RATE from the one before it, from sample 0 on), invert
+//   (mode t: -v; mode w, which holds magnitudes only: nothing).
+// In mode w a result of the samples is drawn with the magnitudes of its
+// harmonics; in mode t a result of the harmonics is drawn as its samples.
+//
+// The table: morph crossfade and morph spectral make each inner wave of the
+// range from its first and last, at the position t between them: (1 - t)
+// and t of their samples, or of the magnitudes of their harmonics (with the
+// sign of the samples' blend; in mode w the two are the same); copy W puts
+// wave W into every wave of the range.
+#pragma once
+
+#include "core/wave_picture.h"
+#include "shape/line_reader.h"
+
+namespace kolvane::shape {
+
+enum class ShapeMode { kDirect, kSynthesis };
+
+// The waves the next operations change, first..last (0 <= first <= last <= 60).
+struct Range {
+  int first = 0;
+  int last = kWaveCount - 1;
+};
+
+// Applies `op` to `picture` in `mode` over `range`; a range operation
+// changes `range` instead. Fails, with the picture partly changed, only for
+// a formula that has no finite value at some sample: `fault` says where.
+bool apply_operation(const Operation& op, ShapeMode mode, Range& range, WavePicture& picture,
+                     ReadFault& fault);
+
+}  // namespace kolvane::shape
