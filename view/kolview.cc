@@ -20,6 +20,7 @@
 #include "view/output_file.h"
 #include "view/output_name.h"
 #include "view/plot.h"
+#include "view/shape_command.h"
 #include "view/table_commands.h"
 #include "view/tables/check_report.h"
 #include "view/tables/sound.h"
@@ -46,6 +47,9 @@ constexpr const char* kUsageText =
     "                                     make a picture of a WAV or .wt wavetable\n"
     "       kolview import DRAWING.png OUT.pic\n"
     "                                     make a picture of a PNG drawing of any size\n"
+    "       kolview shape [--mode t|w] [--picture IN.pic] [-e LINE]... [RECIPE] OUT.pic\n"
+    "                                     make or change a picture by lines of the shaping "
+    "language\n"
     "       kolview --version\n"
     "       kolview --help\n";
 
@@ -164,8 +168,9 @@ int run_kolview(std::span<char* const> arguments) {
     DumpContents c;
     return load(arguments[1], c) ? export_command(c, arguments[2]) : kFailed;
   }
-  if (command == "import") {
-    const int status = import_command(arguments.subspan(1));
+  if (command == "import" || command == "shape") {
+    const int status = command == "import" ? import_command(arguments.subspan(1))
+                                           : shape_command(arguments.subspan(1));
     return status == kCommandUsage ? usage() : status;
   }
   return usage();

@@ -7,12 +7,13 @@
 //   kolview listen DUMP OUT.wav   the table as sound, first wave to last
 //   kolview export DUMP OUT.wav|OUT.wt   the table for soft synths (table_commands.h)
 //   kolview import [OPTIONS] TABLE|DRAWING.png OUT.pic   a picture of a wavetable or drawing
+//   kolview shape [OPTIONS] [RECIPE] OUT.pic   a picture made by lines of the shaping language
 //   kolview --version, kolview --help (the usage, on standard output)
 //
 // Outputs never destroy what is at their path (output_file.h, output_name.h).
 // Exit status: 0 done, 1 a file could not be read or written or is not a
-// valid dump, or the output is the input; 2 usage, or an output named for
-// another format.
+// valid dump, or the output is the input, or a line of a recipe fails; 2
+// usage, or an output named for another format.
 #pragma once
 
 #include <span>

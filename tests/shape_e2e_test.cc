@@ -1,0 +1,125 @@
+// kolview shape run as a user runs it: a recipe file and -e lines give the
+// picture the shaping library makes of the same lines, a fault names its
+// place and writes nothing, and the usage is told apart.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shape/recipe.h"
+#include "tests/kolview_test.h"
+#include "tests/pictures.h"
+#include "tests/run_program.h"
+
+namespace kolvane::testing {
+namespace {
+
+WavePicture shaped_here(const std::string& text, shape::ShapeMode mode, WavePicture picture) {
+  shape::Range range;
+  shape::RecipeFault fault;
+  EXPECT_TRUE(shape::run_recipe(text, mode, range, picture, fault)) << fault.reason;
+  return picture;
+}
+
+WavePicture white() {
+  WavePicture p;
+  p.bytes.fill(255);
+  return p;
+}
+
+TEST_F(KolviewTest, ShapeWritesThePictureOfTheRecipeThenTheLines) {
+  write_file(dir / "recipe.txt", "# two halves\r\nrange 0 30\nsaw\nrange 31 60\nsquare\n");
+  write_file(dir / "in.pic", as_string(file_bytes(random_picture(5))));
+  for (const char* mode : {"t", "w"}) {
+    SCOPED_TRACE(mode);
+    const shape::ShapeMode m =
+        mode[0] == 't' ? shape::ShapeMode::kDirect : shape::ShapeMode::kSynthesis;
+    // The range the recipe ends with carries on into the -e lines.
+    const RunResult r = kolview({"shape", "--mode", mode, "--picture", "in.pic", "-e", "lowpass 4",
+                                 "-e", "range 2 3", "-e", "invert", "recipe.txt", "out.pic"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const WavePicture want = shaped_here(
+        "range 0 30\nsaw\nrange 31 60\nsquare\nlowpass 4\nrange 2 3\ninvert", m, random_picture(5));
+    EXPECT_TRUE(same_bytes(read_file(dir / "out.pic"), as_string(file_bytes(want))));
+  }
+  // Without a picture: white; without a recipe: the -e lines alone; mode t by default.
+  ASSERT_EQ(kolview({"shape", "-e", "sine", "sine.pic"}).status, 0);
+  EXPECT_TRUE(
+      same_bytes(read_file(dir / "sine.pic"),
+                 as_string(file_bytes(shaped_here("sine", shape::ShapeMode::kDirect, white())))));
+}
+
+struct ShapeFault {
+  std::vector<std::string> args;
+  std::string recipe;  // written to recipe.txt
+  int status;
+  std::string err;
+};
+
+TEST_F(KolviewTest, ShapeFaultsNameTheirPlaceAndWriteNothing) {
+  const std::vector<ShapeFault> cases = {
+      {{"recipe.txt", "out.pic"},
+       "saw\n\n  fold -2\n",
+       1,
+       "recipe.txt:3:8: AMOUNT must be from 0 to 1000, not -2\n"},
+      {{"-e", "sine", "-e", "lowpass x", "out.pic"},
+       "",
+       1,
+       "-e:2:9: expected a number for H, found \"x\"\n"},
+      {{"-e", "sine\nsaw", "out.pic"}, "", 1, "-e:1:5: an -e holds one line\n"},
+      {{"-e", "formula log(x)", "out.pic"},
+       "",
+       1,
+       "-e:1:9: the formula has no finite value at x = 0/128 on wave 0\n"},
+      {{"missing.txt", "out.pic"},
+       "",
+       1,
+       "kolview: cannot read missing.txt: No such file or directory\n"},
+      {{"--picture", "recipe.txt", "-e", "saw", "out.pic"},
+       "saw\n",
+       1,
+       "kolview: recipe.txt: a picture is 3904 bytes, not 4\n"},
+      {{"--mode", "x", "out.pic"}, "", 2, "kolview: --mode must be t or w\n"},
+      {{"-e"}, "", 2, "kolview: -e needs a value\n"},
+      {{"--level", "keep", "out.pic"}, "", 2, "kolview: unknown option --level\n"},
+      {{"a", "b", "out.pic"}, "", 2, ""},
+      {{}, "", 2, ""},
+  };
+  for (const ShapeFault& c : cases) {
+    std::vector<std::string> args = {"shape"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    write_file(dir / "recipe.txt", c.recipe);
+    const RunResult r = kolview(args);
+    SCOPED_TRACE(c.err);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 2) {
+      EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+      EXPECT_NE(r.err.find("kolview shape [--mode t|w]"), std::string::npos) << "the usage";
+    } else {
+      EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_FALSE(file_exists(dir / "out.pic"));
+  }
+}
+
+TEST_F(KolviewTest, ShapeReadsItsInputsWithALimit) {
+  write_file(dir / "big.pic", std::string(kPictureBytes + 1, '\0'));
+  RunResult r = kolview({"shape", "--picture", "big.pic", "out.pic"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kolview: big.pic: a picture is 3904 bytes, not more\n");
+  write_file(dir / "big.txt", std::string(shape::kMaxRecipeBytes + 1, '\n'));
+  r = kolview({"shape", "big.txt", "out.pic"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kolview: big.txt: a recipe is at most 1048576 bytes\n");
+  // A device reads until the limit too.
+  r = kolview({"shape", "/dev/zero", "out.pic"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(file_exists(dir / "out.pic"));
+  r = kolview({"shape", "-e", "saw", (dir / "no-folder/out.pic")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace kolvane::testing
