@@ -69,7 +69,10 @@ class Parser {
     if (is_letter(text_[at_]) || is_digit(text_[at_])) {
       while (end < text_.size() && (is_letter(text_[end]) || is_digit(text_[end]))) ++end;
     }
-    return "\"" + std::string(text_.substr(at_, end - at_)) + "\"";
+    std::string quoted(1, '"');
+    quoted.append(text_.substr(at_, end - at_));
+    quoted.push_back('"');
+    return quoted;
   }
 
   void skip_spaces() {

@@ -14,6 +14,20 @@ struct CosSin {
   double sin;
 };
 
+// The series' coefficients as reciprocals, made by the compiler: a
+// multiplication costs a fraction of a division.
+template <int N, typename F>
+constexpr std::array<double, N> table_of(F f) {
+  std::array<double, N> t{};
+  for (int k = 0; k < N; ++k) t[k] = f(k);
+  return t;
+}
+constexpr auto kCosTerms =
+    table_of<11>([](int k) { return k == 0 ? 0.0 : 1.0 / ((2.0 * k - 1) * (2.0 * k)); });
+constexpr auto kSinTerms =
+    table_of<11>([](int k) { return k == 0 ? 0.0 : 1.0 / ((2.0 * k) * (2.0 * k + 1)); });
+constexpr auto kReciprocals = table_of<28>([](int k) { return k == 0 ? 0.0 : 1.0 / k; });
+
 // cos and sin of r in [-pi/4, pi/4] by their Taylor series to r^20 and r^21
 // (the next terms are below 1e-19).
 CosSin near_zero(double r) {
@@ -21,10 +35,17 @@ CosSin near_zero(double r) {
   double c = 1;
   double s = 1;
   for (int k = 10; k >= 1; --k) {
-    c = 1 - c * r2 / ((2.0 * k - 1) * (2.0 * k));
-    s = 1 - s * r2 / ((2.0 * k) * (2.0 * k + 1));
+    c = 1 - c * r2 * kCosTerms[k];
+    s = 1 - s * r2 * kSinTerms[k];
   }
   return {c, s * r};
+}
+
+// x rounded to the nearest whole number (ties to even) for |x| < 2^51, by
+// adding and taking away 2^52: two additions where std::nearbyint is a call.
+double nearest_whole(double x) {
+  constexpr double kRounder = 4503599627370496.0;  // 2^52
+  return x < 0 ? -((-x + kRounder) - kRounder) : (x + kRounder) - kRounder;
 }
 
 // cos and sin of x: x less the nearest multiple of pi/2 (subtracted in two
@@ -32,10 +53,11 @@ CosSin near_zero(double r) {
 CosSin cos_sin(double x) {
   constexpr double kHalfPiHigh = 1.5707963267341256;  // 33 bits: k * kHalfPiHigh is exact
   constexpr double kHalfPiLow = 6.077100506506192e-11;
-  const double k = std::nearbyint(x / (std::numbers::pi / 2));
+  if (std::abs(x) > 1e15) return {std::nan(""), std::nan("")};  // no angle left in it
+  const double k = nearest_whole(x / (std::numbers::pi / 2));
   const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
   const CosSin v = near_zero(r);
-  const double quadrant = k - 4 * std::floor(k / 4);
+  const auto quadrant = static_cast<long long>(k) & 3;
   if (quadrant == 0) return v;
   if (quadrant == 1) return {-v.sin, v.cos};
   if (quadrant == 2) return {-v.cos, -v.sin};
@@ -72,10 +94,10 @@ double portable_exp(double x) {
   // x = k ln 2 + r with |r| <= ln 2 / 2, then e^x = 2^k e^r.
   constexpr double kLn2High = 0.6931471803691238;  // 32 bits
   constexpr double kLn2Low = 1.9082149292705877e-10;
-  const double k = std::nearbyint(x / std::numbers::ln2);
+  const double k = nearest_whole(x / std::numbers::ln2);
   const double r = (x - k * kLn2High) - k * kLn2Low;
   double sum = 1;
-  for (int n = 22; n >= 1; --n) sum = 1 + sum * r / n;
+  for (int n = 22; n >= 1; --n) sum = 1 + sum * r * kReciprocals[n];
   return std::ldexp(sum, static_cast<int>(k));
 }
 
@@ -93,7 +115,7 @@ double portable_log(double x) {
   const double z = (m - 1) / (m + 1);  // |z| < 0.172: z^2 < 0.0295
   const double z2 = z * z;
   double sum = 0;
-  for (int n = 27; n >= 1; n -= 2) sum = 1.0 / n + z2 * sum;
+  for (int n = 27; n >= 1; n -= 2) sum = kReciprocals[n] + z2 * sum;
   return 2 * z * sum + e * std::numbers::ln2;
 }
 
@@ -122,7 +144,7 @@ double portable_tanh(double x) {
   double m = 0;
   if (std::abs(y) < 0.5) {
     double sum = 1;
-    for (int n = 18; n >= 2; --n) sum = 1 + sum * y / n;
+    for (int n = 18; n >= 2; --n) sum = 1 + sum * y * kReciprocals[n];
     m = y * sum;
   } else {
     m = portable_exp(y) - 1;

@@ -14,6 +14,7 @@
 
 namespace kolvane::shape {
 
+// sin, cos and tan of x; NaN where |x| > 1e15, which holds no angle any more.
 double portable_sin(double x);
 double portable_cos(double x);
 double portable_tan(double x);

@@ -22,27 +22,42 @@ using Samples = std::array<double, kSamplesPerWave>;
 
 constexpr double kHalfScale = 127.5;
 
-int index_of(int h, int i) { return (h * i) % kPeriodSamples; }
+int index_of(int h, int i) { return (h * i) & (kPeriodSamples - 1); }
+
+// sin(2 pi h i / 128) for harmonics h = 1..63 (row h - 1) and samples i =
+// 0..63: the rows the transforms below run along.
+using SineRows = std::array<std::array<double, kSamplesPerWave>, kMaxHarmonic>;
+const SineRows& sine_rows() {
+  static const SineRows rows = [] {
+    SineRows r{};
+    for (int h = 1; h <= kMaxHarmonic; ++h) {
+      for (int i = 0; i < kSamplesPerWave; ++i) r[h - 1][i] = sin_table()[index_of(h, i)];
+    }
+    return r;
+  }();
+  return rows;
+}
 
 // Samples 0..63 of the sine series b.
 Samples synthesize(const Series& b) {
-  const auto& sine = sin_table();
+  const SineRows& rows = sine_rows();
   Samples x{};
   for (int h = 1; h <= kMaxHarmonic; ++h) {
     if (b[h] == 0) continue;
-    for (int i = 1; i < kSamplesPerWave; ++i) x[i] += b[h] * sine[index_of(h, i)];
+    for (int i = 0; i < kSamplesPerWave; ++i) x[i] += b[h] * rows[h - 1][i];
   }
   return x;
 }
 
 // The sine series through samples 1..63 of x: the inverse of synthesize
-// (a sine transform of 63 points, orthogonal with weight 32).
+// (a sine transform of 63 points, orthogonal with weight 32; sample 0 is
+// where every sine is 0).
 Series analyze(const Samples& x) {
-  const auto& sine = sin_table();
+  const SineRows& rows = sine_rows();
   Series b{};
   for (int h = 1; h <= kMaxHarmonic; ++h) {
     double sum = 0;
-    for (int i = 1; i < kSamplesPerWave; ++i) sum += x[i] * sine[index_of(h, i)];
+    for (int i = 1; i < kSamplesPerWave; ++i) sum += x[i] * rows[h - 1][i];
     b[h] = sum / 32;
   }
   return b;
@@ -57,7 +72,7 @@ Series analyze_period(const std::array<double, kPeriodSamples>& p) {
     double s = 0;
     for (int m = 1; m < kSamplesPerWave; ++m) {
       const int k = index_of(h, m);
-      c += (p[m] + p[kPeriodSamples - m]) * sine[(k + 32) % kPeriodSamples];
+      c += (p[m] + p[kPeriodSamples - m]) * sine[(k + 32) & (kPeriodSamples - 1)];
       s += (p[m] - p[kPeriodSamples - m]) * sine[k];
     }
     b[h] = sine_phase_amplitude(c / 64, s / 64);
@@ -69,8 +84,14 @@ std::uint8_t& pixel(WavePicture& picture, int row, int j) {
   return picture.bytes[static_cast<std::size_t>(row) * kWaveCount + j];
 }
 
+// `level` rounded to the nearest byte (ties to even) and held within 0..255.
+// Adding and taking away 2^52 rounds as the machine's default mode does, on
+// every machine, and costs two additions where std::nearbyint is a call.
 std::uint8_t grey_of(double level) {
-  return static_cast<std::uint8_t>(std::clamp(std::nearbyint(level), 0.0, 255.0));
+  if (!(level > 0)) return 0;
+  if (level >= 255) return 255;
+  constexpr double kRounder = 4503599627370496.0;  // 2^52
+  return static_cast<std::uint8_t>((level + kRounder) - kRounder);
 }
 
 // Mode t's samples and mode w's amplitudes, as the picture holds them.
@@ -241,6 +262,16 @@ void generate(const Operation& op, ShapeMode mode, const Range& range, WavePictu
   }
 }
 
+// log2 h for h = 1..63: harmonic h is that many octaves above harmonic 1.
+const Series& octaves() {
+  static const Series table = [] {
+    Series o{};
+    for (int h = 1; h <= kMaxHarmonic; ++h) o[h] = portable_log(h) / std::numbers::ln2;
+    return o;
+  }();
+  return table;
+}
+
 // The effects on harmonics, on wave j at position t.
 void change_series(const Operation& op, double t, Series& b) {
   const double amount = op.count > 0 ? op.amounts[0].at(t) : 0;
@@ -258,7 +289,7 @@ void change_series(const Operation& op, double t, Series& b) {
     switch (op.op) {
       case Operator::kLowpass: b[h] = h > n ? 0 : b[h]; break;
       case Operator::kHighpass: b[h] = h < n ? 0 : b[h]; break;
-      case Operator::kTilt: b[h] *= decibels(amount * portable_log(hd) / std::numbers::ln2); break;
+      case Operator::kTilt: b[h] *= decibels(amount * octaves()[h]); break;
       case Operator::kOdd: b[h] = (h & 1) != 0 ? b[h] : 0; break;
       case Operator::kEven: b[h] = (h & 1) == 0 ? b[h] : 0; break;
       case Operator::kComb: b[h] = h % n == 0 ? 0 : b[h]; break;
