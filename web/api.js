@@ -2,7 +2,7 @@
 // createKolvane() resolves to an object with sizes (the core's sizes, limits
 // and mode letters), convert, preview, readDump,
 // pictureOf, checkReport, importWt, importWav, wavChunks, importSamples,
-// sourceCycle, pictureOfImage and exportTable. This file only checks arguments and copies bytes in and
+// sourceCycle, pictureOfImage, exportTable and shape. This file only checks arguments and copies bytes in and
 // out of the module's memory; every answer comes from the C++ core and
 // kolview's wavetable code through the functions of web/bindings.cc. Results
 // are copies that stay valid after the next call. The memory can grow during
@@ -384,6 +384,35 @@
     return HEAPU8.slice(at, at + size);
   }
 
+  // The picture (3904 bytes) that `kolview shape --mode MODE` makes of
+  // `picture` with the lines of `text` (the shaping language; lines end in
+  // LF or CR LF, the range starts at 0 to 60): a new Uint8Array, or an Error
+  // with kolview's reason and its .line and .column (from 1).
+  function shape(picture, mode, text) {
+    bytesArgument(picture, 'picture');
+    if (picture.length !== kPictureBytes) {
+      throw new RangeError('picture must be ' + kPictureBytes + ' bytes, not ' + picture.length);
+    }
+    if (mode !== 'w' && mode !== 't') {
+      throw new RangeError("mode must be 'w' (synthesis) or 't' (direct), not " + shown(mode));
+    }
+    if (typeof text !== 'string') throw new TypeError('text must be a string, not ' + shown(text));
+    var bytes = new TextEncoder().encode(text);
+    var s = current();
+    var at = _kolvane_recipe_buffer(s, bytes.length);
+    if (!at) throw new RangeError('a recipe of ' + bytes.length + ' bytes is too long here');
+    HEAPU8.set(bytes, at);
+    HEAPU8.set(picture, _kolvane_picture_buffer(s));
+    if (!_kolvane_shape(s, mode.charCodeAt(0))) {
+      var error = new Error(textAt(_kolvane_text(s)));
+      error.line = _kolvane_shape_line(s);
+      error.column = _kolvane_shape_column(s);
+      throw error;
+    }
+    var shaped = _kolvane_shaped(s);
+    return HEAPU8.slice(shaped, shaped + kPictureBytes);
+  }
+
   Module['convert'] = convert;
   Module['preview'] = preview;
   Module['readDump'] = readDump;
@@ -396,4 +425,5 @@
   Module['sourceCycle'] = sourceCycle;
   Module['pictureOfImage'] = pictureOfImage;
   Module['exportTable'] = exportTable;
+  Module['shape'] = shape;
 })();

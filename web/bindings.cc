@@ -19,6 +19,7 @@
 #include "core/dump_reader.h"
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
+#include "shape/recipe.h"
 #include "view/tables/check_report.h"
 #include "view/tables/export.h"
 #include "view/tables/import.h"
@@ -57,6 +58,9 @@ struct Session {
   view::Frames source;                   // the last table's frames
   std::vector<float> cycle;              // in: a source's frames; out: one wave's source cycle
   std::vector<std::uint8_t> exported;    // the last exported table's file
+  std::string recipe;                    // in: lines of the shaping language
+  WavePicture shaped;                    // the picture the last recipe made
+  shape::RecipeFault shape_fault;        // where and why the last recipe failed
 };
 
 }  // namespace kolvane::web
@@ -410,6 +414,37 @@ EMSCRIPTEN_KEEPALIVE int kolvane_export(Session* s, int container) {
   return static_cast<int>(s->exported.size());
 }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_exported(Session* s) { return s->exported.data(); }
+
+// Where the caller puts `size` bytes of lines of the shaping language (UTF-8),
+// or null when they are more than a recipe may hold.
+EMSCRIPTEN_KEEPALIVE char* kolvane_recipe_buffer(Session* s, int size) {
+  if (size < 0 || static_cast<std::size_t>(size) > kolvane::shape::kMaxRecipeBytes) return nullptr;
+  s->recipe.resize(static_cast<std::size_t>(size));
+  return s->recipe.data();
+}
+
+// Applies the recipe buffer's lines to the picture buffer in the mode letter
+// `mode` ('t' or 'w') as `kolview shape` does: 1 and the picture at
+// kolvane_shaped(), else 0 with the reason in kolvane_text() and its place at
+// kolvane_shape_line() and kolvane_shape_column() (from 1), or -1 for another letter.
+EMSCRIPTEN_KEEPALIVE int kolvane_shape(Session* s, int mode) {
+  if (mode != 't' && mode != 'w') return -1;
+  s->shaped = s->picture;
+  kolvane::shape::Range range;
+  if (!kolvane::shape::run_recipe(
+          s->recipe,
+          mode == 't' ? kolvane::shape::ShapeMode::kDirect : kolvane::shape::ShapeMode::kSynthesis,
+          range, s->shaped, s->shape_fault)) {
+    s->text = s->shape_fault.reason;
+    return 0;
+  }
+  return 1;
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_shaped(Session* s) {
+  return s->shaped.bytes.data();
+}
+EMSCRIPTEN_KEEPALIVE int kolvane_shape_line(Session* s) { return s->shape_fault.line; }
+EMSCRIPTEN_KEEPALIVE int kolvane_shape_column(Session* s) { return s->shape_fault.column; }
 
 // The text of the last fault or report, as a NUL-terminated string.
 EMSCRIPTEN_KEEPALIVE const char* kolvane_text(Session* s) { return s->text.c_str(); }

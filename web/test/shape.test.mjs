@@ -1,0 +1,80 @@
+// k.shape of kolvane.js under Node.js against the native `kolview shape`:
+// every operation of the language (bench/shape_lines.txt, and recipes that
+// chain them) gives the same bytes from every picture in both modes, a
+// fault throws kolview's reason with its line and column, and wrong
+// arguments are refused.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {
+  loadFactory, missingFile, modulePath, native, needing, pictureTable, run, same, sourceDir, tempDir,
+} from './support.mjs';
+
+const missing = missingFile(modulePath, native.kolview);
+const pictures = pictureTable();
+
+// Every operation alone, then recipes that chain them across ranges.
+const lines = fs.readFileSync(path.join(sourceDir, 'bench/shape_lines.txt'), 'utf8')
+  .split('\n').filter((line) => line && !line.startsWith('#'));
+const recipes = [
+  ...lines,
+  'range 0 0\nsine\nrange 60 60\nsquare\nrange 0 60\nmorph spectral\nfold 1 .. 3\nnormalize',
+  '# comment\r\nrange 10 50\nformula tri(x + t/4) * (1 - t) + pulse(x, 0.1 + t/2) * t\r\nclip 2\ntilt -2',
+  'noise 123\nsmooth 8 .. 0\nrange 5 9\ncopy 40\nquantize 3\nslew 0.1\ndownsample 4',
+];
+
+function nativeShape(dir, picture, mode, text) {
+  fs.writeFileSync(path.join(dir, 'in.pic'), picture);
+  fs.writeFileSync(path.join(dir, 'recipe.txt'), text);
+  fs.rmSync(path.join(dir, 'out.pic'), { force: true });
+  const r = run(native.kolview, ['shape', '--mode', mode, '--picture', 'in.pic', 'recipe.txt', 'out.pic'], dir);
+  return { ...r, bytes: r.status === 0 ? new Uint8Array(fs.readFileSync(path.join(dir, 'out.pic'))) : null };
+}
+
+needing(missing, 'shape gives kolview shape\'s bytes for every operation, picture and mode', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  for (const { name, bytes } of pictures) {
+    for (const mode of ['t', 'w']) {
+      for (const text of recipes) {
+        const what = `${JSON.stringify(text)} on ${name} in mode ${mode}`;
+        const want = nativeShape(dir, bytes, mode, text);
+        assert.equal(want.status, 0, `${what}: ${want.stderr}`);
+        const got = k.shape(bytes, mode, text);
+        assert.ok(got instanceof Uint8Array);
+        same(got, want.bytes, what);
+      }
+    }
+  }
+});
+
+needing(missing, 'a fault throws kolview shape\'s reason with its line and column', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  const picture = pictures[0].bytes;
+  const before = Uint8Array.from(picture);
+  for (const text of ['saw\nfold 2\n  lowpass 65', 'sine\r\n\r\nformula 1 / (x - 0.5)', 'morph', 'é']) {
+    const want = nativeShape(dir, picture, 't', text);
+    assert.equal(want.status, 1, text);
+    const [, line, column, reason] = /^recipe\.txt:(\d+):(\d+): (.*)\n$/.exec(want.stderr);
+    assert.throws(() => k.shape(picture, 't', text), (error) => {
+      assert.equal(error.message, reason, text);
+      assert.equal(error.line, Number(line), text);
+      assert.equal(error.column, Number(column), text);
+      return true;
+    });
+  }
+  same(picture, before, 'the picture given');
+});
+
+needing(missing, 'shape refuses wrong arguments with a reason', async () => {
+  const k = await loadFactory()();
+  const picture = new Uint8Array(3904);
+  assert.throws(() => k.shape(new Uint8Array(3903), 't', 'sine'), /picture must be 3904 bytes, not 3903/);
+  assert.throws(() => k.shape([1, 2], 't', 'sine'), /picture must be a Uint8Array/);
+  assert.throws(() => k.shape(picture, 'x', 'sine'), /mode must be 'w' \(synthesis\) or 't' \(direct\), not "x"/);
+  assert.throws(() => k.shape(picture, 't', 42), /text must be a string, not 42/);
+  assert.throws(() => k.shape(picture, 't', '\n'.repeat((1 << 20) + 1)), /a recipe of 1048577 bytes is too long here/);
+  same(k.shape(picture, 'w', ''), picture, 'no lines');
+});
