@@ -23,18 +23,18 @@ constexpr std::array<double, N> table_of(F f) {
   return t;
 }
 constexpr auto kCosTerms =
-    table_of<11>([](int k) { return k == 0 ? 0.0 : 1.0 / ((2.0 * k - 1) * (2.0 * k)); });
+    table_of<9>([](int k) { return k == 0 ? 0.0 : 1.0 / ((2.0 * k - 1) * (2.0 * k)); });
 constexpr auto kSinTerms =
-    table_of<11>([](int k) { return k == 0 ? 0.0 : 1.0 / ((2.0 * k) * (2.0 * k + 1)); });
+    table_of<9>([](int k) { return k == 0 ? 0.0 : 1.0 / ((2.0 * k) * (2.0 * k + 1)); });
 constexpr auto kReciprocals = table_of<28>([](int k) { return k == 0 ? 0.0 : 1.0 / k; });
 
-// cos and sin of r in [-pi/4, pi/4] by their Taylor series to r^20 and r^21
-// (the next terms are below 1e-19).
+// cos and sin of r in [-pi/4, pi/4] by their Taylor series to r^16 and r^17
+// (the next terms are below 3e-18).
 CosSin near_zero(double r) {
   const double r2 = r * r;
   double c = 1;
   double s = 1;
-  for (int k = 10; k >= 1; --k) {
+  for (int k = 8; k >= 1; --k) {
     c = 1 - c * r2 * kCosTerms[k];
     s = 1 - s * r2 * kSinTerms[k];
   }
@@ -97,7 +97,7 @@ double portable_exp(double x) {
   const double k = nearest_whole(x / std::numbers::ln2);
   const double r = (x - k * kLn2High) - k * kLn2Low;
   double sum = 1;
-  for (int n = 22; n >= 1; --n) sum = 1 + sum * r * kReciprocals[n];
+  for (int n = 14; n >= 1; --n) sum = 1 + sum * r * kReciprocals[n];  // r^15/15! < 1e-19
   return std::ldexp(sum, static_cast<int>(k));
 }
 

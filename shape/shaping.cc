@@ -24,23 +24,29 @@ constexpr double kHalfScale = 127.5;
 
 int index_of(int h, int i) { return (h * i) & (kPeriodSamples - 1); }
 
-// sin(2 pi h i / 128) for harmonics h = 1..63 (row h - 1) and samples i =
-// 0..63: the rows the transforms below run along.
-using SineRows = std::array<std::array<double, kSamplesPerWave>, kMaxHarmonic>;
-const SineRows& sine_rows() {
-  static const SineRows rows = [] {
-    SineRows r{};
-    for (int h = 1; h <= kMaxHarmonic; ++h) {
-      for (int i = 0; i < kSamplesPerWave; ++i) r[h - 1][i] = sin_table()[index_of(h, i)];
-    }
-    return r;
-  }();
+// sin (or cos) of 2 pi h i / 128 for harmonics h = 1..63 (row h - 1) and
+// samples i = 0..63: the rows the transforms below run along.
+using Rows = std::array<std::array<double, kSamplesPerWave>, kMaxHarmonic>;
+Rows rows_of(int quarter) {
+  Rows r{};
+  for (int h = 1; h <= kMaxHarmonic; ++h) {
+    for (int i = 0; i < kSamplesPerWave; ++i)
+      r[h - 1][i] = sin_table()[(index_of(h, i) + quarter) & (kPeriodSamples - 1)];
+  }
+  return r;
+}
+const Rows& sine_rows() {
+  static const Rows rows = rows_of(0);
+  return rows;
+}
+const Rows& cosine_rows() {
+  static const Rows rows = rows_of(kPeriodSamples / 4);
   return rows;
 }
 
 // Samples 0..63 of the sine series b.
 Samples synthesize(const Series& b) {
-  const SineRows& rows = sine_rows();
+  const Rows& rows = sine_rows();
   Samples x{};
   for (int h = 1; h <= kMaxHarmonic; ++h) {
     if (b[h] == 0) continue;
@@ -53,7 +59,7 @@ Samples synthesize(const Series& b) {
 // (a sine transform of 63 points, orthogonal with weight 32; sample 0 is
 // where every sine is 0).
 Series analyze(const Samples& x) {
-  const SineRows& rows = sine_rows();
+  const Rows& rows = sine_rows();
   Series b{};
   for (int h = 1; h <= kMaxHarmonic; ++h) {
     double sum = 0;
@@ -63,18 +69,27 @@ Series analyze(const Samples& x) {
   return b;
 }
 
-// The sine series that plays a whole period p[0..127] by the rule of imports.
+// The sine series that plays a whole period p[0..127] by the rule of
+// imports: the cosine part of harmonic h from the period's even part, the
+// sine part from its odd part, each a sum over samples 1..63.
 Series analyze_period(const std::array<double, kPeriodSamples>& p) {
-  const auto& sine = sin_table();
+  Samples even{};
+  Samples odd{};
+  for (int m = 1; m < kSamplesPerWave; ++m) {
+    even[m] = p[m] + p[kPeriodSamples - m];
+    odd[m] = p[m] - p[kPeriodSamples - m];
+  }
+  const Rows& sines = sine_rows();
+  const Rows& cosines = cosine_rows();
   Series b{};
   for (int h = 1; h <= kMaxHarmonic; ++h) {
-    double c = p[0] + ((h & 1) != 0 ? -p[64] : p[64]);
+    double c = 0;
     double s = 0;
     for (int m = 1; m < kSamplesPerWave; ++m) {
-      const int k = index_of(h, m);
-      c += (p[m] + p[kPeriodSamples - m]) * sine[(k + 32) & (kPeriodSamples - 1)];
-      s += (p[m] - p[kPeriodSamples - m]) * sine[k];
+      c += even[m] * cosines[h - 1][m];
+      s += odd[m] * sines[h - 1][m];
     }
+    c += p[0] + ((h & 1) != 0 ? -p[64] : p[64]);
     b[h] = sine_phase_amplitude(c / 64, s / 64);
   }
   return b;

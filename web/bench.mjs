@@ -6,7 +6,8 @@
 // the moment the plot, the sound and the report are updated (a listener on
 // the window, which runs after the page's own), and the part of it spent
 // from the event's dispatch (chromium delivers moves at animation frames). The native figure to hold a conversion
-// against is bench/stages_bench's BM_ConvertPicture.
+// against is bench/stages_bench's BM_ConvertPicture. Then every shaping
+// operation over the whole table (k.shape; natively bench/shape_bench).
 //
 //   node web/bench.mjs
 //
@@ -55,6 +56,44 @@ async function strokeLatency(page, selector) {
   };
 }
 
+// Each line of bench/shape_lines.txt applied by k.shape to the whole table
+// of an example picture in each mode (median of 15 batches of 10); the goal
+// is at most 2 ms a line. The native figures: bench/shape_bench.
+async function shapeTimings(page) {
+  const lines = fs.readFileSync(path.join(sourceDir, 'bench/shape_lines.txt'), 'utf8')
+    .split('\n').filter((line) => line && !line.startsWith('#'));
+  const start = {
+    t: [...fs.readFileSync(path.join(sourceDir, 'examples/shapes.pic'))],
+    w: [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))],
+  };
+  const results = await page.evaluate(async ({ lines, start }) => {
+    const k = await createKolvane();
+    const out = [];
+    for (const line of lines) {
+      const row = { line };
+      for (const mode of ['t', 'w']) {
+        const input = Uint8Array.from(start[mode]);
+        const batch = 10;
+        for (let n = 0; n < batch; ++n) k.shape(input, mode, line);
+        const perCall = [];
+        for (let b = 0; b < 15; ++b) {
+          const begin = performance.now();
+          for (let n = 0; n < batch; ++n) k.shape(input, mode, line);
+          perCall.push((performance.now() - begin) / batch);
+        }
+        perCall.sort((x, y) => x - y);
+        row[mode] = perCall[perCall.length >> 1];
+      }
+      out.push(row);
+    }
+    return out;
+  }, { lines, start });
+  console.log('k.shape, one line over the 61 waves (median of 15 batches of 10), mode t / mode w:');
+  for (const r of results) console.log(`  ${r.line.padEnd(40)} ${r.t.toFixed(3)} / ${r.w.toFixed(3)} ms`);
+  const slowest = Math.max(...results.map((r) => Math.max(r.t, r.w)));
+  console.log(`  slowest ${slowest.toFixed(3)} ms (goal: at most 2 ms)`);
+}
+
 const picture = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))];
 const browser = await launchChromium({ chromium }, findChromium());
 try {
@@ -84,6 +123,7 @@ try {
   for (const r of timings.results) {
     console.log(`  mode ${r.mode}, generation ${r.generation}: ${r.microseconds.toFixed(1)} us`);
   }
+  await shapeTimings(page);
   for (const [what, selector] of [['picture', '#picture'], ['wave editor', '#editor']]) {
     const latency = await strokeLatency(page, selector);
     console.log(`pointer event to updated plot, ${what} (median of ${latency.count} moves): ` +
