@@ -2,7 +2,8 @@
 // createKolvane() resolves to an object with sizes (the core's sizes, limits
 // and mode letters), convert, preview, readDump,
 // pictureOf, checkReport, importWt, importWav, wavChunks, importSamples,
-// sourceCycle, pictureOfImage, exportTable and shape. This file only checks arguments and copies bytes in and
+// sourceCycle, pictureOfImage, exportTable, shape and shapeInRange.
+// This file only checks arguments and copies bytes in and
 // out of the module's memory; every answer comes from the C++ core and
 // kolview's wavetable code through the functions of web/bindings.cc. Results
 // are copies that stay valid after the next call. The memory can grow during
@@ -384,11 +385,12 @@
     return HEAPU8.slice(at, at + size);
   }
 
-  // The picture (3904 bytes) that `kolview shape --mode MODE` makes of
-  // `picture` with the lines of `text` (the shaping language; lines end in
-  // LF or CR LF, the range starts at 0 to 60): a new Uint8Array, or an Error
-  // with kolview's reason and its .line and .column (from 1).
-  function shape(picture, mode, text) {
+  // Applies the lines of `text` (the shaping language; lines end in LF or
+  // CR LF) to `picture` (3904 bytes) in mode 't' or 'w' as `kolview shape
+  // --mode MODE` does, their range starting at from..to: the new picture and
+  // the range the lines end with, or an Error with kolview's reason and its
+  // .line and .column (from 1).
+  function shapeInRange(picture, mode, text, from, to) {
     bytesArgument(picture, 'picture');
     if (picture.length !== kPictureBytes) {
       throw new RangeError('picture must be ' + kPictureBytes + ' bytes, not ' + picture.length);
@@ -397,20 +399,34 @@
       throw new RangeError("mode must be 'w' (synthesis) or 't' (direct), not " + shown(mode));
     }
     if (typeof text !== 'string') throw new TypeError('text must be a string, not ' + shown(text));
+    if (!Number.isInteger(from) || !Number.isInteger(to) || from < 0 || from > to || to >= kWaveCount) {
+      throw new RangeError('the range must be waves from 0 to ' + (kWaveCount - 1) + ', first to last, not ' +
+        shown(from) + ' to ' + shown(to));
+    }
     var bytes = new TextEncoder().encode(text);
     var s = current();
     var at = _kolvane_recipe_buffer(s, bytes.length);
     if (!at) throw new RangeError('a recipe of ' + bytes.length + ' bytes is too long here');
     HEAPU8.set(bytes, at);
     HEAPU8.set(picture, _kolvane_picture_buffer(s));
-    if (!_kolvane_shape(s, mode.charCodeAt(0))) {
+    if (!_kolvane_shape(s, mode.charCodeAt(0), from, to)) {
       var error = new Error(textAt(_kolvane_text(s)));
       error.line = _kolvane_shape_line(s);
       error.column = _kolvane_shape_column(s);
       throw error;
     }
     var shaped = _kolvane_shaped(s);
-    return HEAPU8.slice(shaped, shaped + kPictureBytes);
+    return {
+      picture: HEAPU8.slice(shaped, shaped + kPictureBytes),
+      from: _kolvane_shape_first(s),
+      to: _kolvane_shape_last(s),
+    };
+  }
+
+  // The picture (3904 bytes) that `kolview shape --mode MODE` makes of
+  // `picture` with the lines of `text`, as shapeInRange from waves 0 to 60.
+  function shape(picture, mode, text) {
+    return shapeInRange(picture, mode, text, 0, kWaveCount - 1).picture;
   }
 
   Module['convert'] = convert;
@@ -426,4 +442,5 @@
   Module['pictureOfImage'] = pictureOfImage;
   Module['exportTable'] = exportTable;
   Module['shape'] = shape;
+  Module['shapeInRange'] = shapeInRange;
 })();

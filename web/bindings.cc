@@ -60,6 +60,7 @@ struct Session {
   std::vector<std::uint8_t> exported;    // the last exported table's file
   std::string recipe;                    // in: lines of the shaping language
   WavePicture shaped;                    // the picture the last recipe made
+  shape::Range shape_range;              // the range the last recipe ended with
   shape::RecipeFault shape_fault;        // where and why the last recipe failed
 };
 
@@ -424,17 +425,21 @@ EMSCRIPTEN_KEEPALIVE char* kolvane_recipe_buffer(Session* s, int size) {
 }
 
 // Applies the recipe buffer's lines to the picture buffer in the mode letter
-// `mode` ('t' or 'w') as `kolview shape` does: 1 and the picture at
-// kolvane_shaped(), else 0 with the reason in kolvane_text() and its place at
-// kolvane_shape_line() and kolvane_shape_column() (from 1), or -1 for another letter.
-EMSCRIPTEN_KEEPALIVE int kolvane_shape(Session* s, int mode) {
-  if (mode != 't' && mode != 'w') return -1;
+// `mode` ('t' or 'w') as `kolview shape` does, their range starting at
+// first..last (0..60 in kolview): 1 and the picture at kolvane_shaped() with
+// the range the lines end with at kolvane_shape_first() and _last(), else 0
+// with the reason in kolvane_text() and its place at kolvane_shape_line()
+// and kolvane_shape_column() (from 1); -1 for another letter or range.
+EMSCRIPTEN_KEEPALIVE int kolvane_shape(Session* s, int mode, int first, int last) {
+  if ((mode != 't' && mode != 'w') || first < 0 || first > last || last >= kolvane::kWaveCount) {
+    return -1;
+  }
   s->shaped = s->picture;
-  kolvane::shape::Range range;
+  s->shape_range = {first, last};
   if (!kolvane::shape::run_recipe(
           s->recipe,
           mode == 't' ? kolvane::shape::ShapeMode::kDirect : kolvane::shape::ShapeMode::kSynthesis,
-          range, s->shaped, s->shape_fault)) {
+          s->shape_range, s->shaped, s->shape_fault)) {
     s->text = s->shape_fault.reason;
     return 0;
   }
@@ -443,6 +448,8 @@ EMSCRIPTEN_KEEPALIVE int kolvane_shape(Session* s, int mode) {
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_shaped(Session* s) {
   return s->shaped.bytes.data();
 }
+EMSCRIPTEN_KEEPALIVE int kolvane_shape_first(Session* s) { return s->shape_range.first; }
+EMSCRIPTEN_KEEPALIVE int kolvane_shape_last(Session* s) { return s->shape_range.last; }
 EMSCRIPTEN_KEEPALIVE int kolvane_shape_line(Session* s) { return s->shape_fault.line; }
 EMSCRIPTEN_KEEPALIVE int kolvane_shape_column(Session* s) { return s->shape_fault.column; }
 

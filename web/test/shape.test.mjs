@@ -77,4 +77,15 @@ needing(missing, 'shape refuses wrong arguments with a reason', async () => {
   assert.throws(() => k.shape(picture, 't', 42), /text must be a string, not 42/);
   assert.throws(() => k.shape(picture, 't', '\n'.repeat((1 << 20) + 1)), /a recipe of 1048577 bytes is too long here/);
   same(k.shape(picture, 'w', ''), picture, 'no lines');
+  assert.throws(() => k.shapeInRange(picture, 't', 'saw', 5, 4), /the range must be waves from 0 to 60, first to last, not 5 to 4/);
+});
+
+needing(missing, 'shapeInRange starts from a range and gives the one the lines end with', async () => {
+  const k = await loadFactory()();
+  const picture = pictures[0].bytes;
+  const carried = k.shapeInRange(picture, 'w', 'saw', 10, 20);
+  same(carried.picture, k.shape(picture, 'w', 'range 10 20\nsaw'), 'the range it started from');
+  assert.deepEqual([carried.from, carried.to], [10, 20]);
+  const moved = k.shapeInRange(picture, 't', 'range 3 4\ninvert', 10, 20);
+  assert.deepEqual([moved.from, moved.to], [3, 4]);
 });
