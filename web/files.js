@@ -158,6 +158,12 @@
           .finally(() => { el.open.value = ''; });
         return;
       }
+      // A recipe replaces nothing: the Tools replay it on the picture (tools.js).
+      if (/\.txt$/i.test(file.name)) {
+        file.text().then((text) => store.set({ recipe: { name: file.name, text } }))
+          .finally(() => { el.open.value = ''; });
+        return;
+      }
       // Cleared, so that opening the same file again is a change too.
       if (!mayReplace(`Opening ${file.name}`)) {
         el.open.value = '';

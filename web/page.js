@@ -38,6 +38,7 @@
       copy: element('copy'), interpolate: element('interpolate'), invert: element('invert'),
       clear: element('clear'), undo: element('undo'), redo: element('redo'),
     }, store, E, mayReplace);
+    K.toolsPanel(element('tools-panel'), store, kolvane);
     K.input({ picture: element('picture'), editor: element('editor'), waves: element('waves') }, views, store, E);
     K.soundPanel({
       play: element('play'), volume: element('volume'), octave: element('octave'), hear: element('hear'),

@@ -106,6 +106,8 @@
         applyEffect]),
       make('div', { class: 'row' }, [make('span', { text: 'Morph From into To: ' }), crossfade, spectral]),
       make('div', { class: 'row' }, [line, applyLine]),
+      make('p', { class: 'hint', text: 'Any one operation, such as: harmonics 1 0 0.3 0 0.2, ' +
+        'formula sin(2*pi*x)^3, tilt -3, smooth 10 .. 0, quantize 4, copy 5, noise 3.' }),
       fault, previewCaption, preview,
       make('h3', { text: 'History' }), history, make('div', { class: 'row' }, [save]),
     );
@@ -204,7 +206,7 @@
       }
       const after = kolvane.preview(result.picture, s().mode, s().generation, 'preview.syx');
       curve(after.periods, '#e0501b');
-      previewCaption.textContent = `Wave ${j}, before (grey) and after (orange): ${text}`;
+      previewCaption.textContent = `Wave ${j}, before (grey) and after (orange): ${text.replace('\n', ': ')}`;
     }
 
     function prepare(line) {
@@ -275,7 +277,13 @@
       const result = apply(withRange(op));
       // The tool's own line is the second, after the range.
       showFault(result instanceof Error ? `column ${result.column}: ${result.message}` : '');
-      return !(result instanceof Error);
+      if (result instanceof Error) return false;
+      // A range line moves From and To.
+      const { range } = s();
+      if (result.from !== range.from || result.to !== Math.max(range.from, range.to)) {
+        store.set({ range: { from: result.from, to: result.to } });
+      }
+      return true;
     }
 
     const withRange = (op) => `${rangeLine(s().range)}\n${op}`;
@@ -308,18 +316,17 @@
     }
 
     // A recipe, replayed a line at a time from the current picture, its
-    // range carried from line to line and left in From and To.
+    // range carried from line to line and left in From and To. One that
+    // fails anywhere changes nothing: the page's message says where.
     function replay({ name, text }) {
+      const whole = shaped(text, { from: 0, to: waveCount - 1 });
+      if (whole instanceof Error) {
+        store.set({ recipe: null, message: `${name}:${whole.line}:${whole.column}: ${whole.message}` });
+        return;
+      }
       let range = { from: 0, to: waveCount - 1 };
-      const lines = text.split('\n');
-      for (let k = 0; k < lines.length; ++k) {
-        const op = lines[k].replace(/\r$/, '');
-        const result = apply(`${rangeLine(range)}\n${op}`, range);
-        if (result instanceof Error) {
-          showFault(`${name}:${k + 1}:${result.column}: ${result.message}`);
-          store.set({ recipe: null });
-          return;
-        }
+      for (const op of text.split('\n')) {
+        const result = apply(`${rangeLine(range)}\n${op.replace(/\r$/, '')}`, range);
         range = { from: result.from, to: result.to };
       }
       showFault('');

@@ -135,7 +135,8 @@ needing(missing, 'a file that is none of these gets a message, and the picture s
   await openFile(page, path.join(sourceDir, name));
   const dump = nativeDump(dir, bytes, 't', 2);
   const cases = [
-    ['notes.txt', new TextEncoder().encode('a drawing of a sine, to do\n'), /notes\.txt: not a picture, an image or a dump: a picture is 3904 bytes \(this file has 27\)/],
+    // (A .txt file is a recipe, which the Tools replay: tools.test.mjs.)
+    ['notes.md', new TextEncoder().encode('a drawing of a sine, to do\n'), /notes\.md: not a picture, an image or a dump: a picture is 3904 bytes \(this file has 27\)/],
     ['short.pic', new Uint8Array(3903).fill(7), /short\.pic: not a picture.*this file has 3903/],
     ['empty.pic', new Uint8Array(0), /empty\.pic: the file is empty/],
     ['cut.syx', dump.subarray(0, 5000), /cut\.syx: not a valid dump: at byte 5000 expected .*, found the end of the file/],

@@ -1,0 +1,101 @@
+// The Tools panel in Debian's chromium: each tool gives the picture that
+// kolvane.js's shape gives for its line over From..To and is one step of
+// Undo; the history shows the lines; a line's fault is shown and changes
+// nothing; the preview changes nothing; Save recipe writes the history, and
+// opening that .txt replays it to the same picture.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { loadFactory, needing, sourceDir, tempDir } from './support.mjs';
+import { openFile, openPage, pageMissing as missing, same, save, writeFile } from './page_support.mjs';
+
+const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
+const historyLines = (page) => page.locator('.tools-history li:not(.undone)').allInnerTexts();
+
+needing(missing, 'each tool is its line over From..To, one step of Undo, shown in the history', async (t) => {
+  const k = await loadFactory()();
+  const { page, errors } = await openPage(t);
+  await openFile(page, example);
+  const start = (await save(page, 'Save picture')).bytes;
+  await page.getByLabel('direct', { exact: true }).check();
+  await page.getByLabel('From', { exact: true }).fill('10');
+  await page.getByLabel('To', { exact: true }).fill('40');
+
+  await page.getByLabel('Generator', { exact: true }).selectOption('pulse');
+  await page.getByLabel('Width (0 to 1, or A .. B)').fill('0.5 .. 0.2');
+  await page.getByRole('button', { name: 'Generate' }).click();
+  await page.getByLabel('Effect', { exact: true }).selectOption('lowpass');
+  await page.getByLabel('Amount at From').fill('40');
+  await page.getByLabel('Amount at To').fill('6');
+  // The preview changes nothing.
+  const beforeApply = (await save(page, 'Save picture')).bytes;
+  await page.getByRole('button', { name: 'Apply', exact: true }).click();
+  await page.getByRole('button', { name: 'Spectral morph' }).click();
+  await page.getByLabel('Operation', { exact: true }).fill('fold 2');
+  await page.getByLabel('Operation', { exact: true }).press('Enter');
+
+  const lines = ['range 10 40\npulse 0.5 .. 0.2', 'range 10 40\nlowpass 40 .. 6', 'range 10 40\nmorph spectral',
+    'range 10 40\nfold 2'];
+  assert.deepEqual((await historyLines(page)).slice(-4), lines);
+  same(beforeApply, k.shape(start, 't', lines[0]), 'the picture while a tool is only previewed');
+  same((await save(page, 'Save picture')).bytes, k.shape(start, 't', lines.join('\n')), 'the picture');
+  await page.getByRole('button', { name: 'Undo' }).click();
+  same((await save(page, 'Save picture')).bytes, k.shape(start, 't', lines.slice(0, 3).join('\n')), 'one Undo');
+  assert.deepEqual(await page.locator('.tools-history li.undone').allInnerTexts(), [lines[3]]);
+  await page.getByRole('button', { name: 'Redo' }).click();
+  assert.deepEqual((await historyLines(page)).slice(-4), lines, 'redone');
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'a line that fails says where and changes nothing', async (t) => {
+  const { page, errors } = await openPage(t);
+  await openFile(page, example);
+  const start = (await save(page, 'Save picture')).bytes;
+  await page.getByLabel('Operation', { exact: true }).fill('lowpass 70');
+  await page.getByRole('button', { name: 'Apply line' }).click();
+  assert.equal(await page.locator('.tools-fault').innerText(), 'column 9: H must be from 0 to 64, not 70');
+  same((await save(page, 'Save picture')).bytes, start, 'the picture');
+  assert.equal((await historyLines(page)).length, 1, 'only the opening');
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'Save recipe writes the history, and opening it replays it', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  const { page } = await openPage(t);
+  await openFile(page, example);
+  const start = (await save(page, 'Save picture')).bytes;
+  for (const line of ['saw', 'range 20 30', 'tilt -6 .. 0']) {
+    await page.getByLabel('Operation', { exact: true }).fill(line);
+    await page.getByRole('button', { name: 'Apply line' }).click();
+  }
+  // A stroke by hand is in the history as a comment.
+  const box = await page.locator('#picture').boundingBox();
+  await page.mouse.move(box.x + box.width * 0.9, box.y + box.height * 0.9);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * 0.95, box.y + box.height * 0.95);
+  await page.mouse.up();
+  assert.equal((await historyLines(page)).at(-1), '# drawn by hand');
+  await page.getByRole('button', { name: 'Undo' }).click();
+  const shaped = (await save(page, 'Save picture')).bytes;
+  same(shaped, k.shape(start, 'w', 'saw\nrange 20 30\ntilt -6 .. 0'), 'the shaped picture');
+  const recipe = await save(page, 'Save recipe');
+  assert.equal(recipe.name, 'sine_to_saw.txt');
+  const text = new TextDecoder().decode(recipe.bytes);
+  assert.match(text, /^# sine_to_saw, mode w\n# opened sine_to_saw.pic \(picture\)\nrange 0 60\nsaw\n/);
+
+  // Replayed on the same picture, line by line: the same bytes, the range left in From and To.
+  const again = await openPage(t);
+  await openFile(again.page, example);
+  await openFile(again.page, writeFile(dir, 'sine_to_saw.txt', text));
+  await again.page.waitForFunction(() => document.querySelectorAll('.tools-history li').length > 2);
+  same((await save(again.page, 'Save picture')).bytes, shaped, 'the replayed picture');
+  assert.equal(await again.page.getByLabel('From', { exact: true }).inputValue(), '20');
+  // A recipe that fails changes nothing, and the message says where.
+  await openFile(again.page, writeFile(dir, 'bad.txt', 'saw\n\nfold -1\n'));
+  assert.equal(await again.page.locator('#message').innerText(), 'bad.txt:3:6: AMOUNT must be from 0 to 1000, not -1');
+  same((await save(again.page, 'Save picture')).bytes, shaped, 'the picture stays');
+  assert.deepEqual(again.errors, []);
+  fs.rmSync(dir, { recursive: true, force: true });
+});
