@@ -48,7 +48,7 @@
   ];
 
   // What the history says of a change no tool made.
-  const kByHand = '# drawn by hand';
+  const kByHand = '# changed by hand';
   const kEarlier = '# changed before this visit';
 
   function make(tag, attributes = {}, children = []) {

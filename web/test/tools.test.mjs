@@ -76,7 +76,7 @@ needing(missing, 'Save recipe writes the history, and opening it replays it', as
   await page.mouse.down();
   await page.mouse.move(box.x + box.width * 0.95, box.y + box.height * 0.95);
   await page.mouse.up();
-  assert.equal((await historyLines(page)).at(-1), '# drawn by hand');
+  assert.equal((await historyLines(page)).at(-1), '# changed by hand');
   await page.getByRole('button', { name: 'Undo' }).click();
   const shaped = (await save(page, 'Save picture')).bytes;
   same(shaped, k.shape(start, 'w', 'saw\nrange 20 30\ntilt -6 .. 0'), 'the shaped picture');
