@@ -29,17 +29,20 @@ constexpr auto kSinTerms =
 constexpr auto kReciprocals = table_of<28>([](int k) { return k == 0 ? 0.0 : 1.0 / k; });
 
 // cos and sin of r in [-pi/4, pi/4] by their Taylor series to r^16 and r^17
-// (the next terms are below 3e-18).
-CosSin near_zero(double r) {
+// (the next terms are below 3e-18), each alone or both.
+double near_zero_cos(double r) {
   const double r2 = r * r;
   double c = 1;
-  double s = 1;
-  for (int k = 8; k >= 1; --k) {
-    c = 1 - c * r2 * kCosTerms[k];
-    s = 1 - s * r2 * kSinTerms[k];
-  }
-  return {c, s * r};
+  for (int k = 8; k >= 1; --k) c = 1 - c * r2 * kCosTerms[k];
+  return c;
 }
+double near_zero_sin(double r) {
+  const double r2 = r * r;
+  double s = 1;
+  for (int k = 8; k >= 1; --k) s = 1 - s * r2 * kSinTerms[k];
+  return s * r;
+}
+CosSin near_zero(double r) { return {near_zero_cos(r), near_zero_sin(r)}; }
 
 // x rounded to the nearest whole number (ties to even) for |x| < 2^51, by
 // adding and taking away 2^52: two additions where std::nearbyint is a call.
@@ -48,20 +51,17 @@ double nearest_whole(double x) {
   return x < 0 ? -((-x + kRounder) - kRounder) : (x + kRounder) - kRounder;
 }
 
-// cos and sin of x: x less the nearest multiple of pi/2 (subtracted in two
-// parts, so the remainder keeps its precision), then the quadrant.
-CosSin cos_sin(double x) {
+// x less the nearest multiple k of pi/2 (subtracted in two parts, so the
+// remainder keeps its precision), and k's quadrant 0..3; false when |x| >
+// 1e15, where no angle is left.
+bool reduce(double x, double& r, int& quadrant) {
   constexpr double kHalfPiHigh = 1.5707963267341256;  // 33 bits: k * kHalfPiHigh is exact
   constexpr double kHalfPiLow = 6.077100506506192e-11;
-  if (std::abs(x) > 1e15) return {std::nan(""), std::nan("")};  // no angle left in it
+  if (!(std::abs(x) <= 1e15)) return false;
   const double k = nearest_whole(x / (std::numbers::pi / 2));
-  const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
-  const CosSin v = near_zero(r);
-  const auto quadrant = static_cast<long long>(k) & 3;
-  if (quadrant == 0) return v;
-  if (quadrant == 1) return {-v.sin, v.cos};
-  if (quadrant == 2) return {-v.cos, -v.sin};
-  return {v.sin, -v.cos};
+  r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
+  quadrant = static_cast<int>(static_cast<long long>(k) & 3);
+  return true;
 }
 
 std::array<double, kPeriodSamples> make_sin_table() {
@@ -79,12 +79,27 @@ std::array<double, kPeriodSamples> make_sin_table() {
 
 }  // namespace
 
-double portable_sin(double x) { return std::isfinite(x) ? cos_sin(x).sin : std::nan(""); }
-double portable_cos(double x) { return std::isfinite(x) ? cos_sin(x).cos : std::nan(""); }
+// sin x = sin r, cos r, -sin r, -cos r in quadrants 0..3; cos x the next quadrant's.
+double portable_sin(double x) {
+  double r = 0;
+  int quadrant = 0;
+  if (!reduce(x, r, quadrant)) return std::nan("");
+  const double v = (quadrant & 1) == 0 ? near_zero_sin(r) : near_zero_cos(r);
+  return quadrant < 2 ? v : -v;
+}
+double portable_cos(double x) {
+  double r = 0;
+  int quadrant = 0;
+  if (!reduce(x, r, quadrant)) return std::nan("");
+  const double v = (quadrant & 1) == 0 ? near_zero_cos(r) : near_zero_sin(r);
+  return quadrant == 0 || quadrant == 3 ? v : -v;
+}
 double portable_tan(double x) {
-  if (!std::isfinite(x)) return std::nan("");
-  const CosSin v = cos_sin(x);
-  return v.sin / v.cos;
+  double r = 0;
+  int quadrant = 0;
+  if (!reduce(x, r, quadrant)) return std::nan("");
+  const CosSin v = near_zero(r);
+  return (quadrant & 1) == 0 ? v.sin / v.cos : -v.cos / v.sin;
 }
 
 double portable_exp(double x) {
