@@ -43,6 +43,11 @@ TEST_F(KolviewTest, ShapeWritesThePictureOfTheRecipeThenTheLines) {
         "range 0 30\nsaw\nrange 31 60\nsquare\nlowpass 4\nrange 2 3\ninvert", m, random_picture(5));
     EXPECT_TRUE(same_bytes(read_file(dir / "out.pic"), as_string(file_bytes(want))));
   }
+  // The picture given may be the output: it changes in place.
+  ASSERT_EQ(kolview({"shape", "--picture", "in.pic", "-e", "invert", "in.pic"}).status, 0);
+  EXPECT_TRUE(same_bytes(
+      read_file(dir / "in.pic"),
+      as_string(file_bytes(shaped_here("invert", shape::ShapeMode::kDirect, random_picture(5))))));
   // Without a picture: white; without a recipe: the -e lines alone; mode t by default.
   ASSERT_EQ(kolview({"shape", "-e", "sine", "sine.pic"}).status, 0);
   EXPECT_TRUE(
@@ -83,6 +88,14 @@ TEST_F(KolviewTest, ShapeFaultsNameTheirPlaceAndWriteNothing) {
       {{"--mode", "x", "out.pic"}, "", 2, "kolview: --mode must be t or w\n"},
       {{"-e"}, "", 2, "kolview: -e needs a value\n"},
       {{"--level", "keep", "out.pic"}, "", 2, "kolview: unknown option --level\n"},
+      {{"recipe.txt", "recipe.txt"},
+       "saw\n",
+       1,
+       "kolview: cannot write recipe.txt: it is the input recipe.txt\n"},
+      {{"-e", "saw", "out.png"},
+       "",
+       2,
+       "kolview: shape writes a raw picture (.pic), not out.png (a PNG image)\n"},
       {{"a", "b", "out.pic"}, "", 2, ""},
       {{}, "", 2, ""},
   };
@@ -93,13 +106,15 @@ TEST_F(KolviewTest, ShapeFaultsNameTheirPlaceAndWriteNothing) {
     const RunResult r = kolview(args);
     SCOPED_TRACE(c.err);
     EXPECT_EQ(r.status, c.status);
-    if (c.status == 2) {
+    if (c.status == 2 && c.err.find("writes") == std::string::npos) {
       EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
       EXPECT_NE(r.err.find("kolview shape [--mode t|w]"), std::string::npos) << "the usage";
     } else {
       EXPECT_EQ(r.err, c.err);
     }
     EXPECT_FALSE(file_exists(dir / "out.pic"));
+    EXPECT_FALSE(file_exists(dir / "out.png"));
+    EXPECT_EQ(read_file(dir / "recipe.txt"), c.recipe) << "the recipe is never written over";
   }
 }
 

@@ -33,12 +33,13 @@ struct Command {
   std::string_view own[2];  // the extensions of what it writes
 };
 
-constexpr std::array<Command, 5> kCommands = {{
+constexpr std::array<Command, 6> kCommands = {{
     {"picture", "a raw picture (.pic)", {".pic", ""}},
     {"plot", "a PNG image (.png)", {".png", ""}},
     {"listen", "a WAV file (.wav)", {".wav", ".wave"}},
     {"export", "a WAV file (.wav) or a .wt wavetable (.wt)", {".wav", ".wt"}},
     {"import", "a raw picture (.pic)", {".pic", ""}},
+    {"shape", "a raw picture (.pic)", {".pic", ""}},
 }};
 
 // The extension of the last part of `path`, in lower case with its dot; ""

@@ -10,7 +10,7 @@
 namespace kolvane::view {
 
 // The line refusing `output` as the output of `command` (picture, plot,
-// listen, export or import) when its name's extension names a format the
+// listen, export, import or shape) when its name's extension names a format the
 // command does not write; empty when the name is fine: the command's own
 // extension, an unknown one, or none (a device, `-`).
 std::string wrong_output_name(std::string_view command, std::string_view output);

@@ -15,6 +15,7 @@
 #include "shape/recipe.h"
 #include "view/exit_status.h"
 #include "view/output_file.h"
+#include "view/output_name.h"
 
 namespace kolvane::view {
 
@@ -96,6 +97,11 @@ int shape_command(std::span<char* const> arguments) {
   ShapeOptions options;
   if (!parse_shape(arguments, options)) return kCommandUsage;
   const char* out_path = options.files.back();
+  // The recipe is never written over; the picture given may be, since it is
+  // read whole before anything is written.
+  const OutputRefusal refusal =
+      refuse_output("shape", options.files.size() == 2 ? options.files[0] : "", out_path);
+  if (refusal.status != kDone) return fail(refusal.line, refusal.status);
 
   WavePicture picture;
   picture.bytes.fill(255);
