@@ -172,6 +172,12 @@ TEST_F(EndToEnd, AMistakeThatWouldLoseAFileStopsWithNothingChanged) {
   write_file(dir / "new.gif", "GIF89a" + filler);
   write_file(dir / "waves.syx", gen1);
   write_file(dir / "waves-x.syx", gen2);
+  // Most drawings of the picture's size are shorter than a picture: the
+  // signature is looked at before the length. Less than a signature is too short.
+  write_file(dir / "small.png", png.substr(0, 300));
+  write_file(dir / "signature.png", png.substr(0, 8));
+  write_file(dir / "cut.png", png.substr(0, 7));
+  write_file(dir / "small.gif", "GIF89a");
   constexpr const char* kPngLine = "infile is a PNG image, not a raw picture: convert it first";
   constexpr const char* kGen1Line =
       "infile is a first-generation dump, not a picture: name the picture first";
@@ -203,6 +209,14 @@ TEST_F(EndToEnd, AMistakeThatWouldLoseAFileStopsWithNothingChanged) {
       {{"t", "/dev/stdin", "pic"}, kGen1Line, gen1},
       {{"w", "/dev/stdin", "pic"}, kGen2Line, gen2},
       {{"t", "/dev/stdin", "out.syx"}, kPngLine, png},
+      {{"t", "small.png", "out.syx"}, kPngLine},
+      {{"w", "signature.png", "pic"}, kPngLine},
+      {{"t", "small.gif", "out.syx"}, "infile is a GIF image, not a raw picture: convert it first"},
+      {{"t", "/dev/stdin", "out.syx"}, kPngLine, png.substr(0, 300)},
+      {{"t", "cut.png", "out.syx"}, "infile to short"},
+      {{"t", "/dev/stdin", "out.syx"}, "infile to short", png.substr(0, 7)},
+      // A dump's header from a pipe that stops short is only too short.
+      {{"t", "/dev/stdin", "out.syx"}, "infile to short", gen1.substr(0, 3000)},
   };
   for (const Program& p : kPrograms) {
     for (const Case& c : cases) {

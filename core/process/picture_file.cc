@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <span>
@@ -54,37 +55,42 @@ void check_and_read(int fd, const char* output, Accepted accepted, PictureInput&
     in.status = InputCheck::kIsOutput;
     return;
   }
-  if (regular && info.st_size / kPictureBytes < 1) {
-    in.status = InputCheck::kTooShort;
-    return;
-  }
   // What the input holds is looked at before it is accepted, so that a user
-  // error about it is the run's only line. A regular file's first bytes (and,
-  // for a dump's length, its last) are read in place, leaving the record to
-  // be read after the caller has accepted it; any other input has to be read
-  // now, since nothing read from it can be read again.
+  // error about it is the run's only line, and an image's signature before
+  // the length, since many a small drawing is shorter than a picture. A
+  // regular file's first bytes (and, for a dump's length, its last) are read
+  // in place, leaving the record to be read after the caller has accepted it;
+  // any other input has to be read now, since nothing read from it can be
+  // read again.
   auto& bytes = in.picture.bytes;
+  bool whole = false;  // the input holds a record
   if (regular) {
-    std::array<std::uint8_t, kSignatureBytes> head{};
-    if (!read_at(fd, head, 0, in)) return;
+    std::array<std::uint8_t, kFileHeadBytes> head{};
+    const std::size_t head_size =
+        static_cast<std::size_t>(std::min<off_t>(info.st_size, static_cast<off_t>(head.size())));
+    if (!read_at(fd, std::span(head).first(head_size), 0, in)) return;
     std::array<std::uint8_t, 1> last{};
     const bool dump_length = is_dump_length(info.st_size);
     if (dump_length && !read_at(fd, last, info.st_size - 1, in)) return;
-    in.kind = input_kind(head, info.st_size, dump_length ? last[0] : -1);
+    in.kind =
+        file_kind(std::span(head).first(head_size), info.st_size, dump_length ? last[0] : -1, "");
+    whole = info.st_size / kPictureBytes >= 1;
   } else {
     const Transfer t = read_up_to(fd, bytes.data(), bytes.size());
     if (t.error != 0) {
       in.error = os_failure(FailPlace::kInputRead, t.error);
       return;
     }
-    if (t.bytes < bytes.size()) {
-      in.status = InputCheck::kTooShort;
-      return;
-    }
-    in.kind = input_kind(std::span(bytes).first(kSignatureBytes), kUnknownLength, -1);
+    in.kind = file_kind(std::span(bytes).first(std::min(t.bytes, kFileHeadBytes)), kUnknownLength,
+                        -1, "");
+    whole = t.bytes == bytes.size();
   }
-  if (in.kind != InputKind::kPicture) {
+  if (is_image(in.kind) || (whole && is_not_a_picture(in.kind))) {
     in.status = InputCheck::kNotAPicture;
+    return;
+  }
+  if (!whole) {
+    in.status = InputCheck::kTooShort;
     return;
   }
   if (accepted != nullptr) {

@@ -3,10 +3,10 @@
 // whether it holds a record; any other input (a pipe, a terminal, a device)
 // is read until a record has arrived or the input ends. A regular file that
 // the output also names is refused before anything is read, since creating
-// the output would destroy it. An input that is plainly an image file or a
-// dump is refused before it is accepted: a regular file by its first bytes,
-// length and last byte, read in place; any other input by its record (see
-// core/process/input_guard.h).
+// the output would destroy it. An input that is plainly an image file (by
+// its signature, however short) or a dump is refused before it is accepted:
+// a regular file by its first bytes, length and last byte, read in place;
+// any other input by what has arrived (see core/process/input_guard.h).
 #pragma once
 
 #include "core/process/input_guard.h"
@@ -26,9 +26,9 @@ enum class InputCheck {
 
 struct PictureInput {
   InputCheck status = InputCheck::kFailed;
-  RunError error;                        // the failure, when status is kFailed
-  InputKind kind = InputKind::kPicture;  // what the input is, when status is kNotAPicture
-  WavePicture picture;                   // the first record, when status is kReady
+  RunError error;                      // the failure, when status is kFailed
+  FileKind kind = FileKind::kUnknown;  // what the input is, when status is kNotAPicture
+  WavePicture picture;                 // the first record, when status is kReady
 };
 
 // Called once the input has been accepted as a picture, before its record is
@@ -37,9 +37,9 @@ struct PictureInput {
 using Accepted = RunError (*)();
 
 // Opens `path`, checks it against `output` (the path the run will write),
-// checks that it holds a record and what it is (from a regular file's first
-// bytes, length and last byte, read in place; from any other input's
-// record), calls `accepted` (if not null), reads the record and closes the
+// checks what it is (from a regular file's first bytes, length and last
+// byte, read in place; from any other input's record) and that it holds a
+// record, calls `accepted` (if not null), reads the record and closes the
 // input. Failures are reported at kInputSize, kInputRead (a record cut short
 // is error 100) and kInputClose.
 PictureInput read_picture_file(const char* path, const char* output, Accepted accepted);
