@@ -104,6 +104,11 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
                          static_cast<rlim_t>(options.file_size_limit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) child_fail();
     }
+    if (options.memory_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(options.memory_limit),
+                         static_cast<rlim_t>(options.memory_limit)};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) child_fail();
+    }
     if (options.as_nobody && ::geteuid() == 0) {
       if (::setgid(65534) != 0 || ::setuid(65534) != 0) child_fail();
     }

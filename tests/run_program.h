@@ -1,6 +1,6 @@
 // Runs a built program as a user would, in a child process, with the faults
 // a test asks for made real: a closed or full standard output, a file-size
-// limit, an unprivileged user, or a system call failing through strace.
+// or address-space limit, an unprivileged user, or a system call failing through strace.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@ struct RunOptions {
   // gone (its read end closed before the program starts, as when the reader exits).
   enum class Stdout { kCapture, kClosed, kDevFull, kNoReader } stdout_mode = Stdout::kCapture;
   long file_size_limit = -1;        // RLIMIT_FSIZE in bytes, -1 = none
+  long memory_limit = -1;           // RLIMIT_AS (ulimit -v) in bytes, -1 = none
   int umask = -1;                   // the child's file mode creation mask, -1 = inherit
   bool as_nobody = false;           // drop root privileges (uid/gid 65534) first; needs cwd
   std::vector<std::string> strace;  // run under "strace -qq" with these arguments (empty = not)

@@ -4,6 +4,7 @@
 // white, and damaged inputs refused in one line with no file left behind.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -80,6 +81,29 @@ std::string int16_wt(int frame_size, const std::vector<double>& samples, bool fu
   const double scale = full_range ? 32768 : 16384;
   for (double s : samples) put_le(file, static_cast<std::uint64_t>(std::lround(s * scale)), 2);
   return file;
+}
+
+void put_be(std::string& out, std::uint64_t value, int bytes) {
+  for (int k = bytes - 1; k >= 0; --k) out.push_back(static_cast<char>(value >> (8 * k) & 0xFF));
+}
+
+// A mono 16-bit AIFF file at 44.1 kHz.
+std::string aiff_file(const std::vector<double>& samples) {
+  std::string comm;
+  put_be(comm, 1, 2);  // channels
+  put_be(comm, samples.size(), 4);
+  put_be(comm, 16, 2);
+  comm += std::string("\x40\x0E\xAC\x44\0\0\0\0\0\0", 10);  // 44100 as an 80-bit float
+  std::string sound(8, '\0');                               // offset and block size 0
+  for (double s : samples) put_be(sound, static_cast<std::uint64_t>(std::lround(s * 32767)), 2);
+  std::string chunks = "AIFFCOMM";
+  put_be(chunks, comm.size(), 4);
+  chunks += comm + "SSND";
+  put_be(chunks, sound.size(), 4);
+  chunks += sound;
+  std::string file = "FORM";
+  put_be(file, chunks.size(), 4);
+  return file + chunks;
 }
 
 // `count` frames of `size` samples, frame f sampling cycle(f, t) at t = m / size.
@@ -200,14 +224,6 @@ TEST_F(WavetableTest, ExportedTablesImportBackToThePictureExactly) {
         EXPECT_EQ(out.out + out.err, "");
         const RunResult in =
             kolview({"import", "--mode", "t", "--level", "keep", table, "back.pic"});
-        if (std::string(table) == "table.wav" && !kSound) {
-          // Only importing a WAV needs libsndfile.
-          EXPECT_EQ(in.status, 1);
-          EXPECT_EQ(in.err,
-                    "kolview: table.wav: this kolview was built without sound support "
-                    "(libsndfile), which importing a WAV needs\n");
-          continue;
-        }
         ASSERT_EQ(in.status, 0) << in.err;
         EXPECT_EQ(in.out, std::string(table) +
                               ": 61 frames of 2048 samples read, energy kept 100.0%, no harmonic "
@@ -361,6 +377,12 @@ TEST_F(WavetableTest, TablesOfEveryLayoutImportToTheirWaves) {
        {"--level", "keep", "--phase", "half"},
        [](int, int i) { return i == 0 ? 128 + 64 : 128; },
        "1 frame of 512 samples read, energy kept 0.0%, no harmonic changed phase"},
+      // By its signature, whatever its name: read by libsndfile.
+      {"sine.aiff",
+       aiff_file(frames(1, 600, [](int, double t) { return 0.5 * sine(1, t); })),
+       {"--level", "keep"},
+       [](int, int i) { return 128 + 64 * sine(1, i / 128.0); },
+       "1 frame of 600 samples read, energy kept 100.0%"},
       {"int16.wt",
        int16_wt(512, frames(2, 512, two_frames), false),
        {"--level", "keep"},
@@ -374,7 +396,7 @@ TEST_F(WavetableTest, TablesOfEveryLayoutImportToTheirWaves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (std::string(c.name).ends_with(".wav") && !kSound) continue;
+    if (std::string(c.name).ends_with(".aiff") && !kSound) continue;
     write_file(dir / c.name, c.file);
     std::vector<std::string> args = {"import"};
     args.insert(args.end(), c.options.begin(), c.options.end());
@@ -438,6 +460,7 @@ TEST_F(WavetableTest, ModeWOfASineIsOneDarkPixelThatConvertsBackToIt) {
 }
 
 TEST_F(WavetableTest, DamagedInputsAreRefusedInOneLineLeavingNoFile) {
+  using namespace std::string_literals;
   const std::string floats(4 * 8, '\0');
   const auto wt = [](std::uint32_t size, std::uint16_t count, const std::string& payload) {
     std::string file = "vawt";
@@ -453,6 +476,17 @@ TEST_F(WavetableTest, DamagedInputsAreRefusedInOneLineLeavingNoFile) {
   std::mt19937 rng(8);
   std::string noise(5000, '\0');
   for (char& c : noise) c = static_cast<char>(rng());
+  noise[0] = 'x';  // no signature, no dump
+  make_dump(random_picture(46), KOLVANE_PATH, "t", "gen1.syx");
+  make_dump(random_picture(46), KOLVANEX_PATH, "t", "gen2.syx");
+  const std::string gen1 = read_file(dir / "gen1.syx");
+  const std::string gen2 = read_file(dir / "gen2.syx");
+  for (const char* made : {"gen1.syx", "gen2.syx", "source.pic"})
+    std::filesystem::remove(dir / made);
+  const std::string kUnknown =
+      "not a picture, a dump, an image or a wavetable: a picture is 3904 bytes (this file has ";
+  const std::string kUnknownEnd =
+      "), a dump starts with F0h, and an image or a sound file with its format's signature";
   struct Case {
     const char* name;
     std::string file;
@@ -492,29 +526,88 @@ TEST_F(WavetableTest, DamagedInputsAreRefusedInOneLineLeavingNoFile) {
        false,
        "cut.wt: a truncated .wt wavetable: its header promises 2 frames of 8 float32 samples "
        "(64 bytes), the file holds 32"},
-      {"empty.wav", wav_file(1, 16, 1, {}), {}, true, "empty.wav: no samples"},
+      {"empty.wav", wav_file(1, 16, 1, {}), {}, false, "empty.wav: no samples"},
       {"sine.wav",
        sine_wav,
        {"--frame-size", "601"},
-       true,
+       false,
        "sine.wav: --frame-size 601 is more than the file holds (600 samples)"},
       {"clm.wav",
        wav_file(1, 16, 1, std::vector<double>(1000, 0.5), "<!>4096"),
        {},
-       true,
+       false,
        "clm.wav: its clm chunk declares 4096 samples a frame, more than the file holds (1000 "
        "samples)"},
       {"odd-clm.wav",
        wav_file(1, 16, 1, std::vector<double>(1000, 0.5), "frames"),
        {},
-       true,
+       false,
        "odd-clm.wav: its clm chunk declares no frame size (give one with --frame-size)"},
       {"nan.wav",
        wav_file(3, 32, 1, with_nan),
        {},
-       true,
+       false,
        "nan.wav: sample 3 is not a finite number"},
-      {"noise.bin", noise, {}, true, "noise.bin: not a wavetable: "},
+      // WAVs are decoded by kolview's own code, the page's, with its refusals.
+      {"chunk.wav",
+       "RIFF\x10\0\0\0WAVEfmt \xFF\0\0\0"s,
+       {},
+       false,
+       "chunk.wav: not a wavetable: its \"fmt \" chunk at byte 12 has 255 bytes, more than the 0 "
+       "after it"},
+      {"late.wav",
+       wav_file(1, 16, 1, {0.5}).substr(0, 12) + "data\x02\0\0\0\x01\x02"s +
+           wav_file(1, 16, 1, {0.5}).substr(12, 24),
+       {},
+       false,
+       "late.wav: not a wavetable: its data chunk comes before any fmt chunk"},
+      {"rate.wav",
+       wav_file(1, 16, 1, {0.5}).replace(24, 4, "\0\0\0\0"s),
+       {},
+       false,
+       "rate.wav: not a wavetable: its fmt chunk gives a sample rate of 0"},
+      {"named.wav", "sound"s, {}, false, "named.wav: not a wavetable: not a RIFF WAVE file"},
+      // Kinds told by their signatures, lengths and first bytes.
+      {"noise.bin", noise, {}, false, "noise.bin: " + kUnknown + "5000" + kUnknownEnd},
+      {"twelve.mp3",
+       "\xFF\xFBjunk0123ab"s,
+       {},
+       false,
+       "twelve.mp3: " + kUnknown + "12" + kUnknownEnd},
+      {"nothing", "", {}, false, "nothing: " + kUnknown + "0" + kUnknownEnd},
+      {"webp.wav.webp",
+       "RIFF\x04\0\0\0WEBP"s,
+       {},
+       false,
+       "webp.wav.webp: " + kUnknown + "12" + kUnknownEnd},
+      {"photo.jpg",
+       "\xFF\xD8\xFF\xE0"s + noise,
+       {},
+       false,
+       "photo.jpg: a JPEG image: kolview import reads PNG drawings; make it a PNG first"},
+      {"old.gif",
+       "GIF87a"s,
+       {},
+       false,
+       "old.gif: a GIF image: kolview import reads PNG drawings; make it a PNG first"},
+      {"drawing.pic",
+       noise.substr(0, 3904),
+       {},
+       false,
+       "drawing.pic: a raw picture already: kolvane and kolvanex convert it as it is"},
+      {"waves.syx",
+       gen1,
+       {},
+       false,
+       "waves.syx: a first-generation dump, not a wavetable: kolview picture makes its picture"},
+      {"waves-x.syx",
+       gen2,
+       {},
+       false,
+       "waves-x.syx: a second-generation dump, not a wavetable: kolview picture makes its picture"},
+      {"cut.syx", gen1.substr(0, 5000), {}, false, "cut.syx: not a valid dump: at byte 5000"},
+      // Sound containers by their signatures go to libsndfile.
+      {"damaged.flac", "fLaC"s + noise, {}, true, "damaged.flac: not a wavetable: "},
       {"huge.png",
        png_header(9000, 8000),
        {},
@@ -546,6 +639,76 @@ TEST_F(WavetableTest, DamagedInputsAreRefusedInOneLineLeavingNoFile) {
     EXPECT_NE(r.out.find(", a silent table\n"), std::string::npos) << r.out;
     EXPECT_EQ(read_file(dir / "silent.pic"), std::string(3904, mode[0] == 't' ? '\x7F' : '\xFF'));
   }
+}
+
+// Under AddressSanitizer a process needs terabytes of address space for its
+// shadow memory, so the sanitizer build runs these without a memory limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryLimit = -1;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr long kMemoryLimit = -1;
+#else
+constexpr long kMemoryLimit = 400L << 20;
+#endif
+#else
+constexpr long kMemoryLimit = 400L << 20;
+#endif
+
+TEST_F(WavetableTest, InputsPastTheLimitsGetOneLineUnderAMemoryLimit) {
+  using namespace std::string_literals;
+  // A real limit of 400 MiB of address space: an input read without a limit,
+  // or a drawing held as doubles, runs out of memory and aborts.
+  RunOptions limited;
+  limited.memory_limit = kMemoryLimit;
+  const std::string kTooLarge = " bytes, larger than the 67108864 bytes (64 MiB) read here";
+
+  // A file of 2 GiB that holds almost nothing: a WAV header, then a hole.
+  const std::string header = wav_file(1, 16, 1, {}).replace(40, 4, "\xFF\xFF\xFF\x7F"s);
+  write_file(dir / "sparse.wav", header);
+  ASSERT_EQ(::truncate((dir / "sparse.wav").c_str(), (2LL << 30) + 44), 0);
+  // 16 Mi + 1 samples of 8 bits, within the file's limit.
+  write_file(dir / "long.wav", wav_file(1, 8, 1, std::vector<double>((16 << 20) + 1, 0.25)));
+  write_file(dir / "limit.wt", std::string(64 << 20, '\0').replace(0, 4, "vawt"));
+  write_file(dir / "past.wt", std::string((64 << 20) + 1, '\0').replace(0, 4, "vawt"));
+  struct Case {
+    std::string input;
+    std::string error;  // after "kolview: "
+  };
+  const Case cases[] = {
+      {"/dev/zero", "/dev/zero: larger than the 67108864 bytes (64 MiB) read here"},
+      {"sparse.wav", "sparse.wav: a file of 2147483692" + kTooLarge},
+      {"past.wt", "past.wt: a file of 67108865" + kTooLarge},
+      // At the limit the file is read, and what it holds is wrong.
+      {"limit.wt", "limit.wt: not a .wt wavetable: a frame size of 0"},
+      {"long.wav",
+       "long.wav: not a wavetable: 16777217 samples a channel, more than the 16777216 taken here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const RunResult r = kolview({"import", c.input, "out.pic"}, limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("kolview: " + c.error, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(file_exists(dir / "out.pic"));
+  }
+
+  // The largest drawing taken, 8192 x 8192 of one grey, imports as that grey.
+  {
+    std::vector<std::uint8_t> grey(std::size_t{8192} * 8192, 100);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 8192;
+    image.height = 8192;
+    image.format = PNG_FORMAT_GRAY;
+    ASSERT_TRUE(
+        png_image_write_to_file(&image, (dir / "large.png").c_str(), 0, grey.data(), 0, nullptr));
+  }
+  const RunResult r = kolview({"import", "large.png", "large.pic"}, limited);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "large.png: a 8192 x 8192 image, resized to 61 x 64\n");
+  EXPECT_EQ(read_file(dir / "large.pic"), std::string(3904, '\x64'));
 }
 
 TEST_F(WavetableTest, HelpWrongCallsAndFailedWrites) {

@@ -9,12 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dump_reader.h"
+#include "core/file_kind.h"
 #include "core/process/fd_io.h"
 #include "view/exit_status.h"
 #include "view/output_file.h"
 #include "view/output_name.h"
 #include "view/tables/export.h"
 #include "view/tables/import.h"
+#include "view/tables/input_limits.h"
 #include "view/tables/wav_file.h"
 #include "view/tables/wt_file.h"
 #include "view/wavetable_io.h"
@@ -148,57 +151,56 @@ int import_command(std::span<char* const> arguments) {
   const char* out_path = options.files[1];
   const OutputRefusal refusal = refuse_output("import", path, out_path);
   if (refusal.status != kDone) return fail(refusal.line, refusal.status);
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (!read_whole_file(path, bytes, error)) {
-    return fail(std::string("cannot read ") + path + ": " + error);
+  const InputFile input = read_input(path, kMaxInputBytes);
+  if (!input.ok) return fail(input.fault);
+  const std::span<const std::uint8_t> bytes = input.bytes;
+  const FileKind kind = kind_of(bytes, path);
+  const std::string name = std::string(path) + ": ";
+  switch (kind) {
+    case FileKind::kPng:
+      if (options.mode || options.level || options.phase || options.frame_size != 0) {
+        return wrong_call(std::string(path) +
+                          " is a drawing: --mode, --level, --phase and --frame-size are for "
+                          "wavetables");
+      }
+      return import_image(path, bytes, out_path);
+    case FileKind::kJpeg:
+    case FileKind::kGif:
+      return fail(name + std::string(file_kind_name(kind)) +
+                  ": kolview import reads PNG drawings; make it a PNG first");
+    case FileKind::kPicture:
+      return fail(name + "a raw picture already: kolvane and kolvanex convert it as it is");
+    case FileKind::kFirstDump:
+    case FileKind::kSecondDump:
+    case FileKind::kSysex: {
+      const DumpReading reading = read_dump(bytes);
+      if (!reading.valid) return fail(name + "not a valid dump: " + describe_fault(reading.fault));
+      return fail(name + std::string(file_kind_name(kind)) +
+                  ", not a wavetable: kolview picture makes its picture");
+    }
+    case FileKind::kUnknown: return fail(name + unknown_file_fault(bytes.size()));
+    case FileKind::kWt:
+      if (options.frame_size != 0) {
+        return wrong_call(
+            std::string(path) +
+            " is a .wt file, whose header gives the frame size: --frame-size is for WAV");
+      }
+      break;
+    case FileKind::kWav:
+    case FileKind::kFlac:
+    case FileKind::kAiff:
+    case FileKind::kOgg: break;
   }
 
-  constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() >= sizeof kPngSignature &&
-      std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
-    if (options.mode || options.level || options.phase || options.frame_size != 0) {
-      return wrong_call(std::string(path) +
-                        " is a drawing: --mode, --level, --phase and --frame-size are for "
-                        "wavetables");
-    }
-    return import_image(path, bytes, out_path);
-  }
-
-  Frames frames;
-  std::size_t partial = 0;
-  int channels = 1;
-  if ((bytes.size() >= 4 && std::memcmp(bytes.data(), "vawt", 4) == 0) || ends_with(path, ".wt")) {
-    if (options.frame_size != 0) {
-      return wrong_call(
-          std::string(path) +
-          " is a .wt file, whose header gives the frame size: --frame-size is for WAV");
-    }
-    WtReading wt = read_wt(bytes);
-    if (!wt.ok) return fail(std::string(path) + ": " + wt.fault);
-    frames = std::move(wt.frames);
-  } else {
-    SoundReading sound = read_sound(bytes);
-    if (!sound.ok) {
-      return fail(std::string(path) + (have_sound_support() ? ": not a wavetable: " : ": ") +
-                  sound.fault);
-    }
-    const FrameLayout layout =
-        wav_frames(sound.samples.size(), options.frame_size, sound.declared, "--frame-size");
-    if (!layout.ok) return fail(std::string(path) + ": " + layout.fault);
-    frames.frame_size = layout.frame_size;
-    sound.samples.resize(layout.frames * layout.frame_size);
-    frames.samples = std::move(sound.samples);
-    partial = layout.partial;
-    channels = sound.channels;
-  }
-
+  const TableReading table = read_table(bytes, kind, options.frame_size);
+  if (!table.ok) return fail(name + table.fault);
   const ImportMode mode = options.mode.value_or(ImportMode::kDirect);
-  const TableImport result = import_table(frames, mode, options.level.value_or(ImportLevel::kPeak),
-                                          options.phase.value_or(ImportPhase::kSine));
-  if (!result.ok) return fail(std::string(path) + ": " + result.fault);
+  const TableImport result =
+      import_table(table.frames, mode, options.level.value_or(ImportLevel::kPeak),
+                   options.phase.value_or(ImportPhase::kSine));
+  if (!result.ok) return fail(name + result.fault);
   return write_picture(result.picture, out_path,
-                       import_report(path, frames, partial, channels, result));
+                       import_report(path, table.frames, table.partial, table.channels, result));
 }
 
 int export_command(const DumpContents& contents, const char* out_path) {

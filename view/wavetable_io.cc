@@ -1,8 +1,9 @@
-// libsndfile and libpng behind the wavetable functions.
+// Reading files with a limit, and libsndfile and libpng behind the wavetable functions.
 #include "view/wavetable_io.h"
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "core/process/fd_io.h"
+#include "view/tables/input_limits.h"
 
 #ifdef KOLVIEW_HAS_SNDFILE
 #include <sndfile.h>
@@ -17,27 +19,52 @@
 
 namespace kolvane::view {
 
-bool read_whole_file(const char* path, std::vector<std::uint8_t>& bytes, std::string& error) {
+InputFile read_input(const char* path, std::size_t limit) {
+  InputFile in;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
+    in.fault = std::string("cannot read ") + path + ": " + std::strerror(errno);
+    return in;
   }
-  bytes.clear();
-  constexpr std::size_t kBlock = 1 << 16;
-  Transfer t;
-  do {
-    const std::size_t had = bytes.size();
-    bytes.resize(had + kBlock);
-    t = read_up_to(fd, bytes.data() + had, kBlock);
-    bytes.resize(had + t.bytes);
-  } while (t.error == 0 && t.bytes == kBlock);
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular && static_cast<std::uint64_t>(info.st_size) > limit) {
+    ::close(fd);
+    in.fault = std::string(path) + ": " + too_large_fault(info.st_size);
+    return in;
+  }
+  // Room for one byte more than is expected shows where the input ends; an
+  // input of unknown length gets room that doubles up to one byte past the limit.
+  constexpr std::size_t kFirstRoom = std::size_t{1} << 16;
+  std::size_t room = regular ? static_cast<std::size_t>(info.st_size) + 1 : kFirstRoom;
+  for (;;) {
+    room = std::min(room, limit + 1);
+    const std::size_t had = in.bytes.size();
+    in.bytes.resize(room);
+    const Transfer t = read_up_to(fd, in.bytes.data() + had, room - had);
+    in.bytes.resize(had + t.bytes);
+    if (t.error != 0) {
+      in.fault = std::string("cannot read ") + path + ": " + std::strerror(t.error);
+      break;
+    }
+    if (in.bytes.size() < room) {
+      in.ok = true;
+      break;
+    }
+    if (room > limit) {
+      in.fault = std::string(path) + ": " + too_large_fault(kLengthUnknown);
+      break;
+    }
+    room *= 2;
+  }
   ::close(fd);
-  if (t.error != 0) {
-    error = std::strerror(t.error);
-    return false;
-  }
-  return true;
+  if (!in.ok) in.bytes = {};
+  return in;
+}
+
+FileKind kind_of(std::span<const std::uint8_t> bytes, const char* path) {
+  return file_kind(bytes.first(std::min(bytes.size(), kFileHeadBytes)),
+                   static_cast<long long>(bytes.size()), bytes.empty() ? -1 : bytes.back(), path);
 }
 
 bool decode_png(std::span<const std::uint8_t> bytes, RgbaImage& image, std::string& error) {
@@ -62,6 +89,68 @@ bool decode_png(std::span<const std::uint8_t> bytes, RgbaImage& image, std::stri
     return false;
   }
   return true;
+}
+
+namespace {
+
+[[maybe_unused]] constexpr const char* kNoSoundSupport =
+    "this kolview was built without sound support (libsndfile), which reading it needs";
+
+}  // namespace
+
+TableReading read_table(std::span<const std::uint8_t> bytes, FileKind kind, int frame_option) {
+  TableReading table;
+  if (kind == FileKind::kWt) {
+    WtReading wt = read_wt(bytes);
+    table.ok = wt.ok;
+    table.fault = std::move(wt.fault);
+    table.frames = std::move(wt.frames);
+    return table;
+  }
+  std::vector<float> samples;
+  int declared = 0;
+  table.channels = 1;
+  if (kind == FileKind::kWav) {
+    WavSamples wav = decode_wav(bytes, kMaxSamples);
+    if (!wav.ok && !wav.other_encoding) {
+      table.fault = "not a wavetable: " + wav.fault;
+      return table;
+    }
+    if (!wav.ok) {
+      SoundReading sound = read_sound(bytes, kMaxSamples);
+      if (!sound.ok) {
+        table.fault = "not a wavetable: " + wav.fault + ", and " +
+                      (have_sound_support() ? "libsndfile cannot decode it (" + sound.fault + ")"
+                                            : sound.fault);
+        return table;
+      }
+      wav.samples = std::move(sound.samples);
+    }
+    samples = std::move(wav.samples);
+    declared = wav.chunks.declared;
+    table.channels = wav.chunks.channels;
+  } else {
+    SoundReading sound = read_sound(bytes, kMaxSamples);
+    if (!sound.ok) {
+      table.fault = have_sound_support()
+                        ? "not a wavetable: " + sound.fault
+                        : std::string(file_kind_name(kind)) + ", and " + sound.fault;
+      return table;
+    }
+    samples = std::move(sound.samples);
+    table.channels = sound.channels;
+  }
+  const FrameLayout layout = wav_frames(samples.size(), frame_option, declared, "--frame-size");
+  if (!layout.ok) {
+    table.fault = layout.fault;
+    return table;
+  }
+  table.ok = true;
+  table.frames.frame_size = layout.frame_size;
+  samples.resize(layout.frames * static_cast<std::size_t>(layout.frame_size));
+  table.frames.samples = std::move(samples);
+  table.partial = layout.partial;
+  return table;
 }
 
 #ifdef KOLVIEW_HAS_SNDFILE
@@ -100,7 +189,7 @@ sf_count_t memory_tell(void* user) { return static_cast<MemoryFile*>(user)->at; 
 
 }  // namespace
 
-SoundReading read_sound(std::span<const std::uint8_t> bytes) {
+SoundReading read_sound(std::span<const std::uint8_t> bytes, std::size_t limit) {
   SoundReading reading;
   MemoryFile memory{bytes};
   SF_VIRTUAL_IO io{memory_length, memory_seek, memory_read, memory_write, memory_tell};
@@ -111,12 +200,26 @@ SoundReading read_sound(std::span<const std::uint8_t> bytes) {
     return reading;
   }
   reading.channels = info.channels;
+  if (info.frames > static_cast<sf_count_t>(limit)) {
+    reading.fault = too_many_samples_fault(static_cast<std::size_t>(info.frames), limit);
+    sf_close(file);
+    return reading;
+  }
   const WavChunks chunks = read_wav_chunks(bytes);
   reading.declared = chunks.ok ? chunks.declared : 0;
+  reading.samples.reserve(static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0)));
   constexpr sf_count_t kBlock = 4096;
   std::vector<float> block(static_cast<std::size_t>(kBlock * info.channels));
   sf_count_t got = 0;
   while ((got = sf_readf_float(file, block.data(), kBlock)) > 0) {
+    // A file whose header promised fewer frames than it holds stops at the limit too.
+    if (reading.samples.size() + static_cast<std::size_t>(got) > limit) {
+      reading.fault =
+          too_many_samples_fault(reading.samples.size() + static_cast<std::size_t>(got), limit);
+      reading.samples = {};
+      sf_close(file);
+      return reading;
+    }
     for (sf_count_t f = 0; f < got; ++f) {
       reading.samples.push_back(block[static_cast<std::size_t>(f * info.channels)]);
     }
@@ -131,10 +234,9 @@ bool have_sound_support() { return true; }
 
 #else
 
-SoundReading read_sound(std::span<const std::uint8_t> /*bytes*/) {
+SoundReading read_sound(std::span<const std::uint8_t> /*bytes*/, std::size_t /*limit*/) {
   SoundReading reading;
-  reading.fault =
-      "this kolview was built without sound support (libsndfile), which importing a WAV needs";
+  reading.fault = kNoSoundSupport;
   return reading;
 }
 

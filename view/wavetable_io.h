@@ -1,22 +1,40 @@
-// The file side of wavetables, sounds and drawings: whole files read into
-// memory, sound files decoded by libsndfile, PNG drawings decoded by libpng.
-// Everything else (the formats' rules and bytes, the periods and the
-// resampling) is in view/tables/ (wav_file.h, wt_file.h, sound.h, import.h, export.h), free of
-// both libraries; output files are written by output_file.h.
+// The file side of wavetables, sounds and drawings: files read into memory
+// with a limit, sound files decoded by the project's own WAV decoder or by
+// libsndfile, PNG drawings decoded by libpng. Everything else (the formats'
+// rules and bytes, the periods and the resampling) is in view/tables/
+// (wav_file.h, wt_file.h, sound.h, import.h, export.h), free of both
+// libraries; what a file is, in core/file_kind.h; output files are written by
+// output_file.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/file_kind.h"
+#include "view/tables/frames.h"
 #include "view/tables/import.h"
 #include "view/tables/wav_file.h"
+#include "view/tables/wt_file.h"
 
 namespace kolvane::view {
 
-// Reads the whole file at `path`; on failure returns false with the system's reason.
-bool read_whole_file(const char* path, std::vector<std::uint8_t>& bytes, std::string& error);
+struct InputFile {
+  bool ok = false;
+  std::string fault;  // when !ok: "cannot read PATH: " and the system's reason, or "PATH: " and
+                      // too_large_fault's
+  std::vector<std::uint8_t> bytes;
+};
+
+// Reads the file at `path` whole if it holds at most `limit` bytes: a regular
+// file larger than that is refused without reading it, any other input once
+// more than `limit` bytes have arrived.
+InputFile read_input(const char* path, std::size_t limit);
+
+// The kind of the file `bytes` read from `path` (core/file_kind.h).
+FileKind kind_of(std::span<const std::uint8_t> bytes, const char* path);
 
 struct SoundReading {
   bool ok = false;
@@ -26,10 +44,28 @@ struct SoundReading {
   int declared = 0;  // the `clm ` chunk's frame size; 0 no chunk, -1 one that declares none
 };
 
-// Decodes a sound file held in `bytes`, in any format libsndfile reads; the
+// Decodes a sound file held in `bytes`, in any format libsndfile reads, of at
+// most `limit` samples a channel (more give too_many_samples_fault's); the
 // `clm ` chunk of a RIFF WAVE file is found by read_wav_chunks. In a build
 // without libsndfile, always !ok, the fault saying so.
-SoundReading read_sound(std::span<const std::uint8_t> bytes);
+SoundReading read_sound(std::span<const std::uint8_t> bytes, std::size_t limit);
+
+struct TableReading {
+  bool ok = false;
+  std::string fault;        // what is wrong with the file, when !ok
+  Frames frames;            // whole frames
+  std::size_t partial = 0;  // samples after the last whole frame, ignored
+  int channels = 1;         // how many the file has (the first is read)
+};
+
+// Reads a wavetable of `kind` (kWt, kWav, kFlac, kAiff or kOgg) held in
+// `bytes`, as the page reads one too: a `.wt` file by read_wt; a WAV by
+// decode_wav, and only samples in another encoding by libsndfile (where the
+// page has the browser decode them); FLAC, AIFF and Ogg by libsndfile. At most
+// kMaxSamples a channel. A sound's samples are framed by wav_frames with
+// `frame_option` (0: what the file declares; a `.wt` file always gives its
+// own). The faults are those of the page: "not a wavetable: " and why.
+TableReading read_table(std::span<const std::uint8_t> bytes, FileKind kind, int frame_option);
 
 // The largest drawing decode_png takes (8192 x 8192 pixels, 256 MiB decoded).
 inline constexpr std::uint64_t kMaxDrawingPixels = std::uint64_t{1} << 26;
@@ -38,8 +74,8 @@ inline constexpr std::uint64_t kMaxDrawingPixels = std::uint64_t{1} << 26;
 // returns false with libpng's reason.
 bool decode_png(std::span<const std::uint8_t> bytes, RgbaImage& image, std::string& error);
 
-// Whether this build decodes sound files (it has libsndfile), which only
-// importing a WAV needs: listen and export write theirs with wav_bytes.
+// Whether this build decodes sound files other than WAVs of integer or float
+// samples (it has libsndfile).
 bool have_sound_support();
 
 }  // namespace kolvane::view

@@ -1,9 +1,9 @@
 // The module's JavaScript face, linked into kolvane.js after the runtime:
 // createKolvane() resolves to an object with sizes (the core's sizes, limits
-// and mode letters), convert, preview, readDump,
-// pictureOf, checkReport, importWt, importWav, wavChunks, importSamples,
-// sourceCycle, pictureOfImage, exportTable, shape and shapeInRange.
-// This file only checks arguments and copies bytes in and
+// and mode letters), convert, preview, readDump, pictureOf, checkReport,
+// fileKind, importWt, importWav, wavChunks, importSamples, sourceCycle,
+// pictureOfImage, exportTable, shape and shapeInRange. This file only
+// checks arguments and copies bytes in and
 // out of the module's memory; every answer comes from the C++ core and
 // kolview's wavetable code through the functions of web/bindings.cc. Results
 // are copies that stay valid after the next call. The memory can grow during
@@ -23,6 +23,9 @@
       periodSamples: _kolvane_period_samples(), // a wave's full period as it plays
       sampleRate: _kolvane_sample_rate(), // the rate a period plays at
       largestFrameSize: _kolvane_largest_frame_size(),
+      largestFile: _kolvane_largest_file(), // bytes of a file read (view/tables/input_limits.h)
+      largestSound: _kolvane_largest_sound(), // samples a channel of a sound
+      largestImage: _kolvane_largest_image(), // pixels of a decoded image
       modes: Object.freeze({
         synthesis: String.fromCharCode(_kolvane_synthesis_letter()),
         direct: String.fromCharCode(_kolvane_direct_letter()),
@@ -192,6 +195,43 @@
     return textAt(_kolvane_text(s));
   }
 
+  // A whole number from `low` to `high`, or a RangeError saying what `what` must be.
+  function countArgument(value, what, low, high, unit) {
+    if (typeof value !== 'number') throw new TypeError(what + ' must be a number, not ' + shown(value));
+    if (!Number.isInteger(value)) {
+      throw new RangeError(what + ' must be a whole number of ' + unit + ', not ' + shown(value));
+    }
+    if (value < low || value > high) {
+      throw new RangeError(what + ' must be from ' + low + ' to ' + high + ' ' + unit + ', not ' + value);
+    }
+    return value;
+  }
+
+  // What a file is, by the rules the converters and `kolview import` use
+  // (core/file_kind.h): its signature, being a whole dump, its name (`.wt`,
+  // `.wav`), being exactly a picture's 3904 bytes, starting F0h. `bytes` are
+  // the file's bytes, or its first ones when `size` (the file's length,
+  // bytes.length when not given) is more. Gives { kind, what, fault }: kind
+  // one of 'picture', 'first-dump', 'second-dump', 'sysex', 'png', 'jpeg',
+  // 'gif', 'wav', 'wt', 'flac', 'aiff', 'ogg' and 'unknown'; what, "a PNG
+  // image" and so on; fault, for 'unknown', kolview's line refusing it (else
+  // ''). A file larger than sizes.largestFile throws kolview's line.
+  function fileKind(name, bytes, size) {
+    nameArgument(name);
+    bytesArgument(bytes, 'file');
+    var length = size === undefined ? bytes.length : size;
+    countArgument(length, 'size', bytes.length, Number.MAX_SAFE_INTEGER, 'bytes');
+    var s = current();
+    var head = Math.min(bytes.length, 12);
+    HEAPU8.set(bytes.subarray(0, head), _kolvane_file_buffer(s));
+    setName(s, name);
+    var last = length > 0 && length === bytes.length ? bytes[length - 1] : -1;
+    var kind = _kolvane_file_kind(s, head, length, last);
+    var fault = textAt(_kolvane_text(s));
+    if (kind < 0) throw new Error(fault);
+    return { kind: textAt(_kolvane_kind_key(kind)), what: textAt(_kolvane_kind_name(kind)), fault: fault };
+  }
+
   var kLevels = { peak: 0, keep: 1 };
   var kPhases = { sine: 0, half: 1 };
 
@@ -214,7 +254,7 @@
   // Puts a wavetable file's bytes in the session's table buffer.
   function setTable(s, bytes) {
     var at = _kolvane_table_buffer(s, bytes.length);
-    if (!at) throw new RangeError('a wavetable file of ' + bytes.length + ' bytes is too large here');
+    if (!at) throw new RangeError(textAt(_kolvane_text(s)));
     HEAPU8.set(bytes, at);
   }
 
@@ -302,9 +342,12 @@
   }
 
   // `kolview import` of a WAV's samples (a Float32Array of the first of its
-  // `channels` channels, 1 when undefined) whose `clm ` chunk declares
-  // `declared` (as wavChunks gives them), divided into frames of `frameSize`
-  // samples when not 0, as for a file called `name`: as importWt.
+  // `channels` channels, 1 when undefined, at most 65535 as a WAV may have)
+  // whose `clm ` chunk declares `declared` (as wavChunks gives them: 0 no
+  // chunk, -1 one that declares none, else a frame size from 2 to
+  // sizes.largestFrameSize, as kolview reads a `clm ` chunk), divided into
+  // frames of `frameSize` samples when not 0, as for a file called `name`: as
+  // importWt. A sound of more than sizes.largestSound throws kolview's line.
   function importSamples(name, samples, declared, mode, level, frameSize, phase, channels) {
     nameArgument(name);
     if (!(samples instanceof Float32Array)) {
@@ -312,16 +355,17 @@
     }
     var phaseNumber = checkImport(mode, level, phase);
     var option = frameOption(frameSize);
-    if (!Number.isInteger(declared)) {
-      throw new TypeError('declared must be an integer, not ' + shown(declared));
+    if (typeof declared !== 'number') {
+      throw new TypeError('declared must be a number, not ' + shown(declared));
     }
-    var channelCount = channels === undefined ? 1 : channels;
-    if (!Number.isInteger(channelCount) || channelCount < 1) {
-      throw new RangeError('channels must be a number from 1, not ' + shown(channels));
+    if (!Number.isInteger(declared) || declared < -1 || declared === 1 || declared > kLargestFrameSize) {
+      throw new RangeError('declared must be 0 (no clm chunk), -1 (one that declares none) or a frame size ' +
+        'from 2 to ' + kLargestFrameSize + ', not ' + shown(declared));
     }
+    var channelCount = countArgument(channels === undefined ? 1 : channels, 'channels', 1, 65535, 'channels');
     var s = current();
     var at = _kolvane_samples_buffer(s, samples.length);
-    if (!at) throw new RangeError('a sound of ' + samples.length + ' samples is too long here');
+    if (!at) throw new RangeError(textAt(_kolvane_text(s)));
     HEAPF32.set(samples, at >> 2);
     setName(s, name);
     return imported(s, _kolvane_import_samples(s, option, declared, channelCount, mode.charCodeAt(0),
@@ -359,14 +403,15 @@
     if (!(rgba instanceof Uint8Array || rgba instanceof Uint8ClampedArray)) {
       throw new TypeError('rgba must be a Uint8Array or Uint8ClampedArray, not ' + shown(rgba));
     }
-    if (!Number.isInteger(width) || !Number.isInteger(height) || width < 1 || height < 1 ||
-        rgba.length !== 4 * width * height) {
-      throw new RangeError('an image of ' + shown(width) + ' x ' + shown(height) +
-        ' pixels needs ' + 4 * width * height + ' RGBA bytes, not ' + rgba.length);
+    countArgument(width, 'width', 1, sizes.largestImage, 'pixels');
+    countArgument(height, 'height', 1, sizes.largestImage, 'pixels');
+    if (rgba.length !== 4 * width * height) {
+      throw new RangeError('an image of ' + width + ' x ' + height + ' pixels needs ' + 4 * width * height +
+        ' RGBA bytes, not ' + rgba.length);
     }
     var s = current();
     var at = _kolvane_image_buffer(s, width, height);
-    if (!at) throw new RangeError('an image of ' + width + ' x ' + height + ' pixels is too large here');
+    if (!at) throw new RangeError(textAt(_kolvane_text(s)));
     HEAPU8.set(rgba, at);
     _kolvane_picture_of_image(s);
     var picture = _kolvane_imported(s);
@@ -434,6 +479,7 @@
   Module['readDump'] = readDump;
   Module['pictureOf'] = pictureOf;
   Module['checkReport'] = checkReport;
+  Module['fileKind'] = fileKind;
   Module['importWt'] = importWt;
   Module['wavChunks'] = wavChunks;
   Module['importWav'] = importWav;

@@ -7,6 +7,7 @@
 // the same core, dump reader, wavetable code and reports as the programs'.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +18,14 @@
 
 #include "core/conversion.h"
 #include "core/dump_reader.h"
+#include "core/file_kind.h"
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
 #include "shape/recipe.h"
 #include "view/tables/check_report.h"
 #include "view/tables/export.h"
 #include "view/tables/import.h"
+#include "view/tables/input_limits.h"
 #include "view/tables/sound.h"
 #include "view/tables/wav_file.h"
 #include "view/tables/wt_file.h"
@@ -32,10 +35,8 @@ namespace kolvane::web {
 // Room for a file's name in the report, with its terminating NUL.
 inline constexpr int kNameCapacity = 1024;
 
-// The largest wavetable file, decoded sound and image a session takes: room
-// for any `.wt` file and minutes of sound, within the module's memory.
-inline constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
-inline constexpr std::size_t kMaxSamples = std::size_t{16} << 20;
+// The largest decoded image a session takes, within the module's memory; a
+// file and a sound are taken up to kolview's limits (view/tables/input_limits.h).
 inline constexpr std::size_t kMaxImagePixels = std::size_t{1} << 24;
 
 // Everything one page needs, set aside once when the module starts.
@@ -236,10 +237,58 @@ EMSCRIPTEN_KEEPALIVE int kolvane_dump_length(Session* s) {
                               : kolvane::kGen2DumpBytes);
 }
 
-// Where the caller puts a wavetable file's `size` bytes, or null when the
-// session takes no file that large (more than kMaxTableBytes).
+// The kind of a file (core/file_kind.h) whose first `head` bytes (up to
+// kFileHeadBytes) are in the file buffer, whose length is `length` and last
+// byte `last` (-1 unknown), named as in the name buffer: the kind's number
+// for kolvane_kind_key and kolvane_kind_name, with kolvane_text() empty or,
+// for a file of unknown kind, why it is not read; or -1 for a file longer
+// than kMaxInputBytes, with kolvane_text() saying so.
+EMSCRIPTEN_KEEPALIVE int kolvane_file_kind(Session* s, int head, double length, int last) {
+  if (length > static_cast<double>(kolvane::view::kMaxInputBytes)) {
+    s->text = kolvane::view::too_large_fault(static_cast<long long>(length));
+    return -1;
+  }
+  s->name.back() = '\0';
+  const kolvane::FileKind kind = kolvane::file_kind(
+      {s->file.data(), std::min(static_cast<std::size_t>(head), kolvane::kFileHeadBytes)},
+      static_cast<long long>(length), last, s->name.data());
+  s->text = kind == kolvane::FileKind::kUnknown
+                ? kolvane::view::unknown_file_fault(static_cast<std::size_t>(length))
+                : std::string();
+  return static_cast<int>(kind);
+}
+
+// The word kolvane.js names kind `kind` by, and what it is for a message.
+EMSCRIPTEN_KEEPALIVE const char* kolvane_kind_key(int kind) {
+  switch (static_cast<kolvane::FileKind>(kind)) {
+    case kolvane::FileKind::kPicture: return "picture";
+    case kolvane::FileKind::kFirstDump: return "first-dump";
+    case kolvane::FileKind::kSecondDump: return "second-dump";
+    case kolvane::FileKind::kSysex: return "sysex";
+    case kolvane::FileKind::kPng: return "png";
+    case kolvane::FileKind::kJpeg: return "jpeg";
+    case kolvane::FileKind::kGif: return "gif";
+    case kolvane::FileKind::kWav: return "wav";
+    case kolvane::FileKind::kWt: return "wt";
+    case kolvane::FileKind::kFlac: return "flac";
+    case kolvane::FileKind::kAiff: return "aiff";
+    case kolvane::FileKind::kOgg: return "ogg";
+    case kolvane::FileKind::kUnknown: break;
+  }
+  return "unknown";
+}
+EMSCRIPTEN_KEEPALIVE const char* kolvane_kind_name(int kind) {
+  // Every name is a string literal, so its view ends in a NUL.
+  return kolvane::file_kind_name(static_cast<kolvane::FileKind>(kind)).data();
+}
+
+// Where the caller puts a wavetable file's `size` bytes, or null (with
+// kolvane_text() saying why) when the session takes no file that large.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* kolvane_table_buffer(Session* s, int size) {
-  if (size < 0 || static_cast<std::size_t>(size) > kolvane::web::kMaxTableBytes) return nullptr;
+  if (size < 0 || static_cast<std::size_t>(size) > kolvane::view::kMaxInputBytes) {
+    s->text = kolvane::view::too_large_fault(size);
+    return nullptr;
+  }
   s->table.resize(static_cast<std::size_t>(size));
   return s->table.data();
 }
@@ -281,7 +330,7 @@ EMSCRIPTEN_KEEPALIVE int kolvane_wave_frame(int count, int wave) {
 // Room for `samples` samples of a source's frames, or null when the session
 // takes no sound that long (more than kMaxSamples).
 EMSCRIPTEN_KEEPALIVE float* kolvane_cycle_buffer(Session* s, int samples) {
-  if (samples < 0 || static_cast<std::size_t>(samples) > kolvane::web::kMaxSamples) return nullptr;
+  if (samples < 0 || static_cast<std::size_t>(samples) > kolvane::view::kMaxSamples) return nullptr;
   s->cycle.resize(static_cast<std::size_t>(samples));
   return s->cycle.data();
 }
@@ -318,9 +367,13 @@ EMSCRIPTEN_KEEPALIVE int kolvane_wav_channels(Session* s) { return s->chunks.cha
 EMSCRIPTEN_KEEPALIVE int kolvane_wav_declared(Session* s) { return s->chunks.declared; }
 
 // Where the caller puts `count` decoded samples of a WAV's first channel, or
-// null when the session takes no sound that long (more than kMaxSamples).
-EMSCRIPTEN_KEEPALIVE float* kolvane_samples_buffer(Session* s, int count) {
-  if (count < 0 || static_cast<std::size_t>(count) > kolvane::web::kMaxSamples) return nullptr;
+// null (with kolvane_text() saying why) when the session takes no sound that
+// long (more than kMaxSamples).
+EMSCRIPTEN_KEEPALIVE float* kolvane_samples_buffer(Session* s, double count) {
+  if (!(count >= 0) || count > static_cast<double>(kolvane::view::kMaxSamples)) {
+    s->text = kolvane::view::too_many_samples_fault(static_cast<std::size_t>(count));
+    return nullptr;
+  }
   s->samples.resize(static_cast<std::size_t>(count));
   return s->samples.data();
 }
@@ -367,7 +420,7 @@ EMSCRIPTEN_KEEPALIVE int kolvane_import_samples(Session* s, int option, int decl
 // decode, with what it is in kolvane_text() and the chunks at kolvane_wav_*().
 EMSCRIPTEN_KEEPALIVE int kolvane_import_wav(Session* s, int option, int mode, int level,
                                             int phase) {
-  kolvane::view::WavSamples wav = kolvane::view::decode_wav(s->table, kolvane::web::kMaxSamples);
+  kolvane::view::WavSamples wav = kolvane::view::decode_wav(s->table, kolvane::view::kMaxSamples);
   s->chunks = wav.chunks;
   if (!wav.ok) {
     s->text = wav.other_encoding ? wav.fault : "not a wavetable: " + wav.fault;
@@ -379,12 +432,15 @@ EMSCRIPTEN_KEEPALIVE int kolvane_import_wav(Session* s, int option, int mode, in
 }
 
 // Where the caller puts a decoded image of `width` x `height` pixels (8-bit
-// sRGB with straight alpha, 4 bytes a pixel, row after row), or null when it
-// is empty or larger than kMaxImagePixels.
+// sRGB with straight alpha, 4 bytes a pixel, row after row), or null (with
+// kolvane_text() saying why) when it is empty or larger than kMaxImagePixels.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* kolvane_image_buffer(Session* s, int width, int height) {
   if (width < 1 || height < 1 ||
       static_cast<std::size_t>(width) * static_cast<std::size_t>(height) >
           kolvane::web::kMaxImagePixels) {
+    s->text = "an image of " + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels, more than the " + std::to_string(kolvane::web::kMaxImagePixels) +
+              " pixels taken here";
     return nullptr;
   }
   s->image.width = width;
@@ -466,6 +522,15 @@ EMSCRIPTEN_KEEPALIVE int kolvane_largest_dump() { return static_cast<int>(kolvan
 EMSCRIPTEN_KEEPALIVE int kolvane_period_samples() { return kolvane::kPeriodSamples; }
 EMSCRIPTEN_KEEPALIVE int kolvane_sample_rate() { return kolvane::view::kSampleRate; }
 EMSCRIPTEN_KEEPALIVE int kolvane_largest_frame_size() { return kolvane::view::kLargestFrameSize; }
+EMSCRIPTEN_KEEPALIVE double kolvane_largest_file() {
+  return static_cast<double>(kolvane::view::kMaxInputBytes);
+}
+EMSCRIPTEN_KEEPALIVE double kolvane_largest_sound() {
+  return static_cast<double>(kolvane::view::kMaxSamples);
+}
+EMSCRIPTEN_KEEPALIVE double kolvane_largest_image() {
+  return static_cast<double>(kolvane::web::kMaxImagePixels);
+}
 EMSCRIPTEN_KEEPALIVE int kolvane_synthesis_letter() { return kolvane::kSynthesisLetter; }
 EMSCRIPTEN_KEEPALIVE int kolvane_direct_letter() { return kolvane::kDirectLetter; }
 

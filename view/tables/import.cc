@@ -278,10 +278,11 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
 
 namespace {
 
-// Resizes `in` (count values a step of `stride`) to out.size() values: an area
-// average where it shrinks, linear interpolation between pixel centres where it grows.
-void resize_line(const double* in, int count, std::size_t stride, std::span<double> out) {
-  const auto at = [&](int p) { return in[static_cast<std::size_t>(p) * stride]; };
+// Resizes the `count` values at(0) .. at(count - 1) to out.size() values: an
+// area average where it shrinks, linear interpolation between pixel centres
+// where it grows.
+template <typename At>
+void resize_line(int count, const At& at, std::span<double> out) {
   const int size = static_cast<int>(out.size());
   const double scale = static_cast<double>(count) / size;
   for (int k = 0; k < size; ++k) {
@@ -295,7 +296,7 @@ void resize_line(const double* in, int count, std::size_t stride, std::span<doub
       }
       value /= scale;
     } else if (count == 1) {
-      value = in[0];
+      value = at(0);
     } else {
       const double x = std::clamp((k + 0.5) * scale - 0.5, 0.0, count - 1.0);
       const int p = std::min(static_cast<int>(x), count - 2);
@@ -306,28 +307,33 @@ void resize_line(const double* in, int count, std::size_t stride, std::span<doub
   }
 }
 
+// The grey level of pixel `p` of `image`, laid over white by its alpha.
+double grey_over_white(const RgbaImage& image, std::size_t p) {
+  const std::uint8_t* px = &image.rgba[4 * p];
+  const double luma = 0.212656 * px[0] + 0.715158 * px[1] + 0.072186 * px[2];
+  const double alpha = px[3] / 255.0;
+  return alpha * luma + (1 - alpha) * 255;
+}
+
 }  // namespace
 
 WavePicture picture_of_image(const RgbaImage& image) {
   const int w = image.width;
   const int h = image.height;
-  std::vector<double> grey(static_cast<std::size_t>(w) * h);
-  for (std::size_t p = 0; p < grey.size(); ++p) {
-    const std::uint8_t* px = &image.rgba[4 * p];
-    const double luma = 0.212656 * px[0] + 0.715158 * px[1] + 0.072186 * px[2];
-    const double alpha = px[3] / 255.0;
-    grey[p] = alpha * luma + (1 - alpha) * 255;
-  }
-  // Rows first, to 61 columns; then each column to 64 rows.
+  // Rows first, each made grey as it is read, to 61 columns; then each
+  // column to 64 rows. Only the narrowed rows are kept: 61 values a row.
   std::vector<double> narrow(static_cast<std::size_t>(kWaveCount) * h);
   for (int y = 0; y < h; ++y) {
-    resize_line(&grey[static_cast<std::size_t>(y) * w], w, 1,
-                std::span(&narrow[static_cast<std::size_t>(y) * kWaveCount], kWaveCount));
+    const std::size_t row = static_cast<std::size_t>(y) * w;
+    resize_line(
+        w, [&](int x) { return grey_over_white(image, row + static_cast<std::size_t>(x)); },
+        std::span(&narrow[static_cast<std::size_t>(y) * kWaveCount], kWaveCount));
   }
   WavePicture picture;
   std::array<double, kSamplesPerWave> column{};
   for (int x = 0; x < kWaveCount; ++x) {
-    resize_line(&narrow[x], h, kWaveCount, column);
+    resize_line(
+        h, [&](int y) { return narrow[static_cast<std::size_t>(y) * kWaveCount + x]; }, column);
     for (int y = 0; y < kSamplesPerWave; ++y)
       set_pixel(picture, y, x, to_byte(std::nearbyint(column[y])));
   }

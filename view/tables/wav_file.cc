@@ -8,11 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#include "view/tables/input_limits.h"
 #include "view/tables/little_endian.h"
 
 namespace kolvane::view {
-
-namespace {}  // namespace
 
 int clm_frame_size(std::span<const std::uint8_t> text) {
   if (text.size() < 4 || std::memcmp(text.data(), "<!>", 3) != 0) return -1;
@@ -187,8 +186,7 @@ WavSamples decode_wav(std::span<const std::uint8_t> file, std::size_t limit) {
   const std::size_t frame = static_cast<std::size_t>(width) * c.channels;
   const std::size_t count = c.data_size / frame;
   if (count > limit) {
-    w.fault = std::to_string(count) + " samples a channel, more than the " + std::to_string(limit) +
-              " taken here";
+    w.fault = too_many_samples_fault(count, limit);
     return w;
   }
   w.samples.resize(count);

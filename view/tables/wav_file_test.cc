@@ -235,7 +235,7 @@ TEST(WavFileTest, DecodesEveryWavAsLibsndfileReadsIt) {
     if (c.align != 0) fmt.replace(12, 2, le(static_cast<std::uint64_t>(c.align), 2));
     const std::vector<std::uint8_t> file = riff({{"fmt ", fmt}, {"clm ", "<!>64"}, {"data", data}});
     const WavSamples ours = decode_wav(file, 1 << 20);
-    const SoundReading theirs = read_sound(file);
+    const SoundReading theirs = read_sound(file, 1 << 20);
     ASSERT_TRUE(ours.ok) << ours.fault;
     ASSERT_TRUE(theirs.ok) << theirs.fault;
     ASSERT_EQ(ours.samples.size(), theirs.samples.size());

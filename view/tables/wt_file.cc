@@ -1,17 +1,17 @@
 // Parsing and writing `.wt` files.
 #include "view/tables/wt_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
 
+#include "core/file_kind.h"
 #include "view/tables/little_endian.h"
 
 namespace kolvane::view {
 
 namespace {
-
-constexpr std::uint8_t kWtMagic[4] = {'v', 'a', 'w', 't'};
 
 WtReading fault(std::string why) {
   WtReading r;
@@ -26,7 +26,7 @@ WtReading read_wt(std::span<const std::uint8_t> file) {
     return fault("a truncated .wt wavetable: " + std::to_string(file.size()) +
                  " bytes, less than its " + std::to_string(kWtHeaderBytes) + "-byte header");
   }
-  if (std::memcmp(file.data(), kWtMagic, sizeof kWtMagic) != 0) {
+  if (!std::equal(kWtSignature.begin(), kWtSignature.end(), file.begin())) {
     return fault("not a .wt wavetable: it does not start with \"vawt\"");
   }
   const std::uint32_t size = little_u32(file, 4);
@@ -68,7 +68,7 @@ WtReading read_wt(std::span<const std::uint8_t> file) {
 }
 
 std::vector<std::uint8_t> wt_bytes(const Frames& frames) {
-  std::vector<std::uint8_t> out(kWtMagic, kWtMagic + sizeof kWtMagic);
+  std::vector<std::uint8_t> out(kWtSignature.begin(), kWtSignature.end());
   out.reserve(kWtHeaderBytes + 4 * frames.samples.size());
   put_u32(out, static_cast<std::uint32_t>(frames.frame_size));
   put_u16(out, static_cast<std::uint16_t>(frames.count()));
