@@ -423,11 +423,12 @@ TEST(ImportTest, ASampleThatIsNotANumberIsRefused) {
 }
 
 RgbaImage image_of(int w, int h, const std::function<std::array<std::uint8_t, 4>(int, int)>& at) {
-  RgbaImage image{w, h, {}};
+  RgbaImage image{w, h, std::vector<std::uint8_t>(std::size_t{4} * w * h)};
+  auto out = image.rgba.begin();
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const auto px = at(x, y);
-      image.rgba.insert(image.rgba.end(), px.begin(), px.end());
+      out = std::copy(px.begin(), px.end(), out);
     }
   }
   return image;

@@ -154,7 +154,8 @@ TEST(WavFileTest, DecodesNoOtherEncodingAndSaysWhy) {
     bool other_encoding;
     const char* fault;
   };
-  const std::string guid_of_another = fmt_chunk(0xFFFE, 1, 16, 1).replace(39, 1, "\x72");
+  std::string guid_of_another = fmt_chunk(0xFFFE, 1, 16, 1);
+  guid_of_another[39] = '\x72';
   const Case cases[] = {
       {riff({{"fmt ", fmt_chunk(2, 1, 4)}, {"data", "ab"}}), true,
        "its samples are of format tag 2, neither integer PCM nor IEEE float"},
