@@ -33,29 +33,28 @@ InputFile read_input(const char* path, std::size_t limit) {
     in.fault = std::string(path) + ": " + too_large_fault(info.st_size);
     return in;
   }
-  // Room for one byte more than is expected shows where the input ends; an
-  // input of unknown length gets room that doubles up to one byte past the limit.
-  constexpr std::size_t kFirstRoom = std::size_t{1} << 16;
-  std::size_t room = regular ? static_cast<std::size_t>(info.st_size) + 1 : kFirstRoom;
+  // Read a block at a time into room set aside once, up to one byte past the
+  // limit, so that nothing is copied and no more is held than has been read.
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  in.bytes.reserve(regular ? static_cast<std::size_t>(info.st_size) + 1 : limit + 1);
   for (;;) {
-    room = std::min(room, limit + 1);
     const std::size_t had = in.bytes.size();
-    in.bytes.resize(room);
-    const Transfer t = read_up_to(fd, in.bytes.data() + had, room - had);
+    const std::size_t step = std::min(kBlock, limit + 1 - had);
+    in.bytes.resize(had + step);
+    const Transfer t = read_up_to(fd, in.bytes.data() + had, step);
     in.bytes.resize(had + t.bytes);
     if (t.error != 0) {
       in.fault = std::string("cannot read ") + path + ": " + std::strerror(t.error);
       break;
     }
-    if (in.bytes.size() < room) {
+    if (t.bytes < step) {
       in.ok = true;
       break;
     }
-    if (room > limit) {
+    if (in.bytes.size() > limit) {
       in.fault = std::string(path) + ": " + too_large_fault(kLengthUnknown);
       break;
     }
-    room *= 2;
   }
   ::close(fd);
   if (!in.ok) in.bytes = {};
