@@ -486,7 +486,7 @@ TEST_F(WavetableTest, DamagedInputsAreRefusedInOneLineLeavingNoFile) {
   const std::string kUnknown =
       "not a picture, a dump, an image or a wavetable: a picture is 3904 bytes (this file has ";
   const std::string kUnknownEnd =
-      "), a dump starts with F0h, and an image or a sound file with its format's signature";
+      "), a dump starts with F0h, and this one starts with no image's or sound file's signature";
   struct Case {
     const char* name;
     std::string file;

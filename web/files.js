@@ -1,7 +1,8 @@
 // Files in and out: Open takes a wavetable (`.wt` or WAV), a raw picture, a
-// dump of either generation or an image the browser decodes, and makes it
-// the state's picture; the Save buttons download the dump, the picture, its
-// PNG or the table as `kolview export` writes it. Every reading and writing
+// dump of either generation or an image the browser decodes, told apart by
+// kolvane.js's fileKind, and makes it the state's picture; the Save buttons
+// download the dump, the picture, its PNG or the table as `kolview export`
+// writes it. Every reading and writing
 // of a format is kolvane.js's; this module only decodes what the browser
 // decodes (images, WAV samples in other encodings) and moves bytes.
 'use strict';
@@ -11,10 +12,6 @@
 
   function generationName(generation) {
     return `${generation === 1 ? 'first' : 'second'}-generation dump`;
-  }
-
-  function startsWith(bytes, text) {
-    return bytes.length >= text.length && [...text].every((c, k) => bytes[k] === c.charCodeAt(0));
   }
 
   function download(blob, name) {
@@ -34,7 +31,7 @@
   // takes library files: isFile(name), addFile(name, bytes).
   function files(elements, store, kolvane, mayReplace, library) {
     const el = elements;
-    const { pictureBytes, largestFrameSize, modes } = store.sizes;
+    const { largestFrameSize, modes } = store.sizes;
     el.frameSize.max = String(largestFrameSize);
     // The frames of the last wavetable opened, as kolvane.js's import gives
     // them (for kolvane.sourceCycle), or null when the last file opened was
@@ -96,28 +93,38 @@
       return kolvane.pictureOfImage(image.width, image.height, rgba);
     }
 
-    // What a file holds: a wavetable (`.wt` or WAV), a raw picture, a dump of
-    // either generation (shown as its picture, in direct mode), or an image the
-    // browser can decode. Throws the reason otherwise.
+    // What a file holds, told by kolvane.js's fileKind as `kolview import`
+    // and the converters tell it: a wavetable (`.wt` or WAV), a raw picture,
+    // a dump of either generation (shown as its picture, in direct mode), or
+    // an image the browser decodes (a file of no kind known there may still
+    // be one). `bytes` are its first, at most one more than the largest file
+    // read. Throws the reason otherwise.
     async function readOpened(file, bytes) {
-      // As kolview import tells a `.wt` file from a sound file: by its start or its name.
-      const wt = startsWith(bytes, 'vawt') || /\.wt$/i.test(file.name);
-      const wav = (startsWith(bytes, 'RIFF') && startsWith(bytes.subarray(8), 'WAVE')) || /\.wav$/i.test(file.name);
-      if (wt || wav) return readTable(file, bytes, wt);
-      if (bytes.length === pictureBytes) return { picture: bytes, kind: 'picture' };
-      if (bytes.length === 0) throw new Error('the file is empty');
-      if (bytes[0] === 0xf0) {
-        const { generation } = kolvane.readDump(bytes);
-        return { picture: kolvane.pictureOf(bytes), generation, kind: generationName(generation) };
+      const { kind, what, fault } = kolvane.fileKind(file.name, bytes, file.size);
+      switch (kind) {
+        case 'wt':
+        case 'wav':
+          return readTable(file, bytes, kind === 'wt');
+        case 'picture':
+          return { picture: bytes, kind: 'picture' };
+        case 'first-dump':
+        case 'second-dump':
+        case 'sysex': {
+          const { generation } = kolvane.readDump(bytes);
+          return { picture: kolvane.pictureOf(bytes), generation, kind: generationName(generation) };
+        }
+        case 'flac':
+        case 'aiff':
+        case 'ogg':
+          throw new Error(`${what}: the page opens WAV and .wt tables; kolview import reads this one`);
+        default:
+          break;
       }
       let image;
       try {
         image = await createImageBitmap(file);
       } catch {
-        throw new Error(
-          `not a picture, an image or a dump: a picture is ${pictureBytes} bytes ` +
-            `(this file has ${bytes.length}), a dump starts with F0h, ` +
-            'and the browser cannot read it as an image');
+        throw new Error(fault || `${what} that the browser cannot decode`);
       }
       try {
         return { picture: await readImage(image), kind: `image, ${image.width} × ${image.height}` };
@@ -130,7 +137,8 @@
     // direct mode and its generation.
     async function open(file) {
       try {
-        const bytes = new Uint8Array(await file.arrayBuffer());
+        // Read with the limit kolview reads with: fileKind refuses what is larger.
+        const bytes = new Uint8Array(await file.slice(0, store.sizes.largestFile + 1).arrayBuffer());
         const opened = await readOpened(file, bytes);
         const dump = opened.generation ? { mode: modes.direct, generation: opened.generation } : {};
         store.take({

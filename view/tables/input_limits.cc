@@ -20,7 +20,7 @@ std::string too_many_samples_fault(std::size_t count, std::size_t limit) {
 std::string unknown_file_fault(std::size_t length) {
   return "not a picture, a dump, an image or a wavetable: a picture is " +
          std::to_string(kPictureBytes) + " bytes (this file has " + std::to_string(length) +
-         "), a dump starts with F0h, and an image or a sound file with its format's signature";
+         "), a dump starts with F0h, and this one starts with no image's or sound file's signature";
 }
 
 }  // namespace kolvane::view

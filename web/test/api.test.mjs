@@ -7,7 +7,7 @@ import path from 'node:path';
 
 import {
   everySetting, listenedPeriod, loadFactory, missingFile, modulePath, native, nativeDump, needing,
-  pictureTable, run, same, sampleOffset, tempDir,
+  pictureTable, run, same, sampleOffset, tempDir, craftedFiles, tooLarge,
 } from './support.mjs';
 
 const missing = missingFile(modulePath, native.kolvane, native.kolvanex, native.kolview);
@@ -135,33 +135,6 @@ needing(missing, 'a file that is not a dump throws kolview\'s reason with its of
   }
 });
 
-// A RIFF WAVE file of the chunks [id, bytes], as they are, one after another.
-function riff(chunks) {
-  const parts = chunks.map(([id, body]) => {
-    const head = Buffer.alloc(8);
-    head.write(id, 0, 'latin1');
-    head.writeUInt32LE(body.length, 4);
-    return Buffer.concat([head, Buffer.from(body), Buffer.alloc(body.length % 2)]);
-  });
-  const start = Buffer.alloc(12);
-  start.write('RIFF', 0, 'latin1');
-  start.writeUInt32LE(4 + parts.reduce((n, p) => n + p.length, 0), 4);
-  start.write('WAVE', 8, 'latin1');
-  return new Uint8Array(Buffer.concat([start, ...parts]));
-}
-
-// A fmt chunk of integer PCM.
-function fmt({ channels = 1, rate = 44100, bits = 16 } = {}) {
-  const body = Buffer.alloc(16);
-  body.writeUInt16LE(1, 0);
-  body.writeUInt16LE(channels, 2);
-  body.writeUInt32LE(rate, 4);
-  body.writeUInt32LE((rate * channels * bits) / 8, 8);
-  body.writeUInt16LE((channels * bits) / 8, 12);
-  body.writeUInt16LE(bits, 14);
-  return body;
-}
-
 // What the page makes of a file with kolvane.js, where it refuses it: the
 // file's kind, then the reader of that kind; null when it is taken.
 function refusal(k, name, bytes, size) {
@@ -180,40 +153,8 @@ function refusal(k, name, bytes, size) {
 needing(missing, 'a crafted file is refused with the same line by kolview import and by kolvane.js', async (t) => {
   const k = await loadFactory()();
   const dir = tempDir(t);
-  const latin1 = (text) => new Uint8Array(Buffer.from(text, 'latin1'));
-  const unknown = (length) => 'not a picture, a dump, an image or a wavetable: a picture is 3904 bytes ' +
-    `(this file has ${length}), a dump starts with F0h, and an image or a sound file with its format's signature`;
-  const withFmt = (f) => riff([['fmt ', f], ['data', Buffer.alloc(8)]]);
-  const wt = latin1('vawt\x00\x08\x00\x00\x02\x00\x00\x00');  // 2 frames of 2048 float32, no samples
   const gen1 = k.convert(pictures[0].bytes, 'w', 1);
-  // 16 Mi + 1 samples of 8 bits: within the file's limit, past the sound's.
-  const long = riff([['fmt ', fmt({ bits: 8 })], ['data', Buffer.alloc((16 << 20) + 1, 0x80)]]);
-  const cases = [
-    // Neither 12 bytes of garbage nor an empty file imports as a silent table.
-    ['garbage.bin', latin1('\xff\xfbjunk0123ab'), unknown(12)],
-    ['empty', new Uint8Array(0), unknown(0)],
-    ['webp', latin1('RIFF\x04\x00\x00\x00WEBP'), unknown(12)],
-    ['picture.raw', pictures[0].bytes.subarray(0, 3903), unknown(3903)],
-    ['named.wav', latin1('sound'), 'not a wavetable: not a RIFF WAVE file'],
-    ['size.wav', latin1('RIFF\x10\x00\x00\x00WAVEfmt \xff\x00\x00\x00'),
-      'not a wavetable: its "fmt " chunk at byte 12 has 255 bytes, more than the 0 after it'],
-    ['late.wav', riff([['data', Buffer.alloc(2)], ['fmt ', fmt()]]),
-      'not a wavetable: its data chunk comes before any fmt chunk'],
-    ['short.wav', riff([['fmt ', fmt().subarray(0, 14)], ['data', Buffer.alloc(2)]]),
-      'not a wavetable: its fmt chunk has 14 bytes, fewer than 16'],
-    ['mute.wav', withFmt(fmt({ channels: 0 })), 'not a wavetable: its fmt chunk gives no channels'],
-    ['rate.wav', withFmt(fmt({ rate: 0 })), 'not a wavetable: its fmt chunk gives a sample rate of 0'],
-    ['nodata.wav', riff([['fmt ', fmt()]]), 'not a wavetable: no data chunk'],
-    ['none.wav', riff([['fmt ', fmt()], ['clm ', Buffer.from('<!>4294967296')], ['data', Buffer.alloc(8)]]),
-      'its clm chunk declares no frame size (give one with --frame-size)'],
-    ['long.wav', long, 'not a wavetable: 16777217 samples a channel, more than the 16777216 taken here'],
-    ['cut.wt', wt, 'a truncated .wt wavetable: its header promises 2 frames of 2048 float32 samples ' +
-      '(16384 bytes), the file holds 0'],
-    ['magic.wt', latin1('vawx\x00\x08\x00\x00\x01\x00\x00\x00'),
-      'not a .wt wavetable: it does not start with "vawt"'],
-    ['cut.syx', gen1.subarray(0, 5000), null],
-  ];
-  for (const [name, bytes, line] of cases) {
+  for (const [name, bytes, line] of craftedFiles(gen1)) {
     fs.writeFileSync(path.join(dir, name), bytes);
     const r = run(native.kolview, ['import', name, 'out.pic'], dir);
     assert.equal(r.status, 1, name);
@@ -227,13 +168,14 @@ needing(missing, 'a crafted file is refused with the same line by kolview import
 
   // A file past the limit, which neither reads: a real sparse file of 2 GiB
   // for kolview, its first bytes and its size for kolvane.js.
+  const head = craftedFiles(gen1).find(([name]) => name === 'rate.wav')[1];
   const sparse = path.join(dir, 'sparse.wav');
-  fs.writeFileSync(sparse, withFmt(fmt()));
+  fs.writeFileSync(sparse, head);
   fs.truncateSync(sparse, 2 ** 31);
-  const line = 'a file of 2147483648 bytes, larger than the 67108864 bytes (64 MiB) read here';
+  const line = tooLarge(2 ** 31);
   assert.equal(run(native.kolview, ['import', 'sparse.wav', 'out.pic'], dir).stderr, `kolview: sparse.wav: ${line}\n`);
-  assert.equal(refusal(k, 'sparse.wav', withFmt(fmt()), 2 ** 31), line);
-  assert.equal(refusal(k, 'limit.wt', wt, k.sizes.largestFile).slice(0, 25), 'a truncated .wt wavetable');
+  assert.equal(refusal(k, 'sparse.wav', head, 2 ** 31), line);
+  assert.match(refusal(k, 'limit.wav', head, k.sizes.largestFile), /^not a wavetable: its fmt chunk/);
 });
 
 needing(missing, 'a wrong argument throws an Error that says which', async () => {

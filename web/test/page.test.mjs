@@ -9,7 +9,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  generations, modes, native, nativeDump, needing, pagePath, pictureTable, run, sourceDir, tempDir,
+  craftedFiles, generations, modes, native, nativeDump, needing, pagePath, pictureTable, run, sourceDir, tempDir,
+  tooLarge,
 } from './support.mjs';
 import {
   choose, generationLabel, modeLabel, openFile, openPage, pageMissing as missing, save, same, writeFile,
@@ -136,11 +137,12 @@ needing(missing, 'a file that is none of these gets a message, and the picture s
   const dump = nativeDump(dir, bytes, 't', 2);
   const cases = [
     // (A .txt file is a recipe, which the Tools replay: tools.test.mjs.)
-    ['notes.md', new TextEncoder().encode('a drawing of a sine, to do\n'), /notes\.md: not a picture, an image or a dump: a picture is 3904 bytes \(this file has 27\)/],
+    ['notes.md', new TextEncoder().encode('a drawing of a sine, to do\n'), /notes\.md: not a picture, a dump, an image or a wavetable: a picture is 3904 bytes \(this file has 27\)/],
     ['short.pic', new Uint8Array(3903).fill(7), /short\.pic: not a picture.*this file has 3903/],
-    ['empty.pic', new Uint8Array(0), /empty\.pic: the file is empty/],
+    ['empty.pic', new Uint8Array(0), /empty\.pic: not a picture.*this file has 0/],
     ['cut.syx', dump.subarray(0, 5000), /cut\.syx: not a valid dump: at byte 5000 expected .*, found the end of the file/],
-    ['broken.png', Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]), /broken\.png: not a picture, an image or a dump/],
+    ['broken.png', Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]), /^broken\.png: a PNG image that the browser cannot decode$/],
+    ['table.flac', new TextEncoder().encode('fLaC and the rest'), /^table\.flac: a FLAC file: the page opens WAV and \.wt tables; kolview import reads this one$/],
   ];
   for (const [file, content, message] of cases) {
     await openFile(page, writeFile(dir, file, content));
@@ -152,6 +154,29 @@ needing(missing, 'a file that is none of these gets a message, and the picture s
   }
   await openFile(page, path.join(sourceDir, examples[1].name));
   assert.ok(await page.locator('#message').isHidden(), 'a good file clears the message');
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'a crafted file gets kolview import\'s line, and a file past the limit is not read', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  await openFile(page, path.join(sourceDir, examples[0].name));
+  for (const [name, bytes, line] of craftedFiles(nativeDump(dir, examples[0].bytes, 't', 1))) {
+    writeFile(dir, name, bytes);
+    const r = run(native.kolview, ['import', name, 'out.pic'], dir);
+    assert.equal(r.status, 1, name);
+    if (line) assert.equal(r.stderr, `kolview: ${name}: ${line}\n`, name);
+    await openFile(page, path.join(dir, name));
+    // The page names its Frame size where kolview names its option.
+    const shown = (await page.locator('#message').textContent()).replace('a Frame size', '--frame-size');
+    assert.equal(`kolview: ${shown}\n`, r.stderr, name);
+  }
+  // A real file of 2 GiB and a byte, of which the page reads one byte past the limit.
+  const sparse = writeFile(dir, 'sparse.wav', new Uint8Array(12));
+  fs.truncateSync(sparse, 2 ** 31 + 1);
+  await openFile(page, sparse);
+  assert.equal(await page.locator('#message').textContent(), `sparse.wav: ${tooLarge(2 ** 31 + 1)}`);
+  assert.match(await page.locator('#file-name').textContent(), /^sine_to_saw\.pic/);
   assert.deepEqual(errors, []);
 });
 
