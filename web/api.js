@@ -119,9 +119,31 @@
     };
   }
 
+  // The figures of the last report (bindings.cc's kolvane_check): the
+  // dump's generation and length, each wave's number, lowest and highest
+  // sample and samples at 0 and at 255, those counts over all waves, and
+  // the first wave with a sample at either end (-1 when none).
+  function checkOf(s, bytes) {
+    var at = _kolvane_check(s) >> 2;
+    var waves = [];
+    for (var j = 0; j < kWaveCount; ++j) {
+      var w = at + 5 * j;
+      waves.push({
+        number: HEAP32[w], lowest: HEAP32[w + 1], highest: HEAP32[w + 2],
+        atLow: HEAP32[w + 3], atHigh: HEAP32[w + 4],
+      });
+    }
+    var totals = at + 5 * kWaveCount;
+    return {
+      generation: _kolvane_generation(s), bytes: bytes, waves: waves,
+      atLow: HEAP32[totals], atHigh: HEAP32[totals + 1], firstClipped: HEAP32[totals + 2],
+    };
+  }
+
   // Everything the page shows of a picture in one call: its dump (as
   // convert), the dump's waves and periods (as readDump) and `kolview
-  // check`'s report of it for a file called `name` (as checkReport).
+  // check`'s report of it for a file called `name` (as checkReport), as text
+  // and as its figures (check).
   function preview(picture, mode, generation, name) {
     checkConversion(picture, mode, generation);
     nameArgument(name);
@@ -136,6 +158,7 @@
       waves: contents.waves,
       periods: contents.periods,
       report: textAt(_kolvane_text(s)),
+      check: checkOf(s, size),
     };
   }
 

@@ -50,6 +50,7 @@ struct Session {
   std::array<float, std::size_t{kWaveCount} * kPeriodSamples> periods;
   std::array<char, kNameCapacity> name;  // in: a file's name for the report, NUL-terminated
   std::string text;                      // the last fault or report
+  view::CheckSummary check;              // the figures of the last report
   std::vector<std::uint8_t> table;       // in: a wavetable file's bytes
   std::vector<float> samples;            // in or decoded: a WAV's first channel
   view::RgbaImage image;                 // in: a decoded image
@@ -210,6 +211,17 @@ EMSCRIPTEN_KEEPALIVE int kolvane_name_capacity() { return kolvane::web::kNameCap
 EMSCRIPTEN_KEEPALIVE void kolvane_report(Session* s) {
   s->name.back() = '\0';
   s->text = kolvane::view::check_report(s->name.data(), s->reading.contents);
+  s->check = kolvane::view::check_summary(s->reading.contents);
+}
+
+// The figures of the last report (kolvane_report): kWaveCount lines of five
+// 32-bit fields (number, lowest, highest, at 0, at 255), then the counts at 0
+// and at 255 over all waves and the first wave with a sample at either, or -1.
+static_assert(sizeof(kolvane::view::WaveCheck) == 5 * sizeof(std::int32_t));
+static_assert(sizeof(kolvane::view::CheckSummary) ==
+              (5 * kolvane::kWaveCount + 3) * sizeof(std::int32_t));
+EMSCRIPTEN_KEEPALIVE const std::int32_t* kolvane_check(Session* s) {
+  return &s->check.waves[0].number;
 }
 
 // Converts as kolvane_convert does, then reads the dump back as the last

@@ -37,6 +37,26 @@ std::string describe_entries(const std::array<std::uint16_t, kTableEntries>& tab
 
 }  // namespace
 
+CheckSummary check_summary(const DumpContents& c) {
+  // Samples at either end of the range are where a synthesized wave is
+  // clamped when it goes beyond it, so they are counted, per wave and in all.
+  CheckSummary summary;
+  for (int j = 0; j < kWaveCount; ++j) {
+    const auto& wave = c.samples.wave[j];
+    const auto [low, high] = std::minmax_element(wave.begin(), wave.end());
+    WaveCheck& w = summary.waves[j];
+    w.number = c.wave_numbers[j];
+    w.lowest = *low;
+    w.highest = *high;
+    w.at_low = static_cast<std::int32_t>(std::count(wave.begin(), wave.end(), 0));
+    w.at_high = static_cast<std::int32_t>(std::count(wave.begin(), wave.end(), 255));
+    summary.at_low += w.at_low;
+    summary.at_high += w.at_high;
+    if (summary.first_clipped < 0 && w.at_low + w.at_high > 0) summary.first_clipped = j;
+  }
+  return summary;
+}
+
 std::string check_report(std::string_view name, const DumpContents& c) {
   const bool first = c.generation == Generation::kFirst;
   std::string report(name);
@@ -54,24 +74,16 @@ std::string check_report(std::string_view name, const DumpContents& c) {
   } else {
     report += "checksum: none in this layout; every message ends 7Fh F7h\n";
   }
-  // Samples at either end of the range are where a synthesized wave is
-  // clamped when it goes beyond it, so they are counted, per wave and in all.
+  const CheckSummary summary = check_summary(c);
   report += "wave  number  lowest  highest  at 0  at 255\n";
-  long total_low = 0;
-  long total_high = 0;
   for (int j = 0; j < kWaveCount; ++j) {
-    const auto& wave = c.samples.wave[j];
-    const auto [low, high] = std::minmax_element(wave.begin(), wave.end());
-    const long at_low = std::count(wave.begin(), wave.end(), 0);
-    const long at_high = std::count(wave.begin(), wave.end(), 255);
-    total_low += at_low;
-    total_high += at_high;
-    (void)std::snprintf(line, sizeof line, "%4d  %6u  %6d  %7d  %4ld  %6ld\n", j, c.wave_numbers[j],
-                        *low, *high, at_low, at_high);
+    const WaveCheck& w = summary.waves[j];
+    (void)std::snprintf(line, sizeof line, "%4d  %6d  %6d  %7d  %4d  %6d\n", j, w.number, w.lowest,
+                        w.highest, w.at_low, w.at_high);
     report += line;
   }
-  (void)std::snprintf(line, sizeof line, "samples at 0: %ld, at 255: %ld, of %d\n", total_low,
-                      total_high, kWaveCount * kSamplesPerWave);
+  (void)std::snprintf(line, sizeof line, "samples at 0: %d, at 255: %d, of %d\n", summary.at_low,
+                      summary.at_high, kWaveCount * kSamplesPerWave);
   report += line;
   return report;
 }

@@ -46,6 +46,18 @@ TEST(CheckReportTest, CountsTheSamplesAtEachEndOfTheRangePerWaveAndInAll) {
   const std::string total = "samples at 0: 5, at 255: 6, of 3904\n";
   ASSERT_GE(report.size(), total.size());
   EXPECT_EQ(report.substr(report.size() - total.size()), total) << report;
+
+  // The figures the page draws its panel from: the same counts, and wave 1
+  // the first with a sample at an end; none when no wave has one.
+  const CheckSummary summary = check_summary(contents);
+  EXPECT_EQ(summary.at_low, 5);
+  EXPECT_EQ(summary.at_high, 6);
+  EXPECT_EQ(summary.first_clipped, 1);
+  EXPECT_EQ(summary.waves[60].number, 1060);
+  EXPECT_EQ(summary.waves[3].at_low + summary.waves[3].at_high, 2);
+  for (const Case& c : cases) contents.samples.wave[c.wave].fill(128);
+  contents.samples.wave[60][63] = 1;
+  EXPECT_EQ(check_summary(contents).first_clipped, -1);
 }
 
 }  // namespace
