@@ -81,16 +81,71 @@
       };
     }
 
-    // The picture of an image the browser decodes, made by kolvane.js from its
-    // pixels at their own size as `kolview import` makes a drawing's.
-    async function readImage(image) {
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext('2d', { willReadFrequently: true });
-      context.drawImage(image, 0, 0);
-      const rgba = context.getImageData(0, 0, image.width, image.height).data;
-      return kolvane.pictureOfImage(image.width, image.height, rgba);
+    // A decoded frame's pixels as RGBA bytes: a frame of 8-bit RGB samples
+    // as it is, its channels put in order (the browser's conversion to RGBA
+    // moves semi-transparent colours by a level or two); any other (a
+    // JPEG's YUV) as the browser converts it.
+    async function rgbaOf(frame) {
+      const pixels = frame.displayWidth * frame.displayHeight;
+      const order = { RGBA: [0, 1, 2, 3], RGBX: [0, 1, 2, -1], BGRA: [2, 1, 0, 3], BGRX: [2, 1, 0, -1] }[frame.format];
+      const rgba = new Uint8Array(4 * pixels);
+      if (!order || frame.allocationSize() !== rgba.length) {
+        await frame.copyTo(rgba, { format: 'RGBA' });
+        return rgba;
+      }
+      const raw = new Uint8Array(rgba.length);
+      await frame.copyTo(raw);
+      for (let p = 0; p < 4 * pixels; p += 4) {
+        for (let c = 0; c < 4; ++c) rgba[p + c] = order[c] < 0 ? 255 : raw[p + order[c]];
+      }
+      return rgba;
+    }
+
+    // The RGBA bytes of an image as they are in the file: decoded with no
+    // colour management (its gAMA, cHRM or profile ignored, as kolview
+    // import's decoder reads it) and no premultiplied alpha, which a
+    // canvas would keep and so round a semi-transparent pixel's colour.
+    // `type` is its MIME type when known, else ''. Null when the browser
+    // cannot decode it.
+    async function decodeImage(file, bytes, type) {
+      if (typeof ImageDecoder === 'function' && type && await ImageDecoder.isTypeSupported(type)) {
+        let decoder;
+        try {
+          decoder = new ImageDecoder({
+            data: bytes, type, colorSpaceConversion: 'none', premultiplyAlpha: 'none',
+          });
+          const { image } = await decoder.decode({ frameIndex: 0 });
+          try {
+            const width = image.displayWidth;
+            const height = image.displayHeight;
+            return { width, height, rgba: await rgbaOf(image) };
+          } finally {
+            image.close();
+          }
+        } catch {
+          return null;
+        } finally {
+          decoder?.close();
+        }
+      }
+      // Without ImageDecoder: the same options through a bitmap and a canvas.
+      let bitmap;
+      try {
+        bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      } catch {
+        return null;
+      }
+      try {
+        const canvas = document.createElement('canvas');
+        canvas.width = bitmap.width;
+        canvas.height = bitmap.height;
+        const context = canvas.getContext('2d', { willReadFrequently: true });
+        context.drawImage(bitmap, 0, 0);
+        const { data } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+        return { width: bitmap.width, height: bitmap.height, rgba: new Uint8Array(data.buffer) };
+      } finally {
+        bitmap.close();
+      }
     }
 
     // What a file holds, told by kolvane.js's fileKind as `kolview import`
@@ -120,17 +175,18 @@
         default:
           break;
       }
-      let image;
-      try {
-        image = await createImageBitmap(file);
-      } catch {
+      // An image by its signature (png, jpeg, gif) is decoded as that type;
+      // a file of no kind known may still be one the browser decodes.
+      const image = await decodeImage(file, bytes, ['png', 'jpeg', 'gif'].includes(kind) ? `image/${kind}` : '');
+      if (!image) {
         throw new Error(fault || `${what} that the browser cannot decode`);
       }
-      try {
-        return { picture: await readImage(image), kind: `image, ${image.width} × ${image.height}` };
-      } finally {
-        image.close();
-      }
+      // The picture of its pixels at their own size, made by kolvane.js as
+      // `kolview import` makes a drawing's.
+      return {
+        picture: kolvane.pictureOfImage(image.width, image.height, image.rgba),
+        kind: `image, ${image.width} × ${image.height}`,
+      };
     }
 
     // Opens `file` as one step of the history; a dump's picture comes in

@@ -109,6 +109,33 @@ needing(missing || (haveConvert ? null : 'ImageMagick convert not found'),
     assert.deepEqual(errors, []);
   });
 
+needing(missing || (haveConvert ? null : 'ImageMagick convert not found'),
+  'a PNG gives kolview import\'s picture byte for byte: its gamma, chromaticities and alpha as the file has them',
+  async (t) => {
+    const dir = tempDir(t);
+    const { page, errors } = await openPage(t);
+    // ImageMagick's PNG8 (a palette, with gAMA and cHRM chunks) in colours
+    // whose dark tones colour management moves most; and an RGBA PNG with
+    // semi-transparent pixels, which a premultiplied canvas rounds.
+    const images = {
+      'palette.png': ['-size', '61x64', 'gradient:navy-orange', '-fill', 'rgb(200,30,90)',
+        '-draw', 'circle 30,32 30,10', 'PNG8:palette.png'],
+      'alpha.png': ['-size', '61x64', 'gradient:rgba(20,40,200,0.2)-rgba(250,120,0,0.9)',
+        '-fill', 'rgba(0,0,0,0.5)', '-draw', 'rectangle 5,5 30,40', 'PNG32:alpha.png'],
+    };
+    for (const [name, args] of Object.entries(images)) {
+      const made = spawnSync(convertPath, args, { cwd: dir });
+      assert.equal(made.status, 0, String(made.stderr));
+      const chunks = fs.readFileSync(path.join(dir, name)).toString('latin1');
+      assert.ok(chunks.includes('gAMA') && chunks.includes('cHRM'), `${name}: gAMA and cHRM`);
+      assert.equal(run(native.kolview, ['import', name, 'expected.pic'], dir).status, 0);
+      await openFile(page, path.join(dir, name));
+      assert.ok(await page.locator('#message').isHidden(), await page.locator('#message').textContent());
+      same((await save(page, 'Save picture')).bytes, new Uint8Array(fs.readFileSync(path.join(dir, 'expected.pic'))), name);
+    }
+    assert.deepEqual(errors, []);
+  });
+
 needing(missing, 'a dump opens as its picture, in direct mode and its own generation', async (t) => {
   const dir = tempDir(t);
   const { page, errors } = await openPage(t);
