@@ -7,14 +7,7 @@
 (function () {
   const K = (globalThis.Kolvane ??= {});
 
-  // The computer keyboard's notes, by physical key: semitones above the
-  // octave's C, the A row white and the row above it black, as on a piano.
-  const kNoteKeys = {
-    KeyA: 0, KeyW: 1, KeyS: 2, KeyE: 3, KeyD: 4, KeyF: 5, KeyT: 6, KeyG: 7, KeyY: 8, KeyH: 9,
-    KeyU: 10, KeyJ: 11, KeyK: 12, KeyO: 13, KeyL: 14, KeyP: 15, Semicolon: 16, Quote: 17,
-  };
-  const kMiddleC = 60;
-  const kOctaves = { low: -4, high: 4 };
+  const { kNoteKeys, kOctaves, noteOf } = K.keys;
 
   // The positions an event stands for: every one the browser coalesced into it.
   function positions(event) {
@@ -69,7 +62,15 @@
       if (tool === 'line') store.set({ line: { start: at, end: at } });
     }
 
+    // The wave, index and value under a pointer on the picture: the pixel's own.
+    function pointOnPicture(event) {
+      const { column, row } = views.picture.pixelAt(event);
+      const picture = store.get().picture;
+      return { wave: column, index: E.kRows - 1 - row, value: 255 - picture[row * E.kColumns + column] };
+    }
+
     function pictureMove(event) {
+      store.set({ pointer: pointOnPicture(event) });
       if (!stroke || event.pointerId !== stroke.pointerId || stroke.start === undefined) return;
       if (stroke.tool === 'brush') {
         store.edit((p) => {
@@ -100,6 +101,8 @@
     }
 
     function editorMove(event) {
+      const { index, value } = views.wave.valueAt(event);
+      store.set({ pointer: { wave: store.get().selected, index, value: Math.max(0, Math.min(255, value)) } });
       if (!stroke || event.pointerId !== stroke.pointerId || stroke.tool !== 'values') return;
       const column = store.get().selected;
       store.edit((p) => {
@@ -140,7 +143,7 @@
       const semitones = kNoteKeys[event.code];
       if (semitones === undefined) return;
       event.preventDefault();
-      if (!event.repeat) store.noteOn(event.code, kMiddleC + 12 * store.get().octave + semitones);
+      if (!event.repeat) store.noteOn(event.code, noteOf(event.code, store.get().octave));
     }
 
     function keyUp(event) {
@@ -155,6 +158,9 @@
       canvas.addEventListener('pointerup', endStroke);
       canvas.addEventListener('pointercancel', endStroke);
     }
+    for (const canvas of [canvases.picture, canvases.editor]) {
+      canvas.addEventListener('pointerleave', () => store.set({ pointer: null }));
+    }
     canvases.waves.addEventListener('click', (event) => {
       const j = views.waves.waveAt(event);
       if (j >= 0) store.select(j);
@@ -165,5 +171,4 @@
   }
 
   K.input = input;
-  K.kMiddleC = kMiddleC;
 })();

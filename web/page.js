@@ -20,16 +20,22 @@
       window.confirm(`${what} replaces the picture, which has changes that are not saved. Go on?`);
 
     const views = {
-      picture: K.pictureView(element('picture'), store, E),
+      picture: K.pictureView({
+        canvas: element('picture'), marks: element('picture-marks'), displays: all('input[name="display"]'),
+      }, store, E),
       wave: K.waveView({
         editor: element('editor'), caption: element('editor-caption'), period: element('period'),
-        number: element('wave-number'), position: element('position'),
+        number: element('wave-number'), position: element('position'), levels: element('editor-levels'),
+        indices: element('editor-indices'), readout: element('readout'),
       }, store, E),
       waves: K.wavesView(element('waves'), store),
     };
     K.statusView({
       fileName: element('file-name'), message: element('message'), status: element('status'),
-      report: element('report'),
+    }, store);
+    K.checkView({
+      verdict: element('check-verdict'), clipped: element('check-clipped'),
+      waves: element('check-waves').tBodies[0], report: element('report'),
     }, store);
     K.controls({
       modes: all('input[name="mode"]'), generations: all('input[name="generation"]'),

@@ -1,25 +1,52 @@
-// The picture panel's drawing: the picture enlarged, the selected wave's
-// column framed, the From..To range marked above and below, and the line
-// being drawn; and where on it a pointer is. It draws from the state only.
+// The picture panel's drawing: the picture enlarged, each level shown
+// linear, as its square root or in decibels (only the drawing: the bytes
+// stay), the line being drawn over it, and beside it (in a frame that the
+// pixels never share) the From..To range and the selected wave's column
+// marked above and below; and where on it a pointer is. It draws from the
+// state only.
 'use strict';
 
 (function () {
   const K = (globalThis.Kolvane ??= {});
-  const kRedrawn = ['picture', 'selected', 'range', 'line'];
+  const kRedrawn = ['picture', 'line', 'display', 'mode'];
+  const kMarked = ['selected', 'range'];
+  const kDisplays = ['linear', 'sqrt', 'dB'];
+  const kDecibelRange = 48; // a level this far below full scale or lower shows white
 
   // The picture at one canvas pixel a picture pixel (also what Save PNG writes).
-  function pictureCanvas(picture, columns, rows) {
+  function pictureCanvas(picture, columns, rows, shade = null) {
     const canvas = document.createElement('canvas');
     canvas.width = columns;
     canvas.height = rows;
     const context = canvas.getContext('2d');
     const image = context.createImageData(columns, rows);
     for (let k = 0; k < columns * rows; ++k) {
-      image.data.fill(picture[k], 4 * k, 4 * k + 3);
+      image.data.fill(shade ? shade[picture[k]] : picture[k], 4 * k, 4 * k + 3);
       image.data[4 * k + 3] = 255;
     }
     context.putImageData(image, 0, 0);
     return canvas;
+  }
+
+  // The grey shown for each grey byte g under `display`: the level 255 - g
+  // as a fraction f of full scale, shown as f, as its square root, or as
+  // 1 + 20 log10(f) / kDecibelRange (held at 0), then dark for large again.
+  function shadeTable(display) {
+    const shade = new Uint8Array(256);
+    for (let g = 0; g < 256; ++g) {
+      const f = (255 - g) / 255;
+      const shown = display === 'sqrt' ? Math.sqrt(f)
+        : display === 'dB' ? (f > 0 ? Math.max(0, 1 + (20 * Math.log10(f)) / kDecibelRange) : 0)
+          : f;
+      shade[g] = Math.round(255 - 255 * shown);
+    }
+    return shade;
+  }
+
+  // The display in force: the one chosen, else decibels in synthesis mode
+  // (a spectrum's levels fall fast) and linear in direct mode.
+  function displayOf(s, modes) {
+    return s.display ?? (s.mode === modes.synthesis ? 'dB' : 'linear');
   }
 
   // Where an event is over `canvas`, as fractions 0..1 of its content box
@@ -31,25 +58,23 @@
     return { x: Math.max(0, Math.min(1, x)), y: Math.max(0, Math.min(1, y)) };
   }
 
-  // Draws `store`'s picture on `canvas` whenever it changes; the view's
-  // pixelAt(event) says which picture pixel an event is over.
-  function pictureView(canvas, store, E) {
+  // Draws `store`'s picture on `canvas` and its marks on `marks` (behind
+  // it, larger by the frame around it) whenever they change; `displays`
+  // are the radios of the display. The view's pixelAt(event) says which
+  // picture pixel an event is over.
+  function pictureView({ canvas, marks, displays }, store, E) {
     const columns = E.kColumns;
     const rows = E.kRows;
     const cell = canvas.width / columns;
+    const { modes } = store.sizes;
+    store.define({ display: null });
+    const shades = Object.fromEntries(kDisplays.map((d) => [d, shadeTable(d)]));
 
     function draw(s) {
       const context = canvas.getContext('2d');
       context.imageSmoothingEnabled = false;
-      context.drawImage(pictureCanvas(s.picture, columns, rows), 0, 0, columns * cell, rows * cell);
-      const low = Math.min(s.range.from, s.range.to);
-      const high = Math.max(s.range.from, s.range.to);
-      context.fillStyle = 'rgba(42, 91, 215, 0.55)';
-      context.fillRect(low * cell, 0, (high - low + 1) * cell, 3);
-      context.fillRect(low * cell, rows * cell - 3, (high - low + 1) * cell, 3);
-      context.strokeStyle = '#e0501b';
-      context.lineWidth = 2;
-      context.strokeRect(s.selected * cell + 1, 1, cell - 2, rows * cell - 2);
+      const shade = shades[displayOf(s, modes)];
+      context.drawImage(pictureCanvas(s.picture, columns, rows, shade), 0, 0, columns * cell, rows * cell);
       if (s.line) {
         context.fillStyle = 'rgba(224, 80, 27, 0.6)';
         for (const { column, row } of E.linePixels(s.line.start, s.line.end)) {
@@ -58,9 +83,51 @@
       }
     }
 
+    // The range as a blue bar and the selected column as an orange bracket,
+    // in the frame above and below the pixels.
+    function drawMarks(s) {
+      const scale = window.devicePixelRatio || 1;
+      const width = marks.clientWidth;
+      const height = marks.clientHeight;
+      if (width === 0) return;
+      if (marks.width !== Math.round(width * scale)) marks.width = Math.round(width * scale);
+      if (marks.height !== Math.round(height * scale)) marks.height = Math.round(height * scale);
+      const context = marks.getContext('2d');
+      context.setTransform(scale, 0, 0, scale, 0, 0);
+      context.clearRect(0, 0, width, height);
+      const left = canvas.offsetLeft + canvas.clientLeft;
+      const top = canvas.offsetTop + canvas.clientTop;
+      const w = canvas.clientWidth / columns;
+      const bottom = top + canvas.clientHeight;
+      const low = Math.min(s.range.from, s.range.to);
+      const high = Math.max(s.range.from, s.range.to);
+      context.fillStyle = 'rgba(42, 91, 215, 0.7)';
+      context.fillRect(left + low * w, 1, (high - low + 1) * w, 3);
+      context.fillRect(left + low * w, height - 4, (high - low + 1) * w, 3);
+      context.fillStyle = '#e0501b';
+      const x = left + s.selected * w;
+      for (const [y, h] of [[top - 5, 4], [bottom + 1, 4]]) {
+        context.fillRect(x - 1, y, w + 2, h);
+      }
+      // The bracket's sides, down the picture's border and no further in.
+      context.fillRect(x - 1, top - 5, 1, 5);
+      context.fillRect(x + w, top - 5, 1, 5);
+      context.fillRect(x - 1, bottom, 1, 5);
+      context.fillRect(x + w, bottom, 1, 5);
+    }
+
     store.subscribe((s, changed) => {
       if (kRedrawn.some((f) => changed.has(f))) draw(s);
+      if (kMarked.some((f) => changed.has(f))) drawMarks(s);
+      if (changed.has('display') || changed.has('mode')) {
+        const shown = displayOf(s, modes);
+        for (const radio of displays) radio.checked = radio.value === shown;
+      }
     });
+    for (const radio of displays) {
+      radio.addEventListener('change', () => store.set({ display: radio.value }));
+    }
+    new ResizeObserver(() => drawMarks(store.get())).observe(marks);
 
     return {
       // The picture pixel under an event: column floor(x * columns), row floor(y * rows).
@@ -72,6 +139,7 @@
   }
 
   K.pictureCanvas = pictureCanvas;
+  K.shadeTable = shadeTable;
   K.fractionAt = fractionAt;
   K.pictureView = pictureView;
 })();

@@ -27,6 +27,7 @@ try {
   await page.getByLabel('Open').setInputFiles(path.join(sourceDir, 'examples/sine_to_saw.pic'));
   await page.waitForFunction(() => document.getElementById('file-name').textContent !== 'untitled');
   await page.getByLabel('Position', { exact: true }).fill('20');
+  await page.evaluate(() => document.activeElement.blur());
   await page.screenshot({ path: out, fullPage: phone });
   console.log(`wrote ${out}`);
 } finally {

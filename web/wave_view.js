@@ -1,19 +1,57 @@
 // The selected wave's panel: its number and position, its 64 values large
 // (bars of the harmonics in synthesis mode, the curve of the samples in
-// direct mode) and its full period as it plays; and which index and value a
-// point on the values is. The Position slider selects a wave.
+// direct mode) with their scales (the levels or sample values up the side,
+// the harmonic numbers or sample indices along the bottom), the wave, index
+// and value under the pointer, and its full period as it plays; and which
+// index and value a point on the values is. The Position slider selects a
+// wave.
 'use strict';
 
 (function () {
   const K = (globalThis.Kolvane ??= {});
 
-  // `elements`: editor, caption, period (canvases and the caption),
-  // number (the wave's number), position (the slider).
+  // The ticks of the scales: values up the side, indices along the bottom.
+  const kValueTicks = [0, 64, 128, 192, 255];
+  const kSampleTicks = [0, 16, 32, 48, 63];
+  const kHarmonicTicks = [1, 8, 16, 24, 32, 40, 48, 56, 64];
+
+  // `elements`: editor, caption, period (canvases and the caption), levels
+  // and indices (the scales beside the editor), readout, number (the
+  // wave's number), position (the slider).
   function waveView(elements, store, E) {
-    const { editor, caption, period, number, position } = elements;
+    const { editor, caption, period, number, position, levels, indices, readout } = elements;
     const { periodSamples, modes } = store.sizes;
     const rows = E.kRows;
     position.max = String(store.sizes.waveCount - 1);
+    // The place under the pointer, on the picture or on the wave editor:
+    // { wave, index, value } or null (input.js sets it).
+    store.define({ pointer: null });
+
+    function ticks(box, values, place) {
+      box.replaceChildren(...values.map((v) => {
+        const tick = document.createElement('span');
+        tick.textContent = String(v);
+        tick.style.setProperty('--at', `${(100 * place(v)).toFixed(3)}%`);
+        return tick;
+      }));
+    }
+
+    function scales(s) {
+      const direct = s.mode === modes.direct;
+      ticks(levels, kValueTicks, (v) => 1 - v / 255);
+      ticks(indices, direct ? kSampleTicks : kHarmonicTicks, (v) => ((direct ? v : v - 1) + 0.5) / rows);
+    }
+
+    function showPointer(s) {
+      const p = s.pointer;
+      if (!p) {
+        readout.textContent = '';
+        return;
+      }
+      const direct = s.mode === modes.direct;
+      readout.textContent = direct ? `wave ${p.wave}, sample ${p.index}: value ${p.value}`
+        : `wave ${p.wave}, harmonic ${p.index + 1}: level ${p.value}`;
+    }
 
     function drawEditor(s) {
       const context = editor.getContext('2d');
@@ -103,6 +141,8 @@
         number.textContent = String(s.selected);
       }
       if (changed.has('selected') || changed.has('mode')) label(s);
+      if (changed.has('mode')) scales(s);
+      if (changed.has('pointer') || changed.has('mode')) showPointer(s);
       if (changed.has('picture') || changed.has('selected') || changed.has('mode')) drawEditor(s);
       if (changed.has('shown') || changed.has('selected')) drawPeriod(s);
     });

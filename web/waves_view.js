@@ -1,7 +1,9 @@
 // The waves panel's drawing: the dump's waves in reading order, each one
-// full period with its zero line, its number and a colour from blue (the
-// first) to red (the last), the selected one framed; and which wave a point
-// on it is. It draws from the state only, again when its width changes.
+// full period with its dashed zero line, its number and a colour from blue
+// (the first) to red (the last), the selected one framed; and which wave a
+// point on it is. The look of `kolview plot` (view/plot.cc): its colours,
+// eight cells to a row of its proportions when there is room. It draws from
+// the state only, again when its width changes.
 'use strict';
 
 (function () {
@@ -10,12 +12,22 @@
   function wavesView(canvas, store) {
     const { waveCount, periodSamples } = store.sizes;
     let layout = null;
+    // The width the canvas is laid out at, from the observer below: read
+    // here, it would make every edit work the layout out again.
+    let laidOut = canvas.clientWidth;
+
+    // kolview plot's colour of wave j: blue for the first through violet to
+    // red for the last.
+    function colour(j) {
+      const t = Math.floor((j * 255) / (waveCount - 1));
+      return `rgb(${30 + Math.floor((t * 190) / 255)}, 40, ${200 - Math.floor((t * 170) / 255)})`;
+    }
 
     function draw(s) {
-      const width = Math.max(240, canvas.clientWidth);
+      const width = Math.max(240, laidOut);
       const columns = Math.max(4, Math.min(8, Math.floor(width / 72)));
       const cell = width / columns;
-      const cellHeight = Math.round(cell * 0.72);
+      const cellHeight = Math.round((cell * 96) / 144); // kolview plot's cell: 144 by 96
       const rows = Math.ceil(waveCount / columns);
       const height = rows * cellHeight;
       const scale = window.devicePixelRatio || 1;
@@ -48,15 +60,16 @@
         context.strokeRect(x + 2.5, y + 2.5, cell - 5, cellHeight - 5);
         context.strokeStyle = '#969aa5';
         context.lineWidth = 1;
+        context.setLineDash([2, 2]);
         context.beginPath();
         context.moveTo(left, Math.round(zero) + 0.5);
         context.lineTo(left + span, Math.round(zero) + 0.5);
         context.stroke();
+        context.setLineDash([]);
         context.fillStyle = '#3c4048';
         context.fillText(String(j), x + 6, y + 4);
-        const red = Math.round((255 * j) / (waveCount - 1));
-        context.strokeStyle = `rgb(${red}, 60, ${255 - red})`;
-        context.lineWidth = 1.5;
+        context.strokeStyle = colour(j);
+        context.lineWidth = 2;
         context.beginPath();
         for (let i = 0; i < periodSamples; ++i) {
           const px = left + (span * i) / (periodSamples - 1);
@@ -71,7 +84,10 @@
     store.subscribe((s, changed) => {
       if (changed.has('shown') || changed.has('selected')) draw(s);
     });
-    new ResizeObserver(() => draw(store.get())).observe(canvas);
+    new ResizeObserver((entries) => {
+      laidOut = entries.at(-1).contentRect.width;
+      draw(store.get());
+    }).observe(canvas);
 
     return {
       // The wave under an event, or -1.

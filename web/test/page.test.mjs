@@ -43,6 +43,18 @@ needing(missing, 'an opened picture saves as the native programs\' dumps in ever
         writeFile(dir, `${base}.syx`, expected);
         const check = run(native.kolview, ['check', `${base}.syx`], dir);
         assert.equal(await page.locator('#report').textContent(), check.stdout, what);
+        // The panel shows the report's figures: its table of waves line for
+        // line, and the first wave with a sample at 0 or 255.
+        const lines = check.stdout.split('\n').filter((l) => /^\s*\d+(\s+\d+){5}$/.test(l)).map((l) => l.trim().split(/\s+/));
+        assert.equal(lines.length, 61, what);
+        const rows = await page.locator('#check-waves tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+        assert.deepEqual(rows, lines, what);
+        const first = lines.find((l) => Number(l[4]) + Number(l[5]) > 0);
+        const clipped = await page.locator('#check-clipped').textContent();
+        if (first) assert.match(clipped, new RegExp(`^Clipped first in wave ${first[0]}: `), what);
+        else assert.equal(clipped, 'Nothing clipped: no sample is at 0 or at 255.', what);
+        assert.match(await page.locator('#check-verdict').textContent(),
+          new RegExp(`^Valid: a ${generation === 1 ? 'first' : 'second'}-generation dump of ${expected.length} bytes`), what);
         shown.add(await page.locator('#waves').evaluate((c) => c.toDataURL()));
       }
     }

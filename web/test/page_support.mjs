@@ -108,3 +108,11 @@ export async function contentBox(page, selector) {
     return { x: box.left + e.clientLeft, y: box.top + e.clientTop, width: e.clientWidth, height: e.clientHeight };
   });
 }
+
+// Chooses the Loudness of the tables opened (peak or keep), opening the
+// settings for opening a table first when they are closed.
+export async function chooseLoudness(page, level) {
+  const opening = page.locator('details.opening');
+  if (!(await opening.evaluate((d) => d.open))) await page.getByText('Opening a .wav or .wt').click();
+  await page.getByLabel('Loudness').selectOption(level);
+}

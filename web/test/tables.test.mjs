@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { native, nativeDump, needing, pictureTable, run, tempDir } from './support.mjs';
-import { choose, openFile, openPage, pageMissing as missing, save, same, writeFile } from './page_support.mjs';
+import { choose, chooseLoudness, openFile, openPage, pageMissing as missing, save, same, writeFile } from './page_support.mjs';
 
 const [sineToSaw, shapes] = pictureTable();
 
@@ -131,7 +131,7 @@ needing(missing, 'tables kolview exported open as kolview imports them, with its
   for (const [file, mode, level] of cases) {
     const what = `${file}, mode ${mode}, level ${level}`;
     await choose(page, mode, 1);
-    await page.getByLabel('Level of table').selectOption(level);
+    await chooseLoudness(page, level);
     await openFile(page, path.join(dir, file));
     assert.ok(await page.locator('#message').isHidden(), `${what}: ${await page.locator('#message').textContent()}`);
     const options = mode === 't' ? ['--mode', 't', '--level', level] : ['--mode', 'w'];
@@ -239,7 +239,7 @@ needing(missing, 'a WAV whose clm chunk declares no frame size opens once a Fram
   page.on('dialog', (dialog) => dialog.accept());
   await openFile(page, writeFile(dir, 'shapes.pic', shapes.bytes));
   await choose(page, 't', 1);
-  await page.getByLabel('Level of table').selectOption('keep');
+  await chooseLoudness(page, 'keep');
   // 5 frames of 300 samples and 50 more, its clm chunk declaring nothing.
   const file = writeFile(dir, 'frames.wav', wavFile({ clm: 'frames of 300' }, morph(5, 300, 50)));
   const refused = run(native.kolview, ['import', 'frames.wav', 'out.pic'], dir);
@@ -285,7 +285,7 @@ needing(missing, 'a WAV in another encoding is decoded by the browser, or refuse
   const { page, errors } = await openPage(t);
   page.on('dialog', (dialog) => dialog.accept());
   await choose(page, 't', 1);
-  await page.getByLabel('Level of table').selectOption('keep');
+  await chooseLoudness(page, 'keep');
   // mu-law, which libsndfile and the browser both decode (to the same
   // 16-bit values, which they may scale a step apart), then a tag neither knows.
   writeFile(dir, 'mulaw.wav', wavFile({ format: 7, bits: 8, channels: 2 }, morph(3, 2048).map(muLaw)));

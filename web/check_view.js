@@ -1,0 +1,61 @@
+// The check panel: what kolview check says of the picture's dump, as a
+// person reads it: whether it is a valid dump, which wave is clipped first
+// (a sample at 0 or at 255, where a synthesized wave is clamped), and the
+// table of the waves, the clipped ones marked; the whole report as kolview
+// check prints it below. Every figure is kolvane.js's (its preview's check);
+// none is worked out here. It draws from the state only.
+'use strict';
+
+(function () {
+  const K = (globalThis.Kolvane ??= {});
+
+  // "3 samples at 0 and 1 at 255", "1 sample at 255": only the ends that have any.
+  function ends(atLow, atHigh) {
+    const parts = [[atLow, 0], [atHigh, 255]].filter(([n]) => n > 0).map(([n, end]) => `${n} at ${end}`);
+    const samples = parts.length === 1 && atLow + atHigh === 1 ? 'sample' : 'samples';
+    return parts.join(' and ').replace(/^(\d+)/, `$1 ${samples}`);
+  }
+
+  // `elements`: verdict, clipped (lines), waves (the table's body), report (the text).
+  function checkView(elements, store) {
+    const { verdict, clipped, waves, report } = elements;
+    const { waveCount, samplesPerWave } = store.sizes;
+    const cells = [];
+    for (let j = 0; j < waveCount; ++j) {
+      const row = waves.insertRow();
+      const fields = [];
+      for (let f = 0; f < 6; ++f) fields.push(row.insertCell());
+      cells.push({ row, fields });
+    }
+
+    function draw(s) {
+      const c = s.shown.check;
+      verdict.textContent = `Valid: a ${K.generationName(c.generation)} of ${c.bytes} bytes, ` +
+        `as ${s.name}.syx would be saved.`;
+      if (c.firstClipped < 0) {
+        clipped.textContent = 'Nothing clipped: no sample is at 0 or at 255.';
+        clipped.dataset.clipped = 'false';
+      } else {
+        const first = c.waves[c.firstClipped];
+        clipped.textContent = `Clipped first in wave ${c.firstClipped}: ${ends(first.atLow, first.atHigh)}. ` +
+          `In all: ${ends(c.atLow, c.atHigh)}, of ${waveCount * samplesPerWave}.`;
+        clipped.dataset.clipped = 'true';
+      }
+      c.waves.forEach((w, j) => {
+        const values = [j, w.number, w.lowest, w.highest, w.atLow, w.atHigh];
+        cells[j].fields.forEach((cell, f) => {
+          const text = String(values[f]);
+          if (cell.textContent !== text) cell.textContent = text;
+        });
+        cells[j].row.classList.toggle('clipped', w.atLow + w.atHigh > 0);
+      });
+      report.textContent = s.shown.report;
+    }
+
+    store.subscribe((s, changed) => {
+      if (changed.has('shown')) draw(s);
+    });
+  }
+
+  K.checkView = checkView;
+})();

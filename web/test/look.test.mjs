@@ -1,0 +1,193 @@
+// How the page looks to a musician, in Debian's chromium: the table first at
+// a desktop's size and at a phone's, the picture's levels shown linear, as
+// square roots or in decibels with the picture's bytes unchanged, the marks
+// of the range and the selected wave beside its pixels, the wave editor's
+// scales and the readout of what is under the pointer, and the check panel.
+// Expected shades are worked out here from their definitions.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { needing, sourceDir } from './support.mjs';
+import { choose, contentBox, openFile, openPage, pageMissing as missing, save, same } from './page_support.mjs';
+
+const sineToSaw = path.join(sourceDir, 'examples/sine_to_saw.pic');
+const picture = new Uint8Array(fs.readFileSync(sineToSaw));
+
+// The grey shown for grey byte g: its level f = (255 - g) / 255 shown as f,
+// as its square root, or in decibels over 48 dB, dark for large.
+const shown = {
+  linear: (f) => f,
+  'square root': (f) => Math.sqrt(f),
+  decibels: (f) => (f > 0 ? Math.max(0, 1 + (20 * Math.log10(f)) / 48) : 0),
+};
+const shade = (display, g) => Math.round(255 - 255 * shown[display]((255 - g) / 255));
+
+// The picture canvas's pixels, and whether each of its cells (six by six
+// canvas pixels) is wholly the shade of its picture byte.
+async function cellsWrong(page, display) {
+  const data = await page.locator('#picture').evaluate((c) => [...c.getContext('2d').getImageData(0, 0, c.width, c.height).data]);
+  const wrong = [];
+  for (let y = 0; y < 384; ++y) {
+    for (let x = 0; x < 366; ++x) {
+      const g = picture[Math.floor(y / 6) * 61 + Math.floor(x / 6)];
+      const at = 4 * (y * 366 + x);
+      if (data[at] !== shade(display, g) || data[at + 1] !== data[at] || data[at + 2] !== data[at]) wrong.push([x, y]);
+    }
+  }
+  return wrong;
+}
+
+// The colour of the marks canvas at page point (x, y), or null where clear.
+async function markAt(page, x, y) {
+  return page.locator('#picture-marks').evaluate((c, p) => {
+    const box = c.getBoundingClientRect();
+    const scale = c.width / box.width;
+    const d = c.getContext('2d').getImageData(Math.floor((p.x - box.left) * scale), Math.floor((p.y - box.top) * scale), 1, 1).data;
+    return d[3] === 0 ? null : [d[0], d[1], d[2]];
+  }, { x, y });
+}
+
+needing(missing, 'the picture\'s levels show linear, as square roots or in decibels, its marks beside its pixels', async (t) => {
+  const { page, errors } = await openPage(t);
+  await openFile(page, sineToSaw);
+  assert.ok(await page.getByLabel('decibels', { exact: true }).isChecked(), 'decibels at first in synthesis mode');
+  await page.getByLabel('Position', { exact: true }).fill('20');
+  await page.getByLabel('From', { exact: true }).fill('5');
+  await page.getByLabel('To', { exact: true }).fill('40');
+  for (const display of ['decibels', 'linear', 'square root']) {
+    await page.getByLabel(display, { exact: true }).check();
+    assert.deepEqual((await cellsWrong(page, display)).slice(0, 5), [], `${display}: every pixel the shade of its byte`);
+    same((await save(page, 'Save picture')).bytes, picture, `${display}: the picture's bytes`);
+  }
+  // Above and below the pixels: the selected wave in orange, the range in blue.
+  const box = await contentBox(page, '#picture');
+  const column = (c) => box.x + ((c + 0.5) * box.width) / 61;
+  const orange = [224, 80, 27];
+  for (const y of [box.y - 3, box.y + box.height + 3]) {
+    assert.deepEqual(await markAt(page, column(20), y), orange, `wave 20 marked at ${y}`);
+    assert.equal(await markAt(page, column(3), y), null, `wave 3 unmarked at ${y}`);
+  }
+  for (const y of [box.y - 4.5, box.y + box.height + 4.5]) {
+    assert.ok(await markAt(page, column(5), y), `the range's first wave at ${y}`);
+    assert.ok(await markAt(page, column(40), y), `the range's last wave at ${y}`);
+    assert.equal(await markAt(page, column(41), y), null, `after the range at ${y}`);
+  }
+  await page.getByLabel('Position', { exact: true }).fill('45');
+  assert.deepEqual(await markAt(page, column(45), box.y - 3), orange, 'the mark follows the wave');
+  assert.equal(await markAt(page, column(20), box.y - 3), null, 'and leaves the last one');
+
+  const fresh = await openPage(t);
+  await choose(fresh.page, 't', 1);
+  assert.ok(await fresh.page.getByLabel('linear', { exact: true }).isChecked(), 'linear at first in direct mode');
+  assert.deepEqual([...errors, ...fresh.errors], []);
+});
+
+needing(missing, 'the wave editor has its scales and says which wave, index and value the pointer is at', async (t) => {
+  const { page, errors } = await openPage(t);
+  await openFile(page, sineToSaw);
+  await page.getByLabel('Position', { exact: true }).fill('20');
+  const box = await contentBox(page, '#editor');
+  const ticks = (id) => page.locator(`#${id} span`).evaluateAll((spans) => spans.map((s) => {
+    const b = s.getBoundingClientRect();
+    return { text: s.textContent, x: b.left + b.width / 2, y: b.top + b.height / 2 };
+  }));
+  const readout = () => page.locator('#readout').textContent();
+  const cases = [
+    ['synthesis', [1, 8, 16, 24, 32, 40, 48, 56, 64], (i) => i - 1, 'wave 20, harmonic 10: level 200'],
+    ['direct', [0, 16, 32, 48, 63], (i) => i, 'wave 20, sample 9: value 200'],
+  ];
+  for (const [mode, indices, at, said] of cases) {
+    await page.getByLabel(mode, { exact: true }).check();
+    const levels = await ticks('editor-levels');
+    assert.deepEqual(levels.map((l) => l.text), ['0', '64', '128', '192', '255'], mode);
+    for (const l of levels) {
+      const y = box.y + (1 - Number(l.text) / 255) * box.height;
+      assert.ok(Math.abs(l.y - y) <= 1, `${mode}: level ${l.text} at ${l.y}, not ${y}`);
+    }
+    const along = await ticks('editor-indices');
+    assert.deepEqual(along.map((l) => Number(l.text)), indices, mode);
+    for (const l of along) {
+      const x = box.x + ((at(Number(l.text)) + 0.5) * box.width) / 64;
+      assert.ok(Math.abs(l.x - x) <= 1, `${mode}: index ${l.text} at ${l.x}, not ${x}`);
+    }
+    await page.mouse.move(box.x + ((9 + 0.5) * box.width) / 64, box.y + (1 - 200 / 255) * box.height);
+    assert.equal(await readout(), said);
+  }
+  // On the picture: the pixel's own wave, index and value.
+  await page.getByLabel('synthesis', { exact: true }).check();
+  const pictureBox = await contentBox(page, '#picture');
+  await page.mouse.move(pictureBox.x + (7.5 * pictureBox.width) / 61, pictureBox.y + (60.5 * pictureBox.height) / 64);
+  assert.equal(await readout(), `wave 7, harmonic 4: level ${255 - picture[60 * 61 + 7]}`);
+  await page.mouse.move(2, 2);
+  assert.equal(await readout(), '');
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'the table comes first at a desktop\'s size, and at a phone\'s nothing is wider than the screen', async (t) => {
+  const cases = [
+    [{ width: 1366, height: 768 }, true],
+    [{ width: 390, height: 844 }, false],
+  ];
+  for (const [viewport, desktop] of cases) {
+    const { page, errors } = await openPage(t, { viewport });
+    await openFile(page, sineToSaw);
+    const what = `${viewport.width} x ${viewport.height}`;
+    const picture = await page.locator('#picture').boundingBox();
+    const editor = await page.locator('#editor').boundingBox();
+    const waves = await page.locator('#waves').boundingBox();
+    if (desktop) {
+      assert.ok(editor.x >= picture.x + picture.width, `${what}: the wave beside the picture`);
+      assert.ok(Math.max(picture.y + picture.height, editor.y + editor.height) <= viewport.height,
+        `${what}: both above the fold`);
+    }
+    assert.ok(waves.y >= picture.y + picture.height && waves.y >= editor.y + editor.height, `${what}: the waves below`);
+    // The lines above the panels keep the page's margin: a fault's, and
+    // the import's line of a table opened.
+    const left = async (selector) => (await page.locator(selector).boundingBox()).x;
+    const wav = await save(page, 'Save .wav');
+    await page.getByLabel('Open').setInputFiles({ name: 'table.wav', mimeType: 'audio/wav', buffer: Buffer.from(wav.bytes) });
+    await page.locator('#status').filter({ hasText: /^table\.wav: / }).waitFor();
+    assert.equal(await left('#status'), await left('.picture-panel'), `${what}: the import line's margin`);
+    await page.getByLabel('Open').setInputFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('notes') });
+    await page.getByRole('alert').waitFor();
+    assert.equal(await left('#message'), await left('.picture-panel'), `${what}: the message's margin`);
+    await openFile(page, path.join(sourceDir, 'examples/shapes.pic'));
+    const table = await page.locator('.check-table').evaluate((e) => ({
+      width: e.getBoundingClientRect().right, scrolls: e.scrollHeight > e.clientHeight,
+    }));
+    assert.ok(table.scrolls, `${what}: the table of waves scrolls inside its box`);
+    assert.ok(table.width <= viewport.width, `${what}: the check table fits`);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= viewport.width, `${what}: no sideways scrolling`);
+    assert.deepEqual(errors, []);
+  }
+});
+
+needing(missing, 'the waves panel has kolview plot\'s look: every colour of a wave in its plot is the page\'s too', async (t) => {
+  const { page, errors } = await openPage(t);
+  await openFile(page, sineToSaw);
+  const plot = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw_plot.png'))];
+  // The colours of the waves' traces (kolview plot's have green 40, its
+  // frames, cells, zero lines and labels none) in each picture.
+  const colours = await page.evaluate(async (png) => {
+    const traces = (data) => {
+      const found = new Set();
+      for (let p = 0; p < data.length; p += 4) if (data[p + 1] === 40 && data[p + 3] === 255) found.add(`${data[p]},${data[p + 2]}`);
+      return [...found].sort();
+    };
+    const bitmap = await createImageBitmap(new Blob([Uint8Array.from(png)], { type: 'image/png' }));
+    const canvas = document.createElement('canvas');
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const waves = document.getElementById('waves');
+    return {
+      plot: traces(context.getImageData(0, 0, canvas.width, canvas.height).data),
+      page: traces(waves.getContext('2d').getImageData(0, 0, waves.width, waves.height).data),
+    };
+  }, plot);
+  assert.ok(colours.plot.length >= 30, `the plot's colours: ${colours.plot.length}`);
+  assert.deepEqual(colours.plot.filter((c) => !colours.page.includes(c)), [], 'the plot\'s colours the page lacks');
+  assert.deepEqual(errors, []);
+});
