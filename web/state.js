@@ -253,6 +253,7 @@
     return store;
   }
 
+  K.History = History;
   K.createState = createState;
   K.kHistorySteps = kHistorySteps;
   K.kUntitled = kUntitled;

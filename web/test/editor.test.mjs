@@ -121,6 +121,28 @@ needing(missing, 'a stroke changes exactly the pixels it crosses; undo and redo 
   assert.deepEqual([...errors, ...touch.errors], []);
 });
 
+needing(missing, 'the brush takes every position the browser coalesced into one move', async (t) => {
+  const { page, errors } = await openPage(t);
+  await openFile(page, sineToSaw);
+  const box = await contentBox(page, '#picture');
+  // Pressed at the first cell; then one move that stands for the next three
+  // positions (not on one line), as a browser coalesces a fast stroke's.
+  const cells = [{ column: 3, row: 3 }, { column: 12, row: 20 }, { column: 30, row: 8 }, { column: 41, row: 50 }];
+  const points = cells.map((c) => pixelPoint(box, c.column, c.row));
+  await page.mouse.move(points[0].x, points[0].y);
+  await page.mouse.down();
+  await page.locator('#picture').evaluate((canvas, positions) => {
+    const move = (p, more = {}) => new PointerEvent('pointermove', {
+      pointerId: 1, pointerType: 'mouse', isPrimary: true, buttons: 1, clientX: p.x, clientY: p.y, bubbles: true, ...more,
+    });
+    const last = positions.at(-1);
+    canvas.dispatchEvent(move(last, { coalescedEvents: positions.map((p) => move(p)) }));
+  }, points.slice(1));
+  await page.mouse.up();
+  same(await pictureOf(page), brushed(read(sineToSaw), cells, 0), 'the coalesced stroke');
+  assert.deepEqual(errors, []);
+});
+
 needing(missing, 'the wave editor and the table tools change the columns they name', async (t) => {
   const dir = tempDir(t);
   const { page, errors } = await openPage(t);

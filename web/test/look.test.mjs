@@ -191,3 +191,43 @@ needing(missing, 'the waves panel has kolview plot\'s look: every colour of a wa
   assert.deepEqual(colours.plot.filter((c) => !colours.page.includes(c)), [], 'the plot\'s colours the page lacks');
   assert.deepEqual(errors, []);
 });
+
+needing(missing, 'the waves panel frames the selected wave, and the frame follows each selection', async (t) => {
+  const { page, errors } = await openPage(t);
+  await openFile(page, sineToSaw);
+  // The box of the frame's colour on the waves, in page pixels.
+  const frame = () => page.locator('#waves').evaluate((c) => {
+    const { data } = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+    let [left, top, right, bottom] = [Infinity, Infinity, -1, -1];
+    for (let y = 0; y < c.height; ++y) {
+      for (let x = 0; x < c.width; ++x) {
+        const p = 4 * (y * c.width + x);
+        if (data[p] === 224 && data[p + 1] === 80 && data[p + 2] === 27) {
+          [left, top, right, bottom] = [Math.min(left, x), Math.min(top, y), Math.max(right, x), Math.max(bottom, y)];
+        }
+      }
+    }
+    let box = c.getBoundingClientRect();
+    const scale = box.width / c.width;
+    window.scrollBy(0, box.top + ((top + bottom) / 2) * scale - window.innerHeight / 2);
+    box = c.getBoundingClientRect();
+    return { x: box.left + ((left + right) / 2) * scale, y: box.top + ((top + bottom) / 2) * scale, width: (right - left) * scale };
+  });
+  const select = async (how, wave) => {
+    await how();
+    const f = await frame();
+    assert.ok(f.width > 20 && f.width < 200, `one frame round wave ${wave}: ${f.width} wide`);
+    // What is framed is that wave: a click in the frame selects it again
+    // (another chosen first, where the page does not scroll).
+    await page.locator('#position').evaluate((p, j) => {
+      p.value = String(j);
+      p.dispatchEvent(new Event('input'));
+    }, (wave + 7) % 61);
+    await page.mouse.click(f.x, f.y);
+    assert.equal(await page.locator('#wave-number').textContent(), String(wave), `the frame round wave ${wave}`);
+  };
+  await select(() => page.getByLabel('Position', { exact: true }).fill('45'), 45);
+  await select(() => page.keyboard.press('ArrowLeft'), 44);
+  await select(() => page.getByLabel('Position', { exact: true }).fill('3'), 3);
+  assert.deepEqual(errors, []);
+});

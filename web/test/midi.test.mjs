@@ -88,8 +88,13 @@ needing(missing, 'Send dump sends the dump\'s messages in order with the pause b
   await page.evaluate(() => { window.__midi.sent.length = 0; });
   await page.getByRole('button', { name: 'Send dump' }).click();
   await page.waitForFunction(() => window.__midi.sent.length >= 2);
+  // How many were sent when Cancel was clicked, counted as the click comes.
+  await page.getByRole('button', { name: 'Cancel' }).evaluate((button) => button.addEventListener('click', () => {
+    window.__midi.atCancel = window.__midi.sent.length;
+  }, { capture: true }));
   await page.getByRole('button', { name: 'Cancel' }).click();
-  const cancelledAt = await page.evaluate(() => window.__midi.sent.length);
+  const cancelledAt = await page.evaluate(() => window.__midi.atCancel);
+  assert.ok(cancelledAt < 62, `${cancelledAt} of 62 sent before Cancel`);
   await page.waitForTimeout(500);
   assert.equal(await page.evaluate(() => window.__midi.sent.length), cancelledAt, 'nothing sent after Cancel');
   assert.match(await status(page), new RegExp(`^Cancelled: ${cancelledAt} of 62 messages sent`));
