@@ -25,7 +25,7 @@
       const row = waves.insertRow();
       const fields = [];
       for (let f = 0; f < 6; ++f) fields.push(row.insertCell());
-      cells.push({ row, fields });
+      cells.push({ row, fields, values: [] });
     }
 
     function draw(s) {
@@ -41,13 +41,16 @@
           `In all: ${ends(c.atLow, c.atHigh)}, of ${waveCount * samplesPerWave}.`;
         clipped.dataset.clipped = 'true';
       }
+      // Only the figures that changed are written: an edit changes few.
       c.waves.forEach((w, j) => {
         const values = [j, w.number, w.lowest, w.highest, w.atLow, w.atHigh];
-        cells[j].fields.forEach((cell, f) => {
-          const text = String(values[f]);
-          if (cell.textContent !== text) cell.textContent = text;
-        });
-        cells[j].row.classList.toggle('clipped', w.atLow + w.atHigh > 0);
+        const row = cells[j];
+        for (let f = 0; f < values.length; ++f) {
+          if (row.values[f] !== values[f]) row.fields[f].textContent = String(values[f]);
+        }
+        const clippedNow = w.atLow + w.atHigh > 0;
+        if (clippedNow !== row.values[6]) row.row.classList.toggle('clipped', clippedNow);
+        row.values = [...values, clippedNow];
       });
       report.textContent = s.shown.report;
     }

@@ -14,14 +14,14 @@
   const kDecibelRange = 48; // a level this far below full scale or lower shows white
 
   // The picture at one canvas pixel a picture pixel (also what Save PNG writes).
-  function pictureCanvas(picture, columns, rows, shade = null) {
+  function pictureCanvas(picture, columns, rows) {
     const canvas = document.createElement('canvas');
     canvas.width = columns;
     canvas.height = rows;
     const context = canvas.getContext('2d');
     const image = context.createImageData(columns, rows);
     for (let k = 0; k < columns * rows; ++k) {
-      image.data.fill(shade ? shade[picture[k]] : picture[k], 4 * k, 4 * k + 3);
+      image.data.fill(picture[k], 4 * k, 4 * k + 3);
       image.data[4 * k + 3] = 255;
     }
     context.putImageData(image, 0, 0);
@@ -70,11 +70,21 @@
     store.define({ display: null });
     const shades = Object.fromEntries(kDisplays.map((d) => [d, shadeTable(d)]));
 
+    // The picture at one pixel a picture pixel, made again at each drawing.
+    const small = document.createElement('canvas');
+    small.width = columns;
+    small.height = rows;
+    const smallContext = small.getContext('2d');
+    const image = smallContext.createImageData(columns, rows);
+    image.data.fill(255);
+
     function draw(s) {
+      const shade = shades[displayOf(s, modes)];
+      for (let k = 0; k < columns * rows; ++k) image.data.fill(shade[s.picture[k]], 4 * k, 4 * k + 3);
+      smallContext.putImageData(image, 0, 0);
       const context = canvas.getContext('2d');
       context.imageSmoothingEnabled = false;
-      const shade = shades[displayOf(s, modes)];
-      context.drawImage(pictureCanvas(s.picture, columns, rows, shade), 0, 0, columns * cell, rows * cell);
+      context.drawImage(small, 0, 0, columns * cell, rows * cell);
       if (s.line) {
         context.fillStyle = 'rgba(224, 80, 27, 0.6)';
         for (const { column, row } of E.linePixels(s.line.start, s.line.end)) {

@@ -36,40 +36,24 @@
         canvas.height = Math.round(height * scale);
         canvas.style.height = `${height}px`;
       }
-      layout = { columns, cell, cellHeight };
+      if (!layout || layout.width !== width || layout.scale !== scale) {
+        layout = { width, scale, columns, cell, cellHeight, cells: cellsOf(width, height, scale, columns, cell, cellHeight) };
+      }
       const context = canvas.getContext('2d');
-      context.setTransform(scale, 0, 0, scale, 0, 0);
-      context.fillStyle = '#fff';
-      context.fillRect(0, 0, width, height);
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.drawImage(layout.cells, 0, 0);
       if (!s.shown) return;
+      context.setTransform(scale, 0, 0, scale, 0, 0);
       const periods = s.shown.periods;
-      context.font = '10px system-ui, sans-serif';
-      context.textBaseline = 'top';
+      const half = (cellHeight - 20) / 2;
+      context.lineWidth = 2;
       for (let j = 0; j < waveCount; ++j) {
         const x = (j % columns) * cell;
         const y = Math.floor(j / columns) * cellHeight;
         const left = x + 6;
         const span = cell - 12;
-        const top = y + 14;
-        const half = (cellHeight - 20) / 2;
-        const zero = top + half;
-        context.fillStyle = '#f6f7fa';
-        context.fillRect(x + 2, y + 2, cell - 4, cellHeight - 4);
-        context.strokeStyle = j === s.selected ? '#e0501b' : '#cdd0d8';
-        context.lineWidth = j === s.selected ? 2 : 1;
-        context.strokeRect(x + 2.5, y + 2.5, cell - 5, cellHeight - 5);
-        context.strokeStyle = '#969aa5';
-        context.lineWidth = 1;
-        context.setLineDash([2, 2]);
-        context.beginPath();
-        context.moveTo(left, Math.round(zero) + 0.5);
-        context.lineTo(left + span, Math.round(zero) + 0.5);
-        context.stroke();
-        context.setLineDash([]);
-        context.fillStyle = '#3c4048';
-        context.fillText(String(j), x + 6, y + 4);
+        const zero = y + 14 + half;
         context.strokeStyle = colour(j);
-        context.lineWidth = 2;
         context.beginPath();
         for (let i = 0; i < periodSamples; ++i) {
           const px = left + (span * i) / (periodSamples - 1);
@@ -79,6 +63,45 @@
         }
         context.stroke();
       }
+      const x = (s.selected % columns) * cell;
+      const y = Math.floor(s.selected / columns) * cellHeight;
+      context.strokeStyle = '#e0501b';
+      context.strokeRect(x + 2.5, y + 2.5, cell - 5, cellHeight - 5);
+    }
+
+    // What every drawing shares, drawn once for each width: each wave's
+    // cell with its frame, its dashed zero line and its number.
+    function cellsOf(width, height, scale, columns, cell, cellHeight) {
+      const cells = document.createElement('canvas');
+      cells.width = Math.round(width * scale);
+      cells.height = Math.round(height * scale);
+      const context = cells.getContext('2d');
+      context.setTransform(scale, 0, 0, scale, 0, 0);
+      context.fillStyle = '#fff';
+      context.fillRect(0, 0, width, height);
+      context.font = '10px system-ui, sans-serif';
+      context.textBaseline = 'top';
+      context.lineWidth = 1;
+      const half = (cellHeight - 20) / 2;
+      for (let j = 0; j < waveCount; ++j) {
+        const x = (j % columns) * cell;
+        const y = Math.floor(j / columns) * cellHeight;
+        const zero = Math.round(y + 14 + half) + 0.5;
+        context.fillStyle = '#f6f7fa';
+        context.fillRect(x + 2, y + 2, cell - 4, cellHeight - 4);
+        context.strokeStyle = '#cdd0d8';
+        context.strokeRect(x + 2.5, y + 2.5, cell - 5, cellHeight - 5);
+        context.strokeStyle = '#969aa5';
+        context.setLineDash([2, 2]);
+        context.beginPath();
+        context.moveTo(x + 6, zero);
+        context.lineTo(x + cell - 6, zero);
+        context.stroke();
+        context.setLineDash([]);
+        context.fillStyle = '#3c4048';
+        context.fillText(String(j), x + 6, y + 4);
+      }
+      return cells;
     }
 
     store.subscribe((s, changed) => {
