@@ -1,7 +1,7 @@
 // The module's JavaScript face, linked into kolvane.js after the runtime:
 // createKolvane() resolves to an object with sizes (the core's sizes, limits
 // and mode letters), convert, preview, readDump, pictureOf, checkReport,
-// fileKind, importWt, importWav, wavChunks, importSamples, sourceCycle,
+// spectrum, fileKind, importWt, importWav, wavChunks, importSamples, sourceCycle,
 // pictureOfImage, exportTable, shape and shapeInRange. This file only
 // checks arguments and copies bytes in and
 // out of the module's memory; every answer comes from the C++ core and
@@ -255,6 +255,23 @@
     return { kind: textAt(_kolvane_kind_key(kind)), what: textAt(_kolvane_kind_name(kind)), fault: fault };
   }
 
+  // The magnitudes of harmonics 1 to 64 of `period` (a Float32Array of
+  // 128 samples, one wave's period as `periods` gives it), by kolview's own
+  // analysis: a Float32Array of 64, harmonic h at index h - 1, 1 for a sine
+  // that spans -1..1.
+  function spectrum(period) {
+    if (!(period instanceof Float32Array)) {
+      throw new TypeError('period must be a Float32Array, not ' + shown(period));
+    }
+    if (period.length !== kPeriodSamples) {
+      throw new RangeError('period must be ' + kPeriodSamples + ' samples, not ' + period.length);
+    }
+    var s = current();
+    HEAPF32.set(period, _kolvane_period_buffer(s) >> 2);
+    var at = _kolvane_spectrum(s) >> 2;
+    return HEAPF32.slice(at, at + _kolvane_highest_harmonic());
+  }
+
   var kLevels = { peak: 0, keep: 1 };
   var kPhases = { sine: 0, half: 1 };
 
@@ -503,6 +520,7 @@
   Module['pictureOf'] = pictureOf;
   Module['checkReport'] = checkReport;
   Module['fileKind'] = fileKind;
+  Module['spectrum'] = spectrum;
   Module['importWt'] = importWt;
   Module['wavChunks'] = wavChunks;
   Module['importWav'] = importWav;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
 #include "shape/recipe.h"
+#include "view/tables/band_limit.h"
 #include "view/tables/check_report.h"
 #include "view/tables/export.h"
 #include "view/tables/import.h"
@@ -48,6 +50,8 @@ struct Session {
   DumpReading reading;  // the file read as a dump
   WavePicture picture_back;
   std::array<float, std::size_t{kWaveCount} * kPeriodSamples> periods;
+  std::array<float, kPeriodSamples> period;            // in: a period to analyse
+  std::array<float, view::kHighestHarmonic> spectrum;  // its harmonics 1..64
   std::array<char, kNameCapacity> name;  // in: a file's name for the report, NUL-terminated
   std::string text;                      // the last fault or report
   view::CheckSummary check;              // the figures of the last report
@@ -201,6 +205,19 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_picture_back(Session* s) {
   return s->picture_back.bytes.data();
 }
 EMSCRIPTEN_KEEPALIVE const float* kolvane_periods(Session* s) { return s->periods.data(); }
+
+// Where the caller puts one period of 128 samples for kolvane_spectrum().
+EMSCRIPTEN_KEEPALIVE float* kolvane_period_buffer(Session* s) { return s->period.data(); }
+
+// The highest harmonic a period holds (64), and the magnitudes of harmonics
+// 1..64 of the period in the period buffer.
+EMSCRIPTEN_KEEPALIVE int kolvane_highest_harmonic() { return kolvane::view::kHighestHarmonic; }
+EMSCRIPTEN_KEEPALIVE const float* kolvane_spectrum(Session* s) {
+  const kolvane::view::Harmonics h = kolvane::view::analyze_cycle(s->period);
+  for (std::size_t k = 0; k < s->spectrum.size(); ++k)
+    s->spectrum[k] = static_cast<float>(std::hypot(h.c[k + 1], h.s[k + 1]));
+  return s->spectrum.data();
+}
 
 // Where the caller puts the name the report shows, NUL-terminated, and its room.
 EMSCRIPTEN_KEEPALIVE char* kolvane_name_buffer(Session* s) { return s->name.data(); }

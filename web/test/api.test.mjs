@@ -86,6 +86,43 @@ needing(missing, 'readDump, pictureOf and checkReport read a dump as kolview doe
   }
 });
 
+// The magnitude of harmonic h of a period of N samples, by its definition:
+// (2 / N) |sum of x[n] e^(-2 pi i h n / N)|, and half that at h = N / 2,
+// where the samples hold the whole of a cosine's amplitude.
+function harmonicMagnitude(period, h) {
+  let re = 0;
+  let im = 0;
+  for (let n = 0; n < period.length; ++n) {
+    re += period[n] * Math.cos((2 * Math.PI * h * n) / period.length);
+    im -= period[n] * Math.sin((2 * Math.PI * h * n) / period.length);
+  }
+  return ((2 * h === period.length ? 1 : 2) / period.length) * Math.hypot(re, im);
+}
+
+needing(missing, 'spectrum gives the harmonics of a wave\'s period', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  for (const { bytes, mode, generation, what } of everySetting(pictures.slice(0, 5))) {
+    const dump = nativeDump(dir, bytes, mode, generation);
+    for (const j of [0, 30, 60]) {
+      const period = listenedPeriod(dump, generation, j);
+      const levels = k.spectrum(period);
+      assert.equal(levels.length, 64, what);
+      for (let h = 1; h <= 64; ++h) {
+        const expected = harmonicMagnitude(period, h);
+        assert.ok(Math.abs(levels[h - 1] - expected) < 1e-5, `${what}: wave ${j} harmonic ${h}: ${levels[h - 1]} against ${expected}`);
+      }
+    }
+  }
+  const cases = [
+    [new Float64Array(128), /period must be a Float32Array, not a Float64Array/],
+    [[...new Float32Array(128)], /period must be a Float32Array, not a Array/],
+    [new Float32Array(127), /period must be 128 samples, not 127/],
+    [new Float32Array(129), /period must be 128 samples, not 129/],
+  ];
+  for (const [period, message] of cases) assert.throws(() => k.spectrum(period), message);
+});
+
 needing(missing, 'a file that is not a dump throws kolview\'s reason with its offset', async (t) => {
   const k = await loadFactory()();
   const dir = tempDir(t);
