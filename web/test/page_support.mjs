@@ -59,6 +59,18 @@ export async function openPage(t, { viewport = { width: 1280, height: 900 }, ini
   return { page, errors, warnings, requests, context };
 }
 
+// A fresh page of the browser with nothing loaded, for a test's own page;
+// `errors` collects console errors and uncaught exceptions.
+export async function blankPage(t) {
+  const context = await (await launch()).newContext();
+  t.after(() => context.close());
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
+  return { page, errors };
+}
+
 // Opens `file` (a path) through the Open control and waits until the page has
 // taken it or said why not.
 export async function openFile(page, file) {

@@ -1,0 +1,58 @@
+// The spectrum of one wave: the levels of harmonics 1 to 63 of its full
+// period, in decibels below full scale (a sine from -1 to 1 is 0 dB), as
+// bars over a scale from 0 down to kFloor. The magnitudes come from
+// kolvane.js; this file only turns them into decibels and draws them.
+'use strict';
+
+(function () {
+  const kHarmonics = 63;
+  const kFloor = -72; // dB: the bottom of the scale; anything quieter is not drawn
+
+  // 20 log10(magnitude), or -Infinity for 0.
+  function decibels(magnitude) {
+    return magnitude > 0 ? 20 * Math.log10(magnitude) : -Infinity;
+  }
+
+  // Draws `magnitudes` (harmonic h at index h - 1) on `canvas`; `scale` is
+  // the canvas's pixels per CSS pixel.
+  function draw(canvas, magnitudes, scale = 1) {
+    const context = canvas.getContext('2d');
+    const width = canvas.width / scale;
+    const height = canvas.height / scale;
+    context.setTransform(scale, 0, 0, scale, 0, 0);
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, width, height);
+    const left = 30;
+    const bottom = height - 16;
+    const top = 6;
+    const plot = width - left - 4;
+    const y = (db) => top + ((bottom - top) * Math.min(0, db)) / kFloor;
+    context.font = '10px system-ui, sans-serif';
+    context.fillStyle = '#5b6272';
+    context.textAlign = 'right';
+    context.textBaseline = 'middle';
+    context.strokeStyle = '#e3e5ea';
+    context.lineWidth = 1;
+    for (let db = 0; db >= kFloor; db -= 24) {
+      const at = Math.round(y(db)) + 0.5;
+      context.beginPath();
+      context.moveTo(left, at);
+      context.lineTo(width - 4, at);
+      context.stroke();
+      context.fillText(`${db}`, left - 4, at);
+    }
+    const step = plot / kHarmonics;
+    context.textAlign = 'center';
+    context.textBaseline = 'top';
+    for (const h of [1, 16, 32, 48, 63]) context.fillText(String(h), left + (h - 0.5) * step, bottom + 3);
+    context.fillStyle = '#2a5bd7';
+    for (let h = 1; h <= kHarmonics; ++h) {
+      const db = decibels(magnitudes[h - 1]);
+      if (!(db > kFloor)) continue;
+      const at = y(db);
+      context.fillRect(left + (h - 1) * step + 0.5, at, Math.max(1, step - 1), bottom - at);
+    }
+  }
+
+  globalThis.KolvaneSpectrum = { draw, decibels, kFloor, kHarmonics };
+})();

@@ -1,0 +1,44 @@
+// Measuring sound in the tests: the level of one frequency in a stretch of
+// samples, by a Hann-windowed Fourier sum at exactly that frequency, and the
+// frequency of the strongest component in a band, found to a hundredth of a
+// hertz. Levels are amplitudes: a sine of amplitude a measures a.
+
+// The amplitude of the component at `frequency` (Hz) in `samples` at `rate`.
+export function levelAt(samples, rate, frequency) {
+  const n = samples.length;
+  let re = 0;
+  let im = 0;
+  let weights = 0;
+  const w = (2 * Math.PI * frequency) / rate;
+  for (let k = 0; k < n; ++k) {
+    const hann = 0.5 - 0.5 * Math.cos((2 * Math.PI * k) / (n - 1));
+    re += samples[k] * hann * Math.cos(w * k);
+    im -= samples[k] * hann * Math.sin(w * k);
+    weights += hann;
+  }
+  return (2 * Math.hypot(re, im)) / weights;
+}
+
+// The frequency of the strongest component from `low` to `high` Hz: a scan
+// in steps of a third of the window's resolution, then steps of 0.01 Hz
+// about the best.
+export function peakFrequency(samples, rate, low, high) {
+  const best = (from, to, step) => {
+    let top = { frequency: from, level: -1 };
+    for (let f = from; f <= to; f += step) {
+      const level = levelAt(samples, rate, f);
+      if (level > top.level) top = { frequency: f, level };
+    }
+    return top;
+  };
+  const coarse = rate / samples.length / 3;
+  const first = best(low, high, coarse);
+  return best(first.frequency - coarse, first.frequency + coarse, 0.01).frequency;
+}
+
+// The largest absolute sample of samples[from..to).
+export function peakOf(samples, from = 0, to = samples.length) {
+  let top = 0;
+  for (let k = from; k < to; ++k) top = Math.max(top, Math.abs(samples[k]));
+  return top;
+}

@@ -1,0 +1,212 @@
+// The voice engine in Debian's chromium: the worklet of voice_processor.js
+// driven through voice.js, rendered by an OfflineAudioContext, and what it
+// plays measured from the rendered samples: the notes' frequencies, the
+// envelope, the table position from Position, LFO and wheel, the voices;
+// and the MIDI messages of midi_notes.js read into notes.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { levelAt, peakFrequency, peakOf } from './audio_support.mjs';
+import test from 'node:test';
+
+import { needing, sourceDir, tempDir } from './support.mjs';
+import { blankPage, pageMissing } from './page_support.mjs';
+
+const kRate = 48000;
+const scripts = ['voice_processor.js', 'voice.js', 'midi_notes.js'];
+const missing = pageMissing;
+
+// A table of 61 waves whose wave j is (1 - j/60) sin x + (j/60) q(x), q the
+// square wave's odd harmonics up to 63 (harmonic h at 1/h), both with
+// harmonic 1 at 0.5: at position p, harmonic 3 is p/180 of harmonic 1.
+function sineToSquare() {
+  const table = new Float32Array(61 * 128);
+  for (let j = 0; j < 61; ++j) {
+    for (let i = 0; i < 128; ++i) {
+      const x = (2 * Math.PI * i) / 128;
+      let square = 0;
+      for (let h = 1; h <= 63; h += 2) square += Math.sin(h * x) / h;
+      table[j * 128 + i] = 0.5 * ((1 - j / 60) * Math.sin(x) + (j / 60) * square);
+    }
+  }
+  return table;
+}
+const sines = () => sineToSquare().map((_, k) => 0.5 * Math.sin((2 * Math.PI * (k % 128)) / 128));
+
+// A page with the engine's scripts, loaded from disk.
+async function enginePage(t) {
+  const dir = tempDir(t);
+  const tags = scripts.map((s) => `<script src="${pathToFileURL(path.join(sourceDir, 'web', s))}"></script>`);
+  const file = path.join(dir, 'engine.html');
+  fs.writeFileSync(file, `<!DOCTYPE html><meta charset="utf-8"><title>engine</title>${tags.join('')}`);
+  const { page, errors } = await blankPage(t);
+  await page.goto(pathToFileURL(file).href);
+  return { page, errors };
+}
+
+// Renders `seconds` of the engine playing `table` with `settings`, calling
+// its methods at the times of `events`: [[seconds, method, ...arguments]].
+async function render(page, { seconds, table, settings = {}, events }) {
+  const samples = await page.evaluate(async ({ rate, seconds, table, settings, events }) => {
+    const context = new OfflineAudioContext(1, Math.round(seconds * rate), rate);
+    const engine = new KolvaneVoice.Engine({ context });
+    engine.setTable(Float32Array.from(table));
+    for (const [name, value] of Object.entries(settings)) engine.set(name, value);
+    await engine.arm();
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
+    const apply = (at) => {
+      for (const [when, method, ...args] of events) if (when === at) engine[method](...args);
+    };
+    apply(0);
+    await settle();
+    for (const at of [...new Set(events.map((e) => e[0]))].filter((at) => at > 0)) {
+      context.suspend(at).then(async () => {
+        apply(at);
+        await settle();
+        context.resume();
+      });
+    }
+    const buffer = await context.startRendering();
+    return Array.from(buffer.getChannelData(0));
+  }, { rate: kRate, seconds, table: Array.from(table), settings, events });
+  return Float32Array.from(samples);
+}
+
+const stretch = (samples, from, to) => samples.subarray(Math.round(from * kRate), Math.round(to * kRate));
+const near = (actual, expected, tolerance, what) =>
+  assert.ok(Math.abs(actual - expected) <= tolerance, `${what}: ${actual} against ${expected}`);
+
+needing(missing, 'notes sound at their frequencies and velocities, together, and bent by up to two semitones', async (t) => {
+  const { page, errors } = await enginePage(t);
+  const note = (n, velocity = 100) => [0, 'noteOn', `k${n}`, n, velocity];
+  const cases = [
+    { what: 'note 69', events: [note(69)], peaks: [440] },
+    { what: 'note 81', events: [note(81)], peaks: [880] },
+    { what: 'note 60', events: [note(60)], peaks: [440 * 2 ** (-9 / 12)] },
+    { what: 'bend up', events: [note(69), [0, 'setBend', 1]], peaks: [440 * 2 ** (2 / 12)] },
+    { what: 'bend down', events: [note(69), [0, 'setBend', -1]], peaks: [440 * 2 ** (-2 / 12)] },
+    { what: 'bend half up', events: [note(69), [0, 'setBend', 0.5]], peaks: [440 * 2 ** (1 / 12)] },
+  ];
+  for (const { what, events, peaks } of cases) {
+    const samples = stretch(await render(page, { seconds: 1.2, table: sines(), events }), 0.2, 1.2);
+    for (const f of peaks) near(peakFrequency(samples, kRate, f * 0.8, f * 1.2), f, 0.05, what);
+  }
+  // Two notes at once, each as loud as alone; velocity 32 a quarter of 127.
+  const levels = async (events) => {
+    const samples = stretch(await render(page, { seconds: 1, table: sines(), events }), 0.2, 1);
+    return [440, 659.255].map((f) => levelAt(samples, kRate, f));
+  };
+  const [a] = await levels([note(69, 127)]);
+  const [both69, both76] = await levels([note(69, 127), note(76, 127)]);
+  near(both69, a, a * 0.02, 'note 69 beside note 76');
+  near(both76, a, a * 0.02, 'note 76 beside note 69');
+  const [soft] = await levels([note(69, 32)]);
+  near(soft / a, 32 / 127, 0.005, 'velocity 32 against 127');
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'the envelope: a note rises over its attack and falls silent within its release', async (t) => {
+  const { page, errors } = await enginePage(t);
+  const { kAttack, kRelease } = await page.evaluate(() => KolvaneVoice);
+  for (const [release, silentBy] of [[kRelease.shortest, 0.4], [1, 1.05]]) {
+    const samples = await render(page, {
+      seconds: 2, table: sines(), settings: { attack: kAttack.shortest, release },
+      events: [[0, 'noteOn', 'a', 69, 127], [0.5, 'noteOff', 'a']],
+    });
+    const full = peakOf(stretch(samples, 0.3, 0.5));
+    assert.ok(full > 0.05, `release ${release}: the note sounds (${full})`);
+    const lastSound = samples.findLastIndex((s) => s !== 0) / kRate;
+    assert.ok(lastSound > 0.5 + release * 0.8, `release ${release}: silent at ${lastSound} s, before its release`);
+    assert.ok(lastSound <= 0.5 + silentBy, `release ${release}: still sounding at ${lastSound} s`);
+  }
+  // A slow attack: a quarter of the way up at a quarter of it.
+  const slow = await render(page, {
+    seconds: 1, table: sines(), settings: { attack: 0.8 }, events: [[0, 'noteOn', 'a', 69, 127]],
+  });
+  const top = peakOf(stretch(slow, 0.85, 1));
+  near(peakOf(stretch(slow, 0.19, 0.21)) / top, 0.25, 0.03, 'attack: a quarter of the way up');
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'the table position: Position, LFO and wheel added, held within the table, waves blended', async (t) => {
+  const { page, errors } = await enginePage(t);
+  // Harmonic 3 over harmonic 1 of note 69 in a stretch: p / 180 at position
+  // p, less what reading the period with linear interpolation between its
+  // samples takes from harmonic h, a factor sinc(h / 128) squared.
+  const sinc = (x) => Math.sin(Math.PI * x) / (Math.PI * x);
+  const kept = (sinc(3 / 128) / sinc(1 / 128)) ** 2;
+  const ratio = (samples) => levelAt(samples, kRate, 1320) / levelAt(samples, kRate, 440) / kept;
+  const cases = [
+    { what: 'Position 0', settings: { position: 0 }, p: 0 },
+    { what: 'Position 0, wheel at its top', settings: { position: 0, wheel: 1 }, p: 60 },
+    { what: 'Position 0, wheel halfway', settings: { position: 0, wheel: 0.5 }, p: 30 },
+    { what: 'Position 12 and the wheel a quarter', settings: { position: 12, wheel: 0.25 }, p: 27 },
+    { what: 'Position 40 and the wheel at its top', settings: { position: 40, wheel: 1 }, p: 60 },
+    { what: 'Position 20.5, between two waves', settings: { position: 20.5 }, p: 20.5 },
+  ];
+  for (const { what, settings, p } of cases) {
+    const samples = await render(page, { seconds: 0.6, table: sineToSquare(), settings, events: [[0, 'noteOn', 'a', 69, 127]] });
+    near(ratio(stretch(samples, 0.1, 0.6)), p / 180, 0.0005, what);
+  }
+  // The wheel moved while the note sounds.
+  const moved = await render(page, {
+    seconds: 1.2, table: sineToSquare(), events: [[0, 'noteOn', 'a', 69, 127], [0.6, 'set', 'wheel', 1]],
+  });
+  near(ratio(stretch(moved, 0.1, 0.6)), 0, 0.0005, 'before the wheel moves');
+  near(ratio(stretch(moved, 0.7, 1.2)), 60 / 180, 0.0005, 'after the wheel moves');
+  // The LFO (1 Hz, 30 waves deep) sweeps the position from 0 to 30 and back.
+  const swept = await render(page, {
+    seconds: 2.2, table: sineToSquare(), settings: { lfoRate: 1, lfoDepth: 30 }, events: [[0, 'noteOn', 'a', 69, 127]],
+  });
+  const ratios = [];
+  for (let at = 0.1; at + 0.05 <= 2.2; at += 0.02) ratios.push(ratio(stretch(swept, at, at + 0.05)));
+  near(Math.min(...ratios), 0, 0.01, 'the LFO at its lowest');
+  near(Math.max(...ratios), 30 / 180, 0.01, 'the LFO at its highest');
+  // An edit is heard in the note that sounds.
+  const edited = await render(page, {
+    seconds: 1.2, table: sines(), events: [[0, 'noteOn', 'a', 69, 127], [0.6, 'setTable', Array.from(sineToSquare().subarray(60 * 128)).concat(...Array(60).fill(Array.from(sineToSquare().subarray(60 * 128))))]],
+  });
+  near(ratio(stretch(edited, 0.1, 0.6)), 0, 0.0005, 'before the edit');
+  near(ratio(stretch(edited, 0.7, 1.2)), 1 / 3, 0.0005, 'after the edit');
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'eight voices sound at once; a ninth note takes the oldest', async (t) => {
+  const { page, errors } = await enginePage(t);
+  const notes = [48, 50, 52, 53, 55, 57, 59, 60, 62];
+  const events = notes.map((n, k) => [0.05 * k, 'noteOn', `k${n}`, n, 100]);
+  const samples = stretch(await render(page, { seconds: 1.5, table: sines(), events }), 0.5, 1.5);
+  const levels = notes.map((n) => levelAt(samples, kRate, 440 * 2 ** ((n - 69) / 12)));
+  assert.ok(levels[0] < levels[1] / 100, `the oldest note, taken: ${levels[0]}`);
+  for (let k = 1; k < notes.length; ++k) near(levels[k], levels[1], levels[1] * 0.03, `note ${notes[k]}`);
+  assert.deepEqual(errors, []);
+});
+
+test('MIDI messages read into notes, the wheel and the bend', async () => {
+  await import(pathToFileURL(path.join(sourceDir, 'web/midi_notes.js')).href);
+  const { eventsOf } = globalThis.KolvaneMidiNotes;
+  const cases = [
+    [[0x90, 69, 100], [{ type: 'on', channel: 0, note: 69, velocity: 100 }]],
+    [[0x93, 81, 1, 0x83, 81, 64], [{ type: 'on', channel: 3, note: 81, velocity: 1 }, { type: 'off', channel: 3, note: 81 }]],
+    [[0x90, 60, 0], [{ type: 'off', channel: 0, note: 60 }]],
+    // Running status, with a clock byte inside a message.
+    [[0x90, 60, 90, 64, 0xf8, 80, 60, 0], [
+      { type: 'on', channel: 0, note: 60, velocity: 90 }, { type: 'on', channel: 0, note: 64, velocity: 80 },
+      { type: 'off', channel: 0, note: 60 }]],
+    [[0xb0, 1, 127, 1, 0, 7, 100], [{ type: 'wheel', channel: 0, value: 1 }, { type: 'wheel', channel: 0, value: 0 }]],
+    [[0xe1, 0x7f, 0x7f, 0xe1, 0, 0x40, 0xe1, 0, 0], [
+      { type: 'bend', channel: 1, value: 1 }, { type: 'bend', channel: 1, value: 0 }, { type: 'bend', channel: 1, value: -1 }]],
+    // System Exclusive (and its data bytes) and a program change are passed over.
+    [[0xf0, 0x3e, 0x90, 60, 0xf7, 0xc0, 5, 0x90, 62, 70], [{ type: 'on', channel: 0, note: 62, velocity: 70 }]],
+    [[64, 100], []],
+  ];
+  for (const [bytes, expected] of cases) {
+    assert.deepEqual(eventsOf(Uint8Array.from(bytes)), expected, bytes.map((b) => b.toString(16)).join(' '));
+  }
+  // Running status goes on across messages when the state is kept.
+  const state = { status: 0 };
+  eventsOf([0x92, 60, 10], state);
+  assert.deepEqual(eventsOf([61, 11], state), [{ type: 'on', channel: 2, note: 61, velocity: 11 }]);
+});

@@ -1,0 +1,122 @@
+// The voice engine's control, on the page's side: an audio context and the
+// processor of voice_processor.js in its audio worklet, made when the first
+// note is asked for (or when arm() is called, as when a MIDI input is
+// chosen), so that nothing sounds and no audio runs before. Until the
+// worklet is loaded, what is asked for waits in order; the table and the
+// settings are kept here and given to the processor as it starts.
+'use strict';
+
+(function () {
+  const kWaves = 61;
+  const kPeriod = 128;
+  const kBendRange = 2; // semitones at the pitch bend's ends
+  // The envelope's times, in seconds: the shortest and longest each may be.
+  const kAttack = { shortest: 0.002, longest: 2 };
+  const kRelease = { shortest: 0.01, longest: 4 };
+
+  // The frequency of MIDI note `note` (69 is A at 440 Hz).
+  function frequencyOf(note) {
+    return 440 * 2 ** ((note - 69) / 12);
+  }
+
+  // The data: URL of the processor's code. A worklet cannot load a file
+  // from a page opened from disk, nor a blob: URL made by one; a data: URL
+  // is of no origin and loads (the page's policy names data: for scripts).
+  function processorUrl() {
+    const code = `(${globalThis.KolvaneVoiceProcessor.toString()})();`;
+    return `data:text/javascript;charset=utf-8,${encodeURIComponent(code)}`;
+  }
+
+  // Up to eight voices over one table. `options.context` plays into a
+  // context of the caller's (an OfflineAudioContext in tests) instead of
+  // one made at the first note; the engine then connects to its destination.
+  class Engine {
+    constructor(options = {}) {
+      this.given = options.context || null;
+      this.context = null;
+      this.node = null;
+      this.loading = null;
+      this.pending = [];
+      this.table = null;
+      this.settings = {};
+      this.voices = 0;
+      this.onvoices = null; // called with the number of sounding voices when it changes
+      this.failed = null; // the reason the worklet could not start, if it could not
+    }
+
+    // Makes the context and loads the worklet, silently; resolves when the
+    // processor runs (or rejects with the reason it cannot).
+    arm() {
+      if (!this.loading) this.loading = this.load();
+      if (this.context && this.context.state === 'suspended' && !this.given) this.context.resume();
+      return this.loading;
+    }
+
+    async load() {
+      try {
+        this.context = this.given || new AudioContext({ latencyHint: 'interactive' });
+        await this.context.audioWorklet.addModule(processorUrl());
+        const node = new AudioWorkletNode(this.context, 'kolvane-voices', {
+          numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
+        });
+        node.port.onmessage = (event) => {
+          if (event.data.type !== 'voices') return;
+          this.voices = event.data.count;
+          if (this.onvoices) this.onvoices(this.voices);
+        };
+        node.connect(this.context.destination);
+        this.node = node;
+        if (this.table) this.post({ type: 'table', periods: this.table });
+        for (const [name, value] of Object.entries(this.settings)) this.post({ type: 'set', name, value });
+        for (const message of this.pending) this.post(message);
+        this.pending = [];
+      } catch (error) {
+        this.failed = error;
+        throw error;
+      }
+    }
+
+    post(message) {
+      if (this.node) this.node.port.postMessage(message);
+      else if (this.loading) this.pending.push(message);
+    }
+
+    // The table to play from now on: 61 periods of 128 samples, one after
+    // the other (kolvane.js's periods). Notes that sound go on with it.
+    setTable(periods) {
+      if (periods.length !== kWaves * kPeriod) {
+        throw new RangeError(`a table is ${kWaves * kPeriod} samples, not ${periods.length}`);
+      }
+      this.table = Float32Array.from(periods);
+      if (this.node) this.node.port.postMessage({ type: 'table', periods: this.table });
+    }
+
+    // One of the processor's settings (see voice_processor.js).
+    set(name, value) {
+      if (this.settings[name] === value) return;
+      this.settings[name] = value;
+      if (this.node) this.node.port.postMessage({ type: 'set', name, value });
+    }
+
+    // The pitch bend, -1 (down two semitones) to 1 (up two).
+    setBend(amount) {
+      this.set('bend', Math.max(-1, Math.min(1, amount)) * kBendRange);
+    }
+
+    // Starts note `note` at `velocity` (1..127) under `key`.
+    noteOn(key, note, velocity = 100) {
+      this.arm().catch(() => {});
+      this.post({ type: 'on', key, note, velocity });
+    }
+
+    noteOff(key) {
+      this.post({ type: 'off', key });
+    }
+
+    allOff() {
+      this.post({ type: 'allOff' });
+    }
+  }
+
+  globalThis.KolvaneVoice = { Engine, frequencyOf, processorUrl, kBendRange, kAttack, kRelease };
+})();
