@@ -13,6 +13,20 @@
     return magnitude > 0 ? 20 * Math.log10(magnitude) : -Infinity;
   }
 
+  // Where the scale puts things on a canvas of width x height: x(h) the
+  // middle of harmonic h's bar, y(db) the height of `db` decibels.
+  function layout(width, height) {
+    const left = 30;
+    const bottom = height - 16;
+    const top = 6;
+    const step = (width - left - 4) / kHarmonics;
+    return {
+      left, bottom, step,
+      x: (h) => left + (h - 0.5) * step,
+      y: (db) => top + ((bottom - top) * Math.min(0, db)) / kFloor,
+    };
+  }
+
   // Draws `magnitudes` (harmonic h at index h - 1) on `canvas`; `scale` is
   // the canvas's pixels per CSS pixel.
   function draw(canvas, magnitudes, scale = 1) {
@@ -22,11 +36,7 @@
     context.setTransform(scale, 0, 0, scale, 0, 0);
     context.fillStyle = '#fff';
     context.fillRect(0, 0, width, height);
-    const left = 30;
-    const bottom = height - 16;
-    const top = 6;
-    const plot = width - left - 4;
-    const y = (db) => top + ((bottom - top) * Math.min(0, db)) / kFloor;
+    const { left, bottom, step, x, y } = layout(width, height);
     context.font = '10px system-ui, sans-serif';
     context.fillStyle = '#5b6272';
     context.textAlign = 'right';
@@ -41,10 +51,9 @@
       context.stroke();
       context.fillText(`${db}`, left - 4, at);
     }
-    const step = plot / kHarmonics;
     context.textAlign = 'center';
     context.textBaseline = 'top';
-    for (const h of [1, 16, 32, 48, 63]) context.fillText(String(h), left + (h - 0.5) * step, bottom + 3);
+    for (const h of [1, 16, 32, 48, 63]) context.fillText(String(h), x(h), bottom + 3);
     context.fillStyle = '#2a5bd7';
     for (let h = 1; h <= kHarmonics; ++h) {
       const db = decibels(magnitudes[h - 1]);
@@ -54,5 +63,5 @@
     }
   }
 
-  globalThis.KolvaneSpectrum = { draw, decibels, kFloor, kHarmonics };
+  globalThis.KolvaneSpectrum = { draw, layout, decibels, kFloor, kHarmonics };
 })();

@@ -2,7 +2,7 @@
 // the bottom left and each later wave a step further back, up and to the
 // right, so that the table's course from wave to wave reads as a surface.
 // Each wave hides what lies behind it; the selected wave is drawn in the
-// accent colour over the others. A function of the periods only: it draws
+// accent colour over the others (the others blue, paler with distance). A function of the periods only: it draws
 // and keeps nothing.
 'use strict';
 
@@ -26,10 +26,12 @@
     };
   }
 
-  // Colour of wave j: from blue (wave 0) to red (wave 60), as the waves plot.
+  // Colour of wave j: the page's blue in front, paler with distance, so
+  // that the selected wave's orange stands out at any depth.
   function colourOf(j) {
-    const red = Math.round((255 * j) / (kWaves - 1));
-    return `rgb(${red}, 60, ${255 - red})`;
+    const far = j / (kWaves - 1);
+    const mix = (near, away) => Math.round(near + (away - near) * far);
+    return `rgb(${mix(42, 170)}, ${mix(91, 184)}, ${mix(215, 222)})`;
   }
 
   // Draws `periods` (61 * 128 values in -1..1, wave after wave) on `canvas`

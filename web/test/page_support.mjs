@@ -60,9 +60,10 @@ export async function openPage(t, { viewport = { width: 1280, height: 900 }, ini
 }
 
 // A fresh page of the browser with nothing loaded, for a test's own page;
-// `errors` collects console errors and uncaught exceptions.
-export async function blankPage(t) {
-  const context = await (await launch()).newContext();
+// `errors` collects console errors and uncaught exceptions; `options` are
+// the browser context's.
+export async function blankPage(t, options = {}) {
+  const context = await (await launch()).newContext(options);
   t.after(() => context.close());
   const page = await context.newPage();
   const errors = [];
