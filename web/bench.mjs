@@ -1,11 +1,17 @@
 // The time of one conversion in the browser: convert() of kolvane.js called
 // by the page opened from disk in Debian's chromium, for both modes and both
-// generations, as the median of batches; the size of kolvane.js; and how
-// soon an edit is seen: over a scripted stroke on the picture and one on the
-// wave editor, the median time from each pointer event (its timeStamp) to
-// the moment the plot, the sound and the report are updated (a listener on
-// the window, which runs after the page's own), and the part of it spent
-// from the event's dispatch (chromium delivers moves at animation frames). The native figure to hold a conversion
+// generations, as the median of batches; the size of kolvane.js; how soon
+// the page is usable (from the start of its loading to the moment it says it
+// is ready); and how soon an edit is seen and heard: over a scripted stroke
+// of 120 moves on the picture and one on the wave editor in synthesis mode,
+// the time from each pointer event (its timeStamp) to the moment the
+// picture, the waves, the 3D view, the spectrum and the sound are updated (a
+// listener on the window, which runs after the page's own), as its median,
+// 95th percentile and largest, and the part of the median spent from the
+// event's dispatch (chromium delivers moves at animation frames). The page's
+// figures are taken at full speed and with the CPU slowed four times by
+// chromium's own throttling (the DevTools protocol's
+// Emulation.setCPUThrottlingRate). The native figure to hold a conversion
 // against is bench/stages_bench's BM_ConvertPicture. Then every shaping
 // operation over the whole table (k.shape; natively bench/shape_bench).
 //
@@ -20,9 +26,9 @@ import { chromium } from 'playwright-core';
 
 import { findChromium, launchChromium, loadPage, pagePath, sourceDir } from './browser.mjs';
 
-// A stroke of 200 moves across `selector` in synthesis mode, the slowest to
-// convert; the median and the largest time from a move's event to the end
-// of its handling.
+// A stroke of 120 moves across `selector` in synthesis mode, the slowest to
+// convert; the median, 95th percentile and largest time from a move's event
+// to the end of its handling.
 async function strokeLatency(page, selector) {
   await page.getByLabel('synthesis', { exact: true }).check();
   await page.evaluate(() => {
@@ -39,7 +45,7 @@ async function strokeLatency(page, selector) {
     });
   });
   const box = await page.locator(selector).boundingBox();
-  const moves = 200;
+  const moves = 120;
   await page.mouse.move(box.x + 2, box.y + box.height / 2);
   await page.mouse.down();
   for (let k = 1; k <= moves; ++k) {
@@ -49,9 +55,9 @@ async function strokeLatency(page, selector) {
   }
   await page.mouse.up();
   const times = await page.evaluate(() => window.__latency);
-  const median = (key) => times.map((t) => t[key]).sort((a, b) => a - b)[times.length >> 1];
+  const rank = (key, p) => times.map((t) => t[key]).sort((a, b) => a - b)[Math.ceil(p * times.length) - 1];
   return {
-    count: times.length, median: median('event'), handling: median('handling'),
+    count: times.length, median: rank('event', 0.5), p95: rank('event', 0.95), handling: rank('handling', 0.5),
     slowest: Math.max(...times.map((t) => t.event)),
   };
 }
@@ -94,6 +100,27 @@ async function shapeTimings(page) {
   console.log(`  slowest ${slowest.toFixed(3)} ms (goal: at most 2 ms)`);
 }
 
+// The time from the start of the page's loading to its saying it is ready,
+// for each of `count` loads.
+async function loadTimes(page, count) {
+  const times = [];
+  for (let n = 0; n < count; ++n) {
+    await loadPage(page);
+    times.push(await page.evaluate(() => window.__readyAt));
+  }
+  return times.sort((a, b) => a - b);
+}
+
+// Records in the page when it says it is ready (body data-ready), in ms
+// from the start of its loading.
+function watchReady() {
+  new MutationObserver((records, observer) => {
+    if (document.body?.dataset.ready !== 'true') return;
+    window.__readyAt = performance.now();
+    observer.disconnect();
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-ready'] });
+}
+
 const picture = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))];
 const browser = await launchChromium({ chromium }, findChromium());
 try {
@@ -124,11 +151,23 @@ try {
     console.log(`  mode ${r.mode}, generation ${r.generation}: ${r.microseconds.toFixed(1)} us`);
   }
   await shapeTimings(page);
-  for (const [what, selector] of [['picture', '#picture'], ['wave editor', '#editor']]) {
-    const latency = await strokeLatency(page, selector);
-    console.log(`pointer event to updated plot, ${what} (median of ${latency.count} moves): ` +
-      `${latency.median.toFixed(2)} ms (slowest ${latency.slowest.toFixed(2)} ms), ` +
-      `of which the page's handling ${latency.handling.toFixed(2)} ms`);
+  for (const slowdown of [1, 4]) {
+    const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+    const slowed = await context.newPage();
+    await slowed.addInitScript(watchReady);
+    const cdp = await context.newCDPSession(slowed);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+    const speed = slowdown === 1 ? 'full speed' : `CPU slowed ${slowdown} times`;
+    const loads = await loadTimes(slowed, 7);
+    console.log(`${speed}: usable after ${loads[loads.length >> 1].toFixed(0)} ms from the start of loading ` +
+      `(median of ${loads.length}; slowest ${loads.at(-1).toFixed(0)} ms)`);
+    for (const [what, selector] of [['picture', '#picture'], ['wave editor', '#editor']]) {
+      const latency = await strokeLatency(slowed, selector);
+      console.log(`${speed}: pointer event to updated views and sound, ${what} (${latency.count} moves): ` +
+        `median ${latency.median.toFixed(2)} ms, 95th percentile ${latency.p95.toFixed(2)} ms, ` +
+        `slowest ${latency.slowest.toFixed(2)} ms; the page's handling ${latency.handling.toFixed(2)} ms`);
+    }
+    await context.close();
   }
   const size = fs.statSync(path.join(path.dirname(pagePath), 'kolvane.js')).size;
   console.log(`kolvane.js: ${size} bytes`);

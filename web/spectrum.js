@@ -18,7 +18,7 @@
   function layout(width, height) {
     const left = 30;
     const bottom = height - 16;
-    const top = 6;
+    const top = 14;
     const step = (width - left - 4) / kHarmonics;
     return {
       left, bottom, step,
@@ -51,8 +51,10 @@
       context.stroke();
       context.fillText(`${db}`, left - 4, at);
     }
-    context.textAlign = 'center';
     context.textBaseline = 'top';
+    context.textAlign = 'right';
+    context.fillText('dB', left - 4, 0);
+    context.textAlign = 'center';
     for (const h of [1, 16, 32, 48, 63]) context.fillText(String(h), x(h), bottom + 3);
     context.fillStyle = '#2a5bd7';
     for (let h = 1; h <= kHarmonics; ++h) {
