@@ -67,36 +67,25 @@
     }
   }
 
-  // Plays what a MIDI input sends on `engine` (voice.js): listen(input)
-  // takes the input's messages from then on, and leaves the one before;
-  // its notes are keys 'midi:CHANNEL:NOTE'.
+  // The events of what a MIDI input sends: listen(input) takes the input's
+  // messages from then on (and leaves the one before, if any), and calls
+  // `onEvent(event)` for each, as eventsOf reads them.
   class NoteInput {
-    constructor(engine) {
-      this.engine = engine;
+    constructor(onEvent) {
+      this.onEvent = onEvent;
       this.input = null;
       this.state = { status: 0 };
-      this.listener = (event) => this.take(event.data);
+      this.listener = (event) => {
+        for (const e of eventsOf(event.data, this.state)) this.onEvent(e);
+      };
     }
 
     listen(input) {
       if (this.input === input) return;
-      if (this.input) {
-        this.input.removeEventListener('midimessage', this.listener);
-        this.engine.allOff();
-      }
+      if (this.input) this.input.removeEventListener('midimessage', this.listener);
       this.input = input;
       this.state = { status: 0 };
       if (input) input.addEventListener('midimessage', this.listener);
-    }
-
-    take(bytes) {
-      for (const event of eventsOf(bytes, this.state)) {
-        const key = `midi:${event.channel}:${event.note}`;
-        if (event.type === 'on') this.engine.noteOn(key, event.note, event.velocity);
-        else if (event.type === 'off') this.engine.noteOff(key);
-        else if (event.type === 'wheel') this.engine.set('wheel', event.value);
-        else this.engine.setBend(event.value);
-      }
     }
   }
 

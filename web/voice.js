@@ -48,7 +48,7 @@
     // processor runs (or rejects with the reason it cannot).
     arm() {
       if (!this.loading) this.loading = this.load();
-      if (this.context && this.context.state === 'suspended' && !this.given) this.context.resume();
+      this.resume();
       return this.loading;
     }
 
@@ -101,6 +101,11 @@
     // The pitch bend, -1 (down two semitones) to 1 (up two).
     setBend(amount) {
       this.set('bend', Math.max(-1, Math.min(1, amount)) * kBendRange);
+    }
+
+    // Lets a context that the browser held back (no gesture yet) start.
+    resume() {
+      if (this.context && this.context.state === 'suspended' && !this.given) this.context.resume();
     }
 
     // Starts note `note` at `velocity` (1..127) under `key`.
