@@ -41,13 +41,23 @@
     return (0xff << 24) | (b << 16) | (g << 8) | r;
   }
 
-  const buffers = new WeakMap(); // canvas -> { image, pixels, horizon }
+  const buffers = new WeakMap(); // canvas -> { image, pixels, horizon, columns }
 
-  function bufferOf(canvas, context) {
+  // The canvas's pixel buffer, its horizon, and for each pixel column of a
+  // wave's width the sample it falls after and how far past it.
+  function bufferOf(canvas, context, span) {
     let b = buffers.get(canvas);
     if (!b || b.image.width !== canvas.width || b.image.height !== canvas.height) {
       const image = context.createImageData(canvas.width, canvas.height);
-      b = { image, pixels: new Uint32Array(image.data.buffer), horizon: new Float32Array(canvas.width) };
+      const count = Math.floor(span) + 1;
+      const sample = new Int32Array(count);
+      const past = new Float32Array(count);
+      for (let x = 0; x < count; ++x) {
+        const u = (x / span) * (kPeriod - 1);
+        sample[x] = Math.min(kPeriod - 2, Math.floor(u));
+        past[x] = u - sample[x];
+      }
+      b = { image, pixels: new Uint32Array(image.data.buffer), horizon: new Float32Array(canvas.width), sample, past };
       buffers.set(canvas, b);
     }
     return b;
@@ -58,33 +68,34 @@
   function draw(canvas, periods, selected, scale = 1) {
     const context = canvas.getContext('2d');
     const { width, height } = canvas;
-    const { image, pixels, horizon } = bufferOf(canvas, context);
-    pixels.fill(0xffffffff);
-    horizon.fill(Infinity);
     const g = layout(width, height, scale);
+    const { image, pixels, horizon, sample, past } = bufferOf(canvas, context, g.span);
+    pixels.fill(0xffffffff);
+    horizon.fill(height);
+    const count = sample.length;
     for (let j = 0; j < kWaves; ++j) {
-      const left = g.x(j);
+      const left = Math.round(g.x(j)); // whole pixels, so every wave shares the column table
       const zero = g.zero(j);
+      const amplitude = g.amplitude;
       const at = j * kPeriod;
       const colour = colourOf(j, selected);
       const thick = j === selected ? Math.max(2, Math.round(2 * scale)) : Math.max(1, Math.round(scale));
-      const first = Math.ceil(left);
-      const last = Math.min(width - 1, Math.floor(left + g.span));
-      let previous = NaN;
-      for (let x = first; x <= last; ++x) {
-        const u = ((x - left) / g.span) * (kPeriod - 1);
-        const i = Math.min(kPeriod - 2, Math.floor(u));
-        const t = u - i;
-        const value = periods[at + i] + (periods[at + i + 1] - periods[at + i]) * t;
-        const y = zero - value * g.amplitude;
+      const columns = Math.min(count, width - left);
+      let previous = 0;
+      for (let c = 0; c < columns; ++c) {
+        const i = sample[c];
+        const v0 = periods[at + i];
+        const y = zero - (v0 + (periods[at + i + 1] - v0) * past[c]) * amplitude;
+        const x = left + c;
         // The run from the last column's height to this one's, as far as it shows.
-        const from = Math.round(Number.isNaN(previous) ? y : Math.min(previous, y));
-        const to = Math.round(Number.isNaN(previous) ? y : Math.max(previous, y)) + thick - 1;
-        const end = Math.min(to, Math.ceil(horizon[x]) - 1, height - 1);
-        for (let row = Math.max(0, from); row <= end; ++row) pixels[row * width + x] = colour;
+        const from = Math.max(0, Math.round(c === 0 || y < previous ? y : previous));
+        const to = Math.round(c === 0 || y > previous ? y : previous) + thick - 1;
+        const top = horizon[x];
+        const end = Math.min(to, Math.ceil(top) - 1, height - 1);
+        for (let k = from * width + x, row = from; row <= end; ++row, k += width) pixels[k] = colour;
         previous = y;
         // What lies below this curve is hidden from the waves behind.
-        if (y < horizon[x]) horizon[x] = y;
+        if (y < top) horizon[x] = y;
       }
     }
     context.putImageData(image, 0, 0);
