@@ -7,6 +7,7 @@
 'use strict';
 
 (function () {
+  const K = (globalThis.Kolvane ??= {});
   const kNames = ['C', 'C♯', 'D', 'D♯', 'E', 'F', 'F♯', 'G', 'G♯', 'A', 'A♯', 'B'];
   const kBlack = [false, true, false, true, false, false, true, false, true, false, true, false];
 
@@ -99,5 +100,5 @@
     }
   }
 
-  globalThis.KolvaneKeyboard = { Keyboard, noteName };
+  K.keyboard = { Keyboard, noteName };
 })();

@@ -6,6 +6,7 @@
 'use strict';
 
 (function () {
+  const K = (globalThis.Kolvane ??= {});
   const kNoteOff = 0x80;
   const kNoteOn = 0x90;
   const kControl = 0xb0;
@@ -89,5 +90,5 @@
     }
   }
 
-  globalThis.KolvaneMidiNotes = { eventsOf, NoteInput };
+  K.midiNotes = { eventsOf, NoteInput };
 })();

@@ -10,6 +10,7 @@
 
   // `elements`: output, input (port lists), pause, send, receive, progress,
   // cancel, status. `mayReplace(what)` asks before unsaved work is replaced.
+  // Returns { midiAccess }, the function that gives the page's MIDI access.
   function midiPanel(elements, store, kolvane, mayReplace) {
     const el = elements;
     const M = K.midi;
@@ -157,6 +158,7 @@
     // Said at once when the browser cannot do MIDI at all; permission is
     // only asked for when the user first sends or receives.
     if (typeof navigator.requestMIDIAccess !== 'function') midiStatus(kNoWebMidi);
+    return { midiAccess };
   }
 
   K.midiPanel = midiPanel;

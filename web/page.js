@@ -59,12 +59,21 @@
       saveDump: element('save-dump'), savePicture: element('save-picture'), savePng: element('save-png'),
       saveWav: element('save-wav'), saveWt: element('save-wt'),
     }, store, kolvane, mayReplace, library);
-    K.midiPanel({
+    const midi = K.midiPanel({
       output: element('output'), input: element('input'), pause: element('pause'), send: element('send'),
       receive: element('receive'), progress: element('progress'), cancel: element('cancel'),
       status: element('midi-status'),
     }, store, kolvane, mayReplace);
 
+    K.tableViews({
+      table3d: element('table3d'), spectrum: element('spectrum'), spectrumWave: element('spectrum-wave'),
+    }, store, kolvane);
+    K.voicePanel({
+      attack: element('attack'), attackValue: element('attack-value'), release: element('release'),
+      releaseValue: element('release-value'), lfoRate: element('lfo-rate'), lfoRateValue: element('lfo-rate-value'),
+      lfoDepth: element('lfo-depth'), lfoDepthValue: element('lfo-depth-value'), wheel: element('wheel'),
+      wheelValue: element('wheel-value'), noteInput: element('note-input'), keyboard: element('keyboard'),
+    }, store, midi.midiAccess);
     const storage = K.storage(store, E);
     if (!storage.restore()) store.announceAll();
     storage.start();

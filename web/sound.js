@@ -1,24 +1,28 @@
-// The page's sound: notes that loop the selected wave's full period through
-// Web Audio. A period is the values that kolvane.js gives for a wave, the
-// ones `kolview listen` plays, at its sample rate (128 at 44.1 kHz sound at
-// 344.5 Hz); a note plays it faster or slower. Once a wavetable file is
-// opened, Hear switches to its Source: the source's own cycle of the wave
-// (kolvane.js's sourceCycle, at the frames' size), played at the same note.
-// The notes are the state's: whatever starts one (a key, the Play button)
+// The page's sound: the state's notes played by the voice engine (voice.js
+// and its worklet) over the whole table of the state's dump, each wave's
+// period as kolvane.js gives it, the one `kolview listen` plays. The table
+// position is the selected wave (the Position control) with the LFO and the
+// mod wheel; an edit is heard at once in the notes that sound. Once a
+// wavetable file is opened, Hear switches to its Source: the source's own
+// cycle of the selected wave (kolvane.js's sourceCycle, at the frames'
+// size), looped at the same notes. The notes are the state's: whatever
+// starts one (a key, the Play button, the screen's keys, a MIDI keyboard)
 // puts it there. Nothing is created, and nothing sounds, before the first
-// note is asked for.
+// note is asked for, or a MIDI keyboard is chosen.
 'use strict';
 
 (function () {
   const K = (globalThis.Kolvane ??= {});
   const kFade = 0.004; // seconds: fades that keep a change of wave or a note's end from clicking
+  const kVelocity = 100; // of a note that says none
+  const kSettings = ['attack', 'release', 'lfoRate', 'lfoDepth', 'wheel'];
 
   // The frequency of MIDI note `note` (69 is A at 440 Hz).
   function frequencyOf(note) {
     return 440 * 2 ** ((note - 69) / 12);
   }
 
-  // A player of notes, each looping a period (a Float32Array of any length,
+  // A player of the Source's notes, each looping a period (a Float32Array of any length,
   // one cycle) at `sizes.sampleRate` (kolvane.js's sizes).
   class Player {
     constructor(sizes) {
@@ -109,14 +113,14 @@
 
   // The sound panel: Play (a note of the octave's C while pressed), the
   // volume, the octave shown and, once a wavetable file is opened, Hear
-  // (the Instrument or the Source); and the state's notes played with the
-  // selected wave, which an edit or a move through the table changes at once.
+  // (the Instrument or the Source); and the state's notes played.
   // `elements`: play, volume, octave, hear (Hear's fieldset), hearChoices
   // (its radio buttons); `kolvane` the started module.
   function soundPanel(elements, store, kolvane) {
     const { play, volume, octave, hear, hearChoices } = elements;
-    const { periodSamples } = store.sizes;
+    const engine = new K.voice.Engine();
     const player = new Player(store.sizes);
+    const sounding = new Map(); // key -> the note the engine plays under it
     store.define({ hearing: 'instrument' }); // 'instrument' or 'source'
     // The source's cycle of the selected wave, made once for each wave and source.
     let cycle = { source: null, wave: -1, samples: null };
@@ -126,21 +130,49 @@
       }
       return cycle.samples;
     }
-    const period = (s) => (s.hearing === 'source' && s.tableSource ? sourceCycle(s) : K.selectedPeriod(s, periodSamples));
+    const bySource = (s) => s.hearing === 'source' && Boolean(s.tableSource);
+
+    // A page that has had no gesture yet may not start its sound: the first one does.
+    const wake = () => engine.resume();
+    for (const type of ['pointerdown', 'keydown']) document.addEventListener(type, wake, { capture: true });
+
+    // Each note of the state sounds in the engine or, hearing the Source, in the player.
+    function playNotes(s) {
+      const source = bySource(s);
+      for (const [key, note] of sounding) {
+        if (source || s.notes.get(key) !== note) {
+          engine.noteOff(key);
+          sounding.delete(key);
+        }
+      }
+      for (const [key, voice] of player.voices) {
+        if (!source || s.notes.get(key) !== voice.note) player.stop(key);
+      }
+      for (const [key, note] of s.notes) {
+        if (source) {
+          if (!player.voices.has(key)) player.start(key, note, sourceCycle(s));
+        } else if (!sounding.has(key)) {
+          engine.noteOn(key, note, s.velocities.get(key) ?? kVelocity);
+          sounding.set(key, note);
+        }
+      }
+    }
 
     store.subscribe((s, changed) => {
-      if (changed.has('notes')) {
-        for (const [key, voice] of player.voices) {
-          if (s.notes.get(key) !== voice.note) player.stop(key);
-        }
-        for (const [key, note] of s.notes) {
-          if (!player.voices.has(key)) player.start(key, note, period(s));
-        }
+      if (changed.has('shown') && s.shown) engine.setTable(s.shown.periods);
+      if (changed.has('selected')) engine.set('position', s.selected);
+      for (const name of kSettings) if (changed.has(name) && name in s) engine.set(name, s[name]);
+      if (changed.has('bend') && 'bend' in s) engine.setBend(s.bend);
+      if (changed.has('noteInput') && s.noteInput) engine.arm().catch(() => {});
+      if (['notes', 'hearing', 'tableSource'].some((f) => changed.has(f))) {
+        playNotes(s);
         play.setAttribute('aria-pressed', String(s.notes.has('play')));
       }
       if (changed.has('tableSource')) hear.hidden = !s.tableSource;
       if (changed.has('hearing')) for (const choice of hearChoices) choice.checked = choice.value === s.hearing;
-      if (['shown', 'selected', 'hearing', 'tableSource'].some((f) => changed.has(f))) player.change(period(s));
+      if (bySource(s) && ['selected', 'hearing', 'tableSource'].some((f) => changed.has(f))) {
+        player.change(sourceCycle(s));
+      }
       if (changed.has('octave')) octave.textContent = `C${4 + s.octave}`;
     });
     play.addEventListener('click', () => {
@@ -148,11 +180,15 @@
       if (s.notes.has('play')) store.noteOff('play');
       else store.noteOn('play', K.kMiddleC + 12 * s.octave);
     });
-    volume.addEventListener('input', () => player.setVolume(Number(volume.value) / 100));
+    const setVolume = () => {
+      engine.set('volume', Number(volume.value) / 100);
+      player.setVolume(Number(volume.value) / 100);
+    };
+    volume.addEventListener('input', setVolume);
     for (const choice of hearChoices) {
       choice.addEventListener('change', () => { if (choice.checked) store.set({ hearing: choice.value }); });
     }
-    player.setVolume(Number(volume.value) / 100);
+    setVolume();
   }
 
   K.soundPanel = soundPanel;

@@ -5,6 +5,7 @@
 'use strict';
 
 (function () {
+  const K = (globalThis.Kolvane ??= {});
   const kHarmonics = 63;
   const kFloor = -72; // dB: the bottom of the scale; anything quieter is not drawn
 
@@ -65,5 +66,5 @@
     }
   }
 
-  globalThis.KolvaneSpectrum = { draw, layout, decibels, kFloor, kHarmonics };
+  K.spectrum = { draw, layout, decibels, kFloor, kHarmonics };
 })();

@@ -83,6 +83,7 @@
       line: null, // the line tool's line being drawn: { start, end } pixels
       octave: 0, // the notes' octave above (or below) middle C's
       notes: new Map(), // the notes sounding: key -> MIDI note
+      velocities: new Map(), // their velocities (1..127): key -> velocity
       message: '', // a fault to show, or ''
       history: new History(),
       shown: null, // kolvane.js's preview of the picture: dump, waves, periods, report
@@ -208,20 +209,24 @@
         announce(changed);
       },
 
-      // Starts note `note` under `key` (a key, the Play button, a MIDI note ...).
-      noteOn(key, note) {
+      // Starts note `note` under `key` (a key, the Play button, a MIDI note ...)
+      // at `velocity` (1..127).
+      noteOn(key, note, velocity = 100) {
         if (state.notes.get(key) === note) return;
         state.notes.set(key, note);
+        state.velocities.set(key, velocity);
         announce(new Set(['notes']));
       },
 
       noteOff(key) {
+        state.velocities.delete(key);
         if (state.notes.delete(key)) announce(new Set(['notes']));
       },
 
       notesOff() {
         if (state.notes.size === 0) return;
         state.notes.clear();
+        state.velocities.clear();
         announce(new Set(['notes']));
       },
 

@@ -11,6 +11,7 @@
 'use strict';
 
 (function () {
+  const K = (globalThis.Kolvane ??= {});
   const kWaves = 61;
   const kPeriod = 128;
   const kAccent = [224, 80, 27];
@@ -110,5 +111,5 @@
     context.setTransform(1, 0, 0, 1, 0, 0);
   }
 
-  globalThis.KolvaneTable3d = { draw, layout };
+  K.table3d = { draw, layout };
 })();

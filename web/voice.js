@@ -7,6 +7,7 @@
 'use strict';
 
 (function () {
+  const K = (globalThis.Kolvane ??= {});
   const kWaves = 61;
   const kPeriod = 128;
   const kBendRange = 2; // semitones at the pitch bend's ends
@@ -23,7 +24,7 @@
   // from a page opened from disk, nor a blob: URL made by one; a data: URL
   // is of no origin and loads (the page's policy names data: for scripts).
   function processorUrl() {
-    const code = `(${globalThis.KolvaneVoiceProcessor.toString()})();`;
+    const code = `(${K.voiceProcessor.toString()})();`;
     return `data:text/javascript;charset=utf-8,${encodeURIComponent(code)}`;
   }
 
@@ -123,5 +124,5 @@
     }
   }
 
-  globalThis.KolvaneVoice = { Engine, frequencyOf, processorUrl, kBendRange, kAttack, kRelease };
+  K.voice = { Engine, frequencyOf, processorUrl, kBendRange, kAttack, kRelease };
 })();

@@ -27,7 +27,7 @@
 // sounding voices changes.
 'use strict';
 
-globalThis.KolvaneVoiceProcessor = function () {
+(globalThis.Kolvane ??= {}).voiceProcessor = function () {
   const kWaves = 61;
   const kPeriod = 128;
   const kVoices = 8;

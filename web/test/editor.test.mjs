@@ -234,10 +234,11 @@ needing(missing, 'the wave editor and the table tools change the columns they na
   assert.deepEqual(errors, []);
 });
 
-// Records every source the page starts, with its buffer's samples, before
-// the page's scripts run, and counts the audio contexts made.
+// Records, before the page's scripts run, the audio contexts made and every
+// message the page posts to its voice engine's worklet: its table, its
+// settings and its notes.
 function listenToSound() {
-  const sound = { contexts: 0, started: [] };
+  const sound = { contexts: 0, posted: [], tables: 0, table: null };
   window.__sound = sound;
   const Original = window.AudioContext;
   window.AudioContext = class extends Original {
@@ -246,60 +247,68 @@ function listenToSound() {
       sound.contexts += 1;
     }
   };
-  const start = AudioBufferSourceNode.prototype.start;
-  AudioBufferSourceNode.prototype.start = function (...args) {
-    sound.started.push({
-      samples: Array.from(this.buffer.getChannelData(0)),
-      sampleRate: this.buffer.sampleRate,
-      rate: this.playbackRate.value,
-      loop: this.loop,
-    });
-    return start.apply(this, args);
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (message, ...rest) {
+    if (message && message.type === 'table') {
+      sound.tables += 1;
+      sound.table = Array.from(message.periods);
+    } else if (message && message.type) {
+      sound.posted.push(message);
+    }
+    return post.call(this, message, ...rest);
   };
 }
 
-needing(missing, 'the selected wave sounds as the dump\'s bytes mapped as kolview listen maps them', async (t) => {
+needing(missing, 'the table sounds as the dump\'s bytes mapped as kolview listen maps them, from the selected wave', async (t) => {
   const dir = tempDir(t);
   const { page, errors } = await openPage(t, { init: listenToSound });
-  const started = () => page.evaluate(() => window.__sound.started);
-  const last = async () => (await started()).at(-1);
-  const rateOf = (note) => (440 * 2 ** ((note - 69) / 12) * 128) / 44100;
-  const near = (actual, expected, what) => assert.ok(Math.abs(actual - expected) < 1e-6, `${what}: ${actual} against ${expected}`);
-  const heard = async (picture, j, what) => {
-    const source = await last();
-    assert.equal(source.sampleRate, 44100, what);
-    assert.equal(source.loop, true, what);
-    same(Float32Array.from(source.samples), listenedPeriod(nativeDump(dir, picture, 'w', 1), 1, j), what);
-    return source;
+  const sound = () => page.evaluate(() => window.__sound);
+  // The table the engine plays is every wave's period of the picture's dump.
+  const heard = async (picture, what) => {
+    const { table } = await sound();
+    const dump = nativeDump(dir, picture, 'w', 1);
+    for (let j = 0; j < 61; ++j) {
+      same(Float32Array.from(table.slice(j * 128, j * 128 + 128)), listenedPeriod(dump, 1, j), `${what}: wave ${j}`);
+    }
+  };
+  const last = async (type, name) => (await sound()).posted.filter((m) => m.type === type && (!name || m.name === name)).at(-1);
+  const ons = () => page.evaluate(() => window.__sound.posted.filter((m) => m.type === 'on').length);
+  // Waits for the note after the `count` before, which must be `note`.
+  const noteOn = async (count, note, what) => {
+    await page.waitForFunction((n) => window.__sound.posted.filter((m) => m.type === 'on').length > n, count);
+    assert.equal((await last('on')).note, note, what);
   };
 
   await openFile(page, sineToSaw);
   await page.getByLabel('Position', { exact: true }).fill('30');
-  assert.deepEqual(await page.evaluate(() => window.__sound), { contexts: 0, started: [] },
+  assert.deepEqual(await sound(), { contexts: 0, posted: [], tables: 0, table: null },
     'nothing sounds before the user asks');
 
   await page.getByRole('button', { name: 'Play' }).click();
-  near((await heard(read(sineToSaw), 30, 'Play')).rate, rateOf(60), 'Play: middle C');
+  await noteOn(0, 60, 'Play: middle C');
+  await heard(read(sineToSaw), 'Play');
+  assert.equal((await last('set', 'position')).value, 30, 'Play: from the selected wave');
   await page.getByLabel('Position', { exact: true }).fill('45');
-  await heard(read(sineToSaw), 45, 'the position moved while the note plays');
+  assert.equal((await last('set', 'position')).value, 45, 'the position moved while the note plays');
 
   // An edit is heard, drawn and checked within the pointer event that made
   // it: a listener on the window, which runs after the page's own, sees the
-  // new sound, the new plot and the new report already.
+  // new table sent, the new plot and the new report already.
   await page.evaluate(() => {
     window.__seen = [];
     window.addEventListener('pointermove', () => window.__seen.push({
-      started: window.__sound.started.length,
+      tables: window.__sound.tables,
+      table: window.__sound.table,
       report: document.getElementById('report').textContent,
       waves: document.getElementById('waves').toDataURL(),
     }));
   });
   const plotBefore = await page.locator('#waves').evaluate((c) => c.toDataURL());
   const box = await contentBox(page, '#editor');
-  const before = (await started()).length;
+  const before = (await sound()).tables;
   await mouseStroke(page, [valuePoint(box, 1, 250), valuePoint(box, 30, 250)]);
   const edited = await pictureOf(page);
-  await heard(edited, 45, 'the edited wave');
+  await heard(edited, 'the edited table');
   const seen = await page.evaluate(() => window.__seen);
   assert.ok(seen.length >= 1);
   const dump = nativeDump(dir, edited, 'w', 1);
@@ -307,17 +316,21 @@ needing(missing, 'the selected wave sounds as the dump\'s bytes mapped as kolvie
   assert.equal(seen.at(-1).report, run(native.kolview, ['check', path.basename(file)], dir).stdout, 'the report of the edit');
   assert.equal(seen.at(-1).waves, await page.locator('#waves').evaluate((c) => c.toDataURL()), 'the plot of the edit');
   assert.notEqual(seen.at(-1).waves, plotBefore, 'the plot changed');
-  assert.ok(seen.at(-1).started > before, 'the sound changed');
+  assert.ok(seen.at(-1).tables > before, 'the sound changed');
+  assert.deepEqual(seen.at(-1).table, (await sound()).table, 'the edit heard within its event');
 
   await page.getByRole('button', { name: 'Play' }).click();
   assert.equal(await page.getByRole('button', { name: 'Play' }).getAttribute('aria-pressed'), 'false');
+  assert.equal((await last('off')).key, (await last('on')).key, 'Play again stops its note');
 
   // The keys: K is the C above the A key's, X an octave up, Z an octave down.
   await page.locator('#picture').focus();
   const key = async (name, note) => {
+    const count = await ons();
     await page.keyboard.down(name);
-    near((await heard(edited, 45, name)).rate, rateOf(note), `${name}: note ${note}`);
+    await noteOn(count, note, `${name}: note ${note}`);
     await page.keyboard.up(name);
+    await page.waitForFunction(() => window.__sound.posted.at(-1).type === 'off');
   };
   await key('k', 72);
   await key('w', 61);

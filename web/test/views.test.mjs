@@ -55,8 +55,8 @@ needing(missing, 'the table in 3D: each wave where its depth puts it, the select
     const periods = new Float32Array(61 * 128);
     for (let j = 0; j < 61; ++j) for (let i = 0; i < 128; ++i) periods[j * 128 + i] = wave(j, i);
     const canvas = document.querySelector('canvas');
-    KolvaneTable3d.draw(canvas, periods, selected);
-    const g = KolvaneTable3d.layout(canvas.width, canvas.height);
+    Kolvane.table3d.draw(canvas, periods, selected);
+    const g = Kolvane.table3d.layout(canvas.width, canvas.height);
     return { left: g.x(selected), right: g.x(selected) + g.span, zero: g.zero(selected), amplitude: g.amplitude };
   }, [wave.toString(), selected]);
 
@@ -76,7 +76,7 @@ needing(missing, 'the table in 3D: each wave where its depth puts it, the select
   const behind = await draw(square, 1);
   const front = await page.evaluate(() => {
     const canvas = document.querySelector('canvas');
-    const g = KolvaneTable3d.layout(canvas.width, canvas.height);
+    const g = Kolvane.table3d.layout(canvas.width, canvas.height);
     return g.x(0) + g.span / 2;
   });
   const ink = await inkOf(page, kAccent);
@@ -94,8 +94,8 @@ needing(missing, 'the spectrum: harmonics 1 to 63 as bars to their level in deci
     const magnitudes = new Float32Array(64);
     for (const [h, db] of Object.entries(levels)) magnitudes[h - 1] = 10 ** (db / 20);
     const canvas = document.querySelector('canvas');
-    KolvaneSpectrum.draw(canvas, magnitudes);
-    const g = KolvaneSpectrum.layout(canvas.width, canvas.height);
+    Kolvane.spectrum.draw(canvas, magnitudes);
+    const g = Kolvane.spectrum.layout(canvas.width, canvas.height);
     const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     const bars = [];
     // Each harmonic's column, from the top down to the first pixel of the bars' colour.
@@ -122,7 +122,7 @@ needing(missing, 'the on-screen keyboard plays by touch, several fingers at once
     '<div id="keys" role="group" aria-label="Keyboard" style="width: 700px"></div>', { hasTouch: true });
   await page.evaluate(() => {
     window.played = [];
-    new KolvaneKeyboard.Keyboard(document.getElementById('keys'), {
+    new Kolvane.keyboard.Keyboard(document.getElementById('keys'), {
       low: 48, high: 72, onNote: (note, on, finger) => window.played.push([note, on, finger]),
     });
   });

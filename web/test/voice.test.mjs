@@ -51,7 +51,7 @@ async function enginePage(t) {
 async function render(page, { seconds, table, settings = {}, events }) {
   const samples = await page.evaluate(async ({ rate, seconds, table, settings, events }) => {
     const context = new OfflineAudioContext(1, Math.round(seconds * rate), rate);
-    const engine = new KolvaneVoice.Engine({ context });
+    const engine = new Kolvane.voice.Engine({ context });
     engine.setTable(Float32Array.from(table));
     for (const [name, value] of Object.entries(settings)) engine.set(name, value);
     await engine.arm();
@@ -109,7 +109,7 @@ needing(missing, 'notes sound at their frequencies and velocities, together, and
 
 needing(missing, 'the envelope: a note rises over its attack and falls silent within its release', async (t) => {
   const { page, errors } = await enginePage(t);
-  const { kAttack, kRelease } = await page.evaluate(() => KolvaneVoice);
+  const { kAttack, kRelease } = await page.evaluate(() => Kolvane.voice);
   for (const [release, silentBy] of [[kRelease.shortest, 0.4], [1, 1.05]]) {
     const samples = await render(page, {
       seconds: 2, table: sines(), settings: { attack: kAttack.shortest, release },
@@ -186,7 +186,7 @@ needing(missing, 'eight voices sound at once; a ninth note takes the oldest', as
 
 test('MIDI messages read into notes, the wheel and the bend', async () => {
   await import(pathToFileURL(path.join(sourceDir, 'web/midi_notes.js')).href);
-  const { eventsOf } = globalThis.KolvaneMidiNotes;
+  const { eventsOf } = globalThis.Kolvane.midiNotes;
   const cases = [
     [[0x90, 69, 100], [{ type: 'on', channel: 0, note: 69, velocity: 100 }]],
     [[0x93, 81, 1, 0x83, 81, 64], [{ type: 'on', channel: 3, note: 81, velocity: 1 }, { type: 'off', channel: 3, note: 81 }]],
