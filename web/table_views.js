@@ -6,6 +6,7 @@
 
 (function () {
   const K = (globalThis.Kolvane ??= {});
+  const kMostPixels = 480; // the widest a view is drawn, in canvas pixels
 
   // `elements`: table3d and spectrum (canvases), spectrumWave (the
   // spectrum's heading text).
@@ -13,34 +14,45 @@
     const { table3d, spectrum, spectrumWave } = elements;
     const { periodSamples } = store.sizes;
 
-    // Sizes `canvas` to its box at the screen's pixels; its pixels per CSS pixel.
+    // Each canvas's width in CSS pixels, as the resize observer last saw
+    // it: read there, never while drawing, where it would force a layout.
+    const widths = new Map([[table3d, table3d.width], [spectrum, spectrum.width]]);
+
+    // Sizes `canvas` to its width at the screen's pixels, but no wider than
+    // kMostPixels (beyond which the picture only grows, at a cost, and the
+    // browser scales it up instead); its pixels per CSS pixel.
     function fit(canvas, aspect) {
-      const scale = window.devicePixelRatio || 1;
-      const width = Math.max(120, canvas.clientWidth);
-      const w = Math.round(width * scale);
-      const h = Math.round(width * aspect * scale);
+      const width = Math.max(120, widths.get(canvas));
+      const w = Math.min(kMostPixels, Math.round(width * (window.devicePixelRatio || 1)));
+      const h = Math.round(w * aspect);
       if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
       }
-      return scale;
+      return w / width;
     }
+
+    let named = -1; // the wave the names and the heading say
 
     function draw(s) {
       if (!s.shown) return;
       K.table3d.draw(table3d, s.shown.periods, s.selected, fit(table3d, 0.55));
-      table3d.setAttribute('aria-label',
-        `Table in 3D: the 61 waves from front to back, wave ${s.selected} marked`);
       const at = s.selected * periodSamples;
       K.spectrum.draw(spectrum, kolvane.spectrum(s.shown.periods.subarray(at, at + periodSamples)), fit(spectrum, 0.4));
-      spectrum.setAttribute('aria-label', `Spectrum of wave ${s.selected}: harmonics 1 to 63 in dB`);
-      spectrumWave.textContent = String(s.selected);
+      if (named === s.selected) return;
+      named = s.selected;
+      table3d.setAttribute('aria-label', `Table in 3D: the 61 waves from front to back, wave ${named} marked`);
+      spectrum.setAttribute('aria-label', `Spectrum of wave ${named}: harmonics 1 to 63 in dB`);
+      spectrumWave.textContent = String(named);
     }
 
     store.subscribe((s, changed) => {
       if (changed.has('shown') || changed.has('selected')) draw(s);
     });
-    const resized = new ResizeObserver(() => draw(store.get()));
+    const resized = new ResizeObserver((entries) => {
+      for (const entry of entries) widths.set(entry.target, entry.contentRect.width);
+      draw(store.get());
+    });
     resized.observe(table3d);
     resized.observe(spectrum);
   }
