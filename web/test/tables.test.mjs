@@ -318,13 +318,20 @@ function floatWt(frames, size, cycle) {
   return new Uint8Array(file);
 }
 
-// Records the samples and rate of every buffer the page starts playing.
+// Records the samples and rate of every buffer the page starts playing, and
+// the notes it gives its voice engine's worklet.
 function recordBuffers() {
   window.__buffers = [];
+  window.__notes = [];
   const start = AudioBufferSourceNode.prototype.start;
   AudioBufferSourceNode.prototype.start = function (...args) {
     window.__buffers.push({ samples: Array.from(this.buffer.getChannelData(0)), rate: this.playbackRate.value });
     return start.apply(this, args);
+  };
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (message, ...rest) {
+    if (message && message.type === 'on') window.__notes.push(message.note);
+    return post.call(this, message, ...rest);
   };
 }
 
@@ -355,17 +362,19 @@ needing(missing, 'an import that keeps less than 90% warns, and Hear plays the S
   await page.getByRole('button', { name: 'Play' }).click();
   const last = () => page.evaluate(() => window.__buffers.at(-1));
   const rateOf = (length) => (440 * 2 ** ((60 - 69) / 12) * length) / 44100;
-  let heard = await last();
+  const heard = await last();
   assert.equal(heard.samples.length, size);
   assert.ok(Math.abs(heard.rate - rateOf(size)) < 1e-6, `rate ${heard.rate}`);
   for (const m of [0, 1, 100, 511]) {
     assert.ok(Math.abs(heard.samples[m] - (high(1, m) + high(2, m)) / 2) < 1e-6, `source sample ${m}`);
   }
-  // Back to the instrument while the note plays: the wave's 128-sample period.
+  // Back to the instrument while the note plays: the voice engine plays it
+  // over the dump's table, and the source's loop is not started again.
+  const buffers = await page.evaluate(() => window.__buffers.length);
   await page.getByLabel('Instrument', { exact: true }).check();
-  heard = await last();
-  assert.equal(heard.samples.length, 128);
-  assert.ok(Math.abs(heard.rate - rateOf(128)) < 1e-6);
+  await page.waitForFunction(() => window.__notes.length > 0);
+  assert.deepEqual(await page.evaluate(() => window.__notes), [60]);
+  assert.equal(await page.evaluate(() => window.__buffers.length), buffers);
   await page.getByRole('button', { name: 'Play' }).click();
 
   await openFile(page, cosine);
