@@ -28,16 +28,22 @@
     };
   }
 
-  // Draws `magnitudes` (harmonic h at index h - 1) on `canvas`; `scale` is
-  // the canvas's pixels per CSS pixel.
-  function draw(canvas, magnitudes, scale = 1) {
-    const context = canvas.getContext('2d');
-    const width = canvas.width / scale;
-    const height = canvas.height / scale;
+  // The scale alone (its lines and numbers) for a canvas of this size,
+  // drawn once and kept: a drawing copies it, then adds the bars.
+  const scales = new Map(); // "width height scale" -> canvas
+
+  function scaleOf(width, height, scale) {
+    const key = `${width} ${height} ${scale}`;
+    let kept = scales.get(key);
+    if (kept) return kept;
+    kept = document.createElement('canvas');
+    kept.width = Math.round(width * scale);
+    kept.height = Math.round(height * scale);
+    const context = kept.getContext('2d');
     context.setTransform(scale, 0, 0, scale, 0, 0);
     context.fillStyle = '#fff';
     context.fillRect(0, 0, width, height);
-    const { left, bottom, step, x, y } = layout(width, height);
+    const { left, bottom, x, y } = layout(width, height);
     context.font = '10px system-ui, sans-serif';
     context.fillStyle = '#5b6272';
     context.textAlign = 'right';
@@ -57,6 +63,21 @@
     context.fillText('dB', left - 4, 0);
     context.textAlign = 'center';
     for (const h of [1, 16, 32, 48, 63]) context.fillText(String(h), x(h), bottom + 3);
+    scales.clear(); // one size at a time is all a page shows
+    scales.set(key, kept);
+    return kept;
+  }
+
+  // Draws `magnitudes` (harmonic h at index h - 1) on `canvas`; `scale` is
+  // the canvas's pixels per CSS pixel.
+  function draw(canvas, magnitudes, scale = 1) {
+    const context = canvas.getContext('2d');
+    const width = canvas.width / scale;
+    const height = canvas.height / scale;
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    context.drawImage(scaleOf(width, height, scale), 0, 0);
+    context.setTransform(scale, 0, 0, scale, 0, 0);
+    const { left, bottom, step, y } = layout(width, height);
     context.fillStyle = '#2a5bd7';
     for (let h = 1; h <= kHarmonics; ++h) {
       const db = decibels(magnitudes[h - 1]);
