@@ -3,11 +3,12 @@
 // right, so that the table's course from wave to wave reads as a surface.
 // Each wave hides what lies below its curve behind it (a floating horizon:
 // drawn front to back, a point shows only above every curve drawn before it
-// in its pixel column); the selected wave is drawn in the accent colour and
+// in its pixel column, so no two waves share a pixel); the selected wave is drawn in the accent colour and
 // thicker, the others in blue, paler with distance. The pixels are set
 // directly, one column at a time, so a picture costs the same whatever the
-// waves are. A function of the periods only: it keeps nothing but its
-// pixel buffer.
+// waves are; after a change only the waves from the first one it changed
+// are drawn again. A function of the periods: what it keeps of the last
+// drawing on a canvas only saves work, the picture is the same without it.
 'use strict';
 
 (function () {
@@ -15,6 +16,7 @@
   const kWaves = 61;
   const kPeriod = 128;
   const kAccent = [224, 80, 27];
+  const kNone = 255; // no wave drew the pixel
 
   // The waterfall's geometry on a canvas of width x height pixels: where
   // wave j's zero line starts, its width, and how far a wave's values reach.
@@ -42,13 +44,15 @@
     return (0xff << 24) | (b << 16) | (g << 8) | r;
   }
 
-  const buffers = new WeakMap(); // canvas -> { image, pixels, horizon, columns }
+  const buffers = new WeakMap(); // canvas -> what was drawn on it, and its pixels
 
-  // The canvas's pixel buffer, its horizon, and for each pixel column of a
-  // wave's width the sample it falls after and how far past it.
-  function bufferOf(canvas, context, span) {
+  // The canvas's buffers: its pixels, which wave drew each (kNone for none),
+  // the top of each wave's line in each of its columns, the horizon, the periods and
+  // selected wave last drawn, and for each pixel column of a wave's width the
+  // sample it falls after and how far past it.
+  function bufferOf(canvas, context, span, scale) {
     let b = buffers.get(canvas);
-    if (!b || b.image.width !== canvas.width || b.image.height !== canvas.height) {
+    if (!b || b.image.width !== canvas.width || b.image.height !== canvas.height || b.scale !== scale) {
       const image = context.createImageData(canvas.width, canvas.height);
       const count = Math.floor(span) + 1;
       const sample = new Int32Array(count);
@@ -58,23 +62,65 @@
         sample[x] = Math.min(kPeriod - 2, Math.floor(u));
         past[x] = u - sample[x];
       }
-      b = { image, pixels: new Uint32Array(image.data.buffer), horizon: new Float32Array(canvas.width), sample, past };
+      b = {
+        image, scale, sample, past,
+        pixels: new Uint32Array(image.data.buffer),
+        owner: new Uint8Array(canvas.width * canvas.height),
+        heights: new Float32Array(kWaves * count),
+        horizon: new Float32Array(canvas.width),
+        drawn: null,
+        drawnSelected: -1,
+      };
       buffers.set(canvas, b);
     }
     return b;
   }
 
+  // The first wave that differs from what `b` shows: in its period or in
+  // being selected; kWaves if none.
+  function firstChanged(b, periods, selected) {
+    if (!b.drawn) return 0;
+    for (let j = 0; j < kWaves; ++j) {
+      if ((j === selected) !== (j === b.drawnSelected)) return j;
+      for (let i = j * kPeriod; i < (j + 1) * kPeriod; ++i) if (periods[i] !== b.drawn[i]) return j;
+    }
+    return kWaves;
+  }
+
   // Draws `periods` (61 * 128 values in -1..1, wave after wave) on `canvas`
   // with wave `selected` marked; `scale` is the canvas's pixels per CSS pixel.
+  // Waves in front of the first one that changed since the last drawing on
+  // this canvas stay as they are: nothing behind them can cover them.
   function draw(canvas, periods, selected, scale = 1) {
     const context = canvas.getContext('2d');
     const { width, height } = canvas;
     const g = layout(width, height, scale);
-    const { image, pixels, horizon, sample, past } = bufferOf(canvas, context, g.span);
-    pixels.fill(0xffffffff);
-    horizon.fill(height);
+    const b = bufferOf(canvas, context, g.span, scale);
+    const { image, pixels, owner, heights, horizon, sample, past } = b;
+    const first = firstChanged(b, periods, selected);
+    if (first === kWaves) return;
     const count = sample.length;
-    for (let j = 0; j < kWaves; ++j) {
+    horizon.fill(height);
+    if (first === 0) {
+      pixels.fill(0xffffffff);
+      owner.fill(kNone);
+    } else {
+      for (let k = 0; k < owner.length; ++k) {
+        if (owner[k] >= first && owner[k] !== kNone) {
+          pixels[k] = 0xffffffff;
+          owner[k] = kNone;
+        }
+      }
+      for (let j = 0; j < first; ++j) {
+        const left = Math.round(g.x(j));
+        const columns = Math.min(count, width - left);
+        for (let c = 0; c < columns; ++c) {
+          const y = heights[j * count + c];
+          if (y < horizon[left + c]) horizon[left + c] = y;
+        }
+      }
+    }
+    for (let j = first; j < kWaves; ++j) {
       const left = Math.round(g.x(j)); // whole pixels, so every wave shares the column table
       const zero = g.zero(j);
       const amplitude = g.amplitude;
@@ -87,27 +133,47 @@
         const i = sample[c];
         const v0 = periods[at + i];
         const y = zero - (v0 + (periods[at + i + 1] - v0) * past[c]) * amplitude;
+        const high = c === 0 || y < previous ? y : previous; // the top of this column's run
+        heights[j * count + c] = high;
         const x = left + c;
-        // The run from the last column's height to this one's, as far as it shows.
-        const from = Math.max(0, Math.round(c === 0 || y < previous ? y : previous));
+        // The run from the last column's height to this one's, as far as it
+        // shows: above the rows that the waves in front drew in.
+        const from = Math.max(0, Math.round(high));
         const to = Math.round(c === 0 || y > previous ? y : previous) + thick - 1;
         const top = horizon[x];
-        const end = Math.min(to, Math.ceil(top) - 1, height - 1);
-        for (let k = from * width + x, row = from; row <= end; ++row, k += width) pixels[k] = colour;
+        const end = Math.min(to, Math.round(top) - 1, height - 1);
+        for (let k = from * width + x, row = from; row <= end; ++row, k += width) {
+          pixels[k] = colour;
+          owner[k] = j;
+        }
         previous = y;
         // What lies below this curve is hidden from the waves behind.
-        if (y < top) horizon[x] = y;
+        if (high < top) horizon[x] = high;
       }
     }
-    context.putImageData(image, 0, 0);
+    b.drawn = Float32Array.from(periods);
+    b.drawnSelected = selected;
+    // Only the part the redrawn waves can reach goes to the canvas.
+    const dx = first === 0 ? 0 : Math.max(0, Math.round(g.x(first)));
+    const dy = first === 0 ? 0 : Math.max(0, Math.floor(g.zero(kWaves - 1) - g.amplitude - 2 * scale));
+    const bottom = first === 0 ? height : Math.min(height, Math.ceil(g.zero(first) + g.amplitude + 4 * scale));
+    context.putImageData(image, 0, 0, dx, dy, width - dx, bottom - dy);
+    // The axes' names, each on white of its own (they are drawn again each time).
     context.setTransform(scale, 0, 0, scale, 0, 0);
-    context.fillStyle = '#5b6272';
     context.font = '11px system-ui, sans-serif';
     context.textBaseline = 'bottom';
+    const label = (text, x, y, align) => {
+      const w = context.measureText(text).width;
+      const left = align === 'right' ? x - w : x;
+      context.fillStyle = '#fff';
+      context.fillRect(left - 1, y - 12, w + 2, 12);
+      context.fillStyle = '#5b6272';
+      context.textAlign = align;
+      context.fillText(text, x, y);
+    };
+    label('wave 0', g.x(0) / scale, height / scale - 2, 'left');
+    label('wave 60', width / scale - 4, (g.zero(kWaves - 1) - g.amplitude) / scale - 2, 'right');
     context.textAlign = 'left';
-    context.fillText('wave 0', g.x(0) / scale, height / scale - 2);
-    context.textAlign = 'right';
-    context.fillText('wave 60', width / scale - 4, (g.zero(kWaves - 1) - g.amplitude) / scale - 2);
     context.setTransform(1, 0, 0, 1, 0, 0);
   }
 

@@ -60,15 +60,19 @@ needing(missing, 'the table in 3D: each wave where its depth puts it, the select
     return { left: g.x(selected), right: g.x(selected) + g.span, zero: g.zero(selected), amplitude: g.amplitude };
   }, [wave.toString(), selected]);
 
-  // Sines: the selected wave's curve spans its place, the others none of the accent.
+  // Sines, larger further back (so that none hides another): the selected
+  // wave's curve spans its place, and no other shows the accent.
+  const size = (j) => 0.2 + (0.8 * j) / 60;
   for (const selected of [0, 30, 60]) {
-    const place = await draw((j, i) => Math.sin((2 * Math.PI * i) / 128), selected);
+    const place = await draw(new Function('j', 'i', `return (0.2 + 0.8 * j / 60) * Math.sin(2 * Math.PI * i / 128);`), selected);
     const ink = await inkOf(page, kAccent);
     assert.ok(ink, `wave ${selected}: marked`);
-    near(ink.left, place.left, 2, `wave ${selected}: left`);
-    near(ink.right, place.right, 2, `wave ${selected}: right`);
-    near(ink.top, place.zero - place.amplitude, 2, `wave ${selected}: top`);
-    near(ink.bottom, place.zero + place.amplitude, 2, `wave ${selected}: bottom`);
+    // (Where a wave starts and ends at 0 it meets the one in front: a few
+    // columns there may be hidden.)
+    near(ink.left, place.left + 2, 3, `wave ${selected}: left`);
+    near(ink.right, place.right - 2, 3, `wave ${selected}: right`);
+    near(ink.top, place.zero - place.amplitude * size(selected), 1.5, `wave ${selected}: top`);
+    near(ink.bottom, place.zero + place.amplitude * size(selected), 2.5, `wave ${selected}: bottom`);
   }
   // A flat wave 1 just behind a square wave 0: hidden while wave 0 is high,
   // seen from where it drops, half way along.
@@ -83,6 +87,27 @@ needing(missing, 'the table in 3D: each wave where its depth puts it, the select
   assert.ok(ink, 'wave 1 is seen');
   near(ink.left, front, 2, 'wave 1 seen from where wave 0 drops');
   near(ink.right, behind.right, 2, 'wave 1 ends where it ends');
+
+  // Drawn again after a change to some waves and the selection, the
+  // picture is the one a fresh canvas gets.
+  const same = await page.evaluate(() => {
+    const table = (j, i) => Math.sin((2 * Math.PI * i) / 128) * (0.3 + j / 100) + (j % 7 === 0 ? 0.4 * Math.sin((6 * Math.PI * i) / 128) : 0);
+    const periods = new Float32Array(61 * 128);
+    for (let j = 0; j < 61; ++j) for (let i = 0; i < 128; ++i) periods[j * 128 + i] = table(j, i);
+    const canvas = document.querySelector('canvas');
+    const pictures = [];
+    for (const [edit, selected] of [[null, 20], [40, 20], [40, 45], [10, 45], [null, 3], [60, 3]]) {
+      if (edit !== null) for (let i = 0; i < 128; ++i) periods[edit * 128 + i] = ((i * 37) % 128) / 64 - 1;
+      Kolvane.table3d.draw(canvas, periods, selected);
+      const fresh = document.createElement('canvas');
+      fresh.width = canvas.width;
+      fresh.height = canvas.height;
+      Kolvane.table3d.draw(fresh, periods, selected);
+      pictures.push(canvas.toDataURL() === fresh.toDataURL());
+    }
+    return pictures;
+  });
+  assert.deepEqual(same, [true, true, true, true, true, true], 'each drawing as on a fresh canvas');
   assert.deepEqual(errors, []);
 });
 
