@@ -2,7 +2,8 @@
 // by the page opened from disk in Debian's chromium, for both modes and both
 // generations, as the median of batches; the size of kolvane.js; how soon
 // the page is usable (from the start of its loading to the moment it says it
-// is ready); and how soon an edit is seen and heard: over a scripted stroke
+// is ready: the built index.html and the one-file kolvane-editor.html); and
+// how soon an edit is seen and heard: over a scripted stroke
 // of 120 moves on the picture and one on the wave editor in synthesis mode,
 // the time from each pointer event (its timeStamp) to the moment the
 // picture, the waves, the 3D view, the spectrum and the sound are updated (a
@@ -21,6 +22,7 @@
 // playwright-core (npm ci --prefix web).
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
@@ -100,12 +102,17 @@ async function shapeTimings(page) {
   console.log(`  slowest ${slowest.toFixed(3)} ms (goal: at most 2 ms)`);
 }
 
-// The time from the start of the page's loading to its saying it is ready,
-// for each of `count` loads.
-async function loadTimes(page, count) {
+// The time from the start of the page's loading (from `url`, or the built
+// index.html) to its saying it is ready, for each of `count` loads.
+async function loadTimes(page, count, url) {
   const times = [];
   for (let n = 0; n < count; ++n) {
-    await loadPage(page);
+    if (url) {
+      await page.goto(url);
+      await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
+    } else {
+      await loadPage(page);
+    }
     times.push(await page.evaluate(() => window.__readyAt));
   }
   return times.sort((a, b) => a - b);
@@ -158,9 +165,14 @@ try {
     const cdp = await context.newCDPSession(slowed);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
     const speed = slowdown === 1 ? 'full speed' : `CPU slowed ${slowdown} times`;
-    const loads = await loadTimes(slowed, 7);
-    console.log(`${speed}: usable after ${loads[loads.length >> 1].toFixed(0)} ms from the start of loading ` +
-      `(median of ${loads.length}; slowest ${loads.at(-1).toFixed(0)} ms)`);
+    const onePage = path.join(path.dirname(pagePath), 'kolvane-editor.html');
+    for (const [what, url] of [['index.html', null], ['kolvane-editor.html', pathToFileURL(onePage).href]]) {
+      if (url && !fs.existsSync(onePage)) continue;
+      const loads = await loadTimes(slowed, 7, url);
+      console.log(`${speed}: ${what} usable after ${loads[loads.length >> 1].toFixed(0)} ms from the start of loading ` +
+        `(median of ${loads.length}; slowest ${loads.at(-1).toFixed(0)} ms)`);
+    }
+    await loadPage(slowed);
     for (const [what, selector] of [['picture', '#picture'], ['wave editor', '#editor']]) {
       const latency = await strokeLatency(slowed, selector);
       console.log(`${speed}: pointer event to updated views and sound, ${what} (${latency.count} moves): ` +
