@@ -151,7 +151,7 @@
         if (high < top) horizon[x] = high;
       }
     }
-    b.drawn = Float32Array.from(periods);
+    b.drawn = new Float32Array(periods);
     b.drawnSelected = selected;
     // Only the part the redrawn waves can reach goes to the canvas.
     const dx = first === 0 ? 0 : Math.max(0, Math.round(g.x(first)));

@@ -88,7 +88,7 @@
       if (periods.length !== kWaves * kPeriod) {
         throw new RangeError(`a table is ${kWaves * kPeriod} samples, not ${periods.length}`);
       }
-      this.table = Float32Array.from(periods);
+      this.table = new Float32Array(periods);
       if (this.node) this.node.port.postMessage({ type: 'table', periods: this.table });
     }
 
