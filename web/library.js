@@ -1,10 +1,10 @@
 // The library: tables kept in the browser (IndexedDB) under their names,
 // each with what the page needs to take it up again: its current step
 // (picture, mode, generation, file name, label and import line), its undo
-// and redo steps, and its recipe text when it has one. It survives a reload
-// and is the browser's alone; "Save library" writes it all as one file (JSON,
-// pictures in base64), which opening adds back, on any machine. It knows no
-// element: the library panel draws it.
+// and redo steps, each with its lines (the Tools' recipe). It survives a
+// reload and is the browser's alone; "Save library" writes it all as one file
+// (JSON, pictures in base64), which opening adds back, on any machine. It
+// knows no element: the library panel draws it.
 'use strict';
 
 (function () {
@@ -40,7 +40,6 @@
       current,
       undo: s.history.undoStack.slice(-kMaxSteps),
       redo: s.history.redoStack.slice(-kMaxSteps),
-      recipe: typeof s.recipe === 'string' ? s.recipe : '',
     };
   }
 
@@ -66,7 +65,7 @@
     };
 
     return {
-      // Every table, { id, name, current, undo, redo, recipe }, oldest first.
+      // Every table, { id, name, current, undo, redo }, oldest first.
       list: () => read((store) => done(store.getAll())),
       get: named,
       // Adds tables (from tableOf() or a library file); their new ids.
@@ -97,6 +96,7 @@
   const stepText = (step) => ({
     picture: pictureText(step.picture), mode: step.mode, generation: step.generation,
     name: step.name, fileLabel: step.fileLabel, importLine: step.importLine,
+    ...(typeof step.lines === 'string' ? { lines: step.lines } : {}),
   });
 
   // The library file of `tables`: UTF-8 JSON, its first field the format's name.
@@ -105,7 +105,7 @@
       format: kFormat,
       version: kVersion,
       tables: tables.map((t) => ({
-        name: t.name, recipe: t.recipe, current: stepText(t.current),
+        name: t.name, current: stepText(t.current),
         undo: t.undo.map(stepText), redo: t.redo.map(stepText),
       })),
     }, null, 1);
@@ -139,6 +139,8 @@
       }
       const step = { picture, mode: text.mode, generation: text.generation };
       for (const field of kStepTexts) step[field] = typeof text[field] === 'string' ? text[field] : '';
+      // A step of a file written before steps held their lines has none.
+      if (typeof text.lines === 'string') step.lines = text.lines;
       return step;
     };
     return file.tables.map((t, k) => {
@@ -153,7 +155,6 @@
         current: stepOf(t.current, where),
         undo: steps(t.undo, 'undo'),
         redo: steps(t.redo, 'redo'),
-        recipe: typeof t.recipe === 'string' ? t.recipe : '',
       };
     });
   }

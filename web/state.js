@@ -15,6 +15,11 @@
   // What one step of the history holds: the picture, the settings it
   // converts with, and the file it came from (its name without extension,
   // the label shown, the import's report line and whether it is a warning).
+  // A step kept in the history holds `lines` as well: what the change next
+  // to it did, as lines of the shaping language or a comment (for an undo
+  // step the change that left it, for a redo step the change that reaches
+  // it again). The Tools show them as the history and save them as its
+  // recipe. Steps kept before the history held its lines have none.
   const kStepFields = ['picture', 'mode', 'generation', 'name', 'fileLabel', 'importLine', 'importWarning'];
 
   function stepOf(s) {
@@ -28,6 +33,15 @@
     return kStepFields.every((f) => f === 'picture' || a[f] === b[f]) &&
       a.picture.every((grey, k) => grey === b.picture[k]);
   }
+
+  // The fields of `step` that the state takes back, without its lines.
+  function fieldsOf(step) {
+    const { lines, ...fields } = step;
+    return fields;
+  }
+
+  // `step` holding the lines of `from`, when it has any.
+  const withLinesOf = (step, from) => (typeof from?.lines === 'string' ? { ...step, lines: from.lines } : step);
 
   // Undo and redo over steps, each its own copy; at most kHistorySteps of
   // each, the oldest forgotten first.
@@ -89,6 +103,8 @@
       shown: null, // kolvane.js's preview of the picture: dump, waves, periods, report
     };
     const listeners = [];
+    // What a change that came with no lines did, as lines (describeWith()).
+    let describe = () => '';
 
     function announce(changed) {
       if (changed.size === 0) return;
@@ -110,16 +126,17 @@
     }
 
     function restoreStep(step, changed) {
-      assign(step, changed);
+      assign(fieldsOf(step), changed);
       state.unsaved = true;
       changed.add('unsaved').add('history');
     }
 
     // Records `before` (from step()) as one step of the history when the
-    // state differs from it; says whether it did.
-    function record(before, changed) {
+    // state differs from it, with `lines` or what describe() makes of the
+    // change; says whether it did.
+    function record(before, changed, lines) {
       if (sameStep(before, state)) return false;
-      state.history.record(before);
+      state.history.record({ ...before, lines: lines ?? describe(before, state) });
       state.unsaved = true;
       changed.add('history').add('unsaved');
       return true;
@@ -164,19 +181,21 @@
       // history, when anything changed; says whether it did.
       commit(before) {
         const changed = new Set();
-        const recorded = record(before, changed);
+        const recorded = record(before, changed, null);
         announce(changed);
         return recorded;
       },
 
       // One undoable change: `edit(picture)` (when not null) changes the
-      // picture in place, and `fields` are set (mode, generation ...).
-      change(edit, fields = {}) {
+      // picture in place, and `fields` are set (mode, generation ...);
+      // `lines` say what it did, in the shaping language (when null,
+      // describeWith()'s function says).
+      change(edit, fields = {}, lines = null) {
         const before = stepOf(state);
         const changed = new Set(edit ? ['picture'] : []);
         if (edit) edit(state.picture);
         assign(fields, changed);
-        record(before, changed);
+        record(before, changed, lines);
         announce(changed);
       },
 
@@ -187,14 +206,17 @@
         const before = stepOf(state);
         const changed = new Set();
         assign({ importLine: '', importWarning: false, ...fields, message: '' }, changed);
-        record(before, changed);
+        record(before, changed, null);
         state.unsaved = !saved;
         changed.add('unsaved');
         announce(changed);
       },
 
+      // The lines of the change undone go with the current step onto the
+      // redo stack, and back again.
       undo() {
-        const previous = state.history.undo(stepOf(state));
+        const { undoStack } = state.history;
+        const previous = state.history.undo(withLinesOf(stepOf(state), undoStack[undoStack.length - 1]));
         if (!previous) return;
         const changed = new Set();
         restoreStep(previous, changed);
@@ -202,7 +224,8 @@
       },
 
       redo() {
-        const next = state.history.redo(stepOf(state));
+        const { redoStack } = state.history;
+        const next = state.history.redo(withLinesOf(stepOf(state), redoStack[redoStack.length - 1]));
         if (!next) return;
         const changed = new Set();
         restoreStep(next, changed);
@@ -230,14 +253,23 @@
         announce(new Set(['notes']));
       },
 
-      // Puts back kept work: the current step, the history's steps and
-      // whether it is saved (storage.js).
+      // Puts back kept work: the current step, the history's steps (with
+      // their lines, if they have any) and whether it is saved (storage.js,
+      // the library).
       load(current, undo, redo, unsaved) {
         state.history = new History(undo, redo);
         const changed = new Set(['history', 'unsaved']);
-        assign(current, changed);
+        assign(fieldsOf(current), changed);
         state.unsaved = unsaved;
         announce(changed);
+      },
+
+      // Sets describe(before, after), which says what a change that came
+      // with no lines did (a stroke, a setting, a file opened), in lines of
+      // the shaping language or a comment, for its step of the history to
+      // keep; `before` and `after` are the steps on either side.
+      describeWith(describer) {
+        describe = describer;
       },
 
       // Adds a panel's own fields with their first values (a field the

@@ -1,6 +1,7 @@
 // The work kept in the browser over a reload: the picture, its settings, its
-// file and the history, in localStorage, kept again after each step of the
-// history and each save; with less history when the browser's room runs out.
+// file and the history with its lines (the Tools' recipe), in localStorage,
+// kept again after each step of the history and each save; with less history
+// when the browser's room runs out.
 'use strict';
 
 (function () {
@@ -23,7 +24,8 @@
     }
 
     // A kept step, the file's fields taken from `file` where it has none
-    // (work kept before steps held their file); null if it is not one.
+    // (work kept before steps held their file), with its lines if it has
+    // any; null if it is not one.
     function stepFrom(text, file) {
       const picture = text && E.pictureFromText(text.picture);
       if (!picture || !Object.values(modes).includes(text.mode) || ![1, 2].includes(text.generation)) return null;
@@ -32,6 +34,7 @@
         picture, mode: text.mode, generation: text.generation,
         name: field('name'), fileLabel: field('fileLabel'), importLine: field('importLine'),
         importWarning: text.importWarning === true,
+        ...(typeof text.lines === 'string' ? { lines: text.lines } : {}),
       };
     }
 

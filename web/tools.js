@@ -4,11 +4,12 @@
 // and a line of text that takes any operation. What a tool would do is
 // previewed on the selected wave before it is applied; applying it is one
 // step of Undo. The history is shown as lines of the language (a change made
-// by hand as a comment saying so), "Save recipe" writes it as a recipe, and
-// a recipe opened as a .txt file (files.js puts it in the state's `recipe`)
-// is replayed, each line a step. Every line is read and applied by
-// kolvane.js's shapeInRange, kolview shape's own C++: this file only writes
-// lines and reads their faults.
+// by hand as a comment saying so), which each step of the state's history
+// keeps with it; "Save recipe" writes them as a recipe, and a recipe opened
+// as a .txt file (files.js puts it in the state's `recipe`) is replayed,
+// each line a step. Every line is read and applied by kolvane.js's
+// shapeInRange, kolview shape's own C++: this file only writes lines and
+// reads their faults.
 'use strict';
 
 (function () {
@@ -214,48 +215,27 @@
       drawPreview();
     }
 
-    // Lines of the history: which step each entry of the undo and redo
-    // stacks was left by, followed as the stacks move.
-    const labels = new WeakMap();
-    let undone = [];
-    let done = [];
-    let nextLabel = null; // what the next recorded step is, when a tool makes it
-
-    function labelOfChange(before, after) {
-      if (nextLabel) return nextLabel;
+    // What a change that came with no lines did, as the history says it;
+    // each step keeps it (state.js), so it stays the same wherever the
+    // step goes (a reload, the library, a library file).
+    function describe(before, after) {
       if (before.mode !== after.mode) return `# mode ${after.mode}`;
       if (before.generation !== after.generation) return `# generation ${after.generation}`;
       if (before.name !== after.name) return `# opened ${after.fileLabel}`;
       return kByHand;
     }
+    store.describeWith(describe);
 
-    const sameStep = (step, state) => step.mode === state.mode && step.generation === state.generation &&
-      step.name === state.name && step.picture.every((grey, k) => grey === state.picture[k]);
+    const lineOf = (step) => (typeof step.lines === 'string' && step.lines ? step.lines : kEarlier);
 
-    let followed = null; // the history followed so far; another one (a visit restored) is unknown
+    // The steps done, oldest first, then those undone, the next to redo first.
     function followHistory(state) {
-      const h = state.history;
-      const undo = h.undoStack;
-      const redo = h.redoStack;
-      if (h === followed) {
-        const top = undo[undo.length - 1];
-        const redoTop = redo[redo.length - 1];
-        // An undo leaves the current step on the redo stack: it is the step undone.
-        if (redoTop && !labels.has(redoTop)) labels.set(redoTop, labels.get(done[done.length - 1]) || kEarlier);
-        if (top && !labels.has(top)) {
-          const back = undone[undone.length - 1];
-          const redone = !nextLabel && back && redo.length === undone.length - 1 && sameStep(back, state);
-          labels.set(top, redone ? labels.get(back) || kEarlier : labelOfChange(top, state));
-        }
-      }
-      followed = h;
-      done = undo.slice();
-      undone = redo.slice();
+      const { undoStack, redoStack } = state.history;
       history.replaceChildren(
-        ...done.map((step) => make('li', { text: labels.get(step) || kEarlier })),
-        ...undone.slice().reverse().map((step) => make('li', { class: 'undone', text: labels.get(step) || kEarlier })),
+        ...undoStack.map((step) => make('li', { text: lineOf(step) })),
+        ...redoStack.slice().reverse().map((step) => make('li', { class: 'undone', text: lineOf(step) })),
       );
-      save.disabled = done.length === 0;
+      save.disabled = undoStack.length === 0;
     }
 
     // Applies `text` (its range starting at `range`) as one step of the
@@ -263,12 +243,7 @@
     function apply(text, range = s().range) {
       const result = shaped(text, range);
       if (result instanceof Error) return result;
-      nextLabel = text;
-      try {
-        store.change((picture) => picture.set(result.picture));
-      } finally {
-        nextLabel = null;
-      }
+      store.change((picture) => picture.set(result.picture), {}, text);
       return result;
     }
 
@@ -334,7 +309,7 @@
     }
 
     save.addEventListener('click', () => {
-      const text = `# ${s().name}, mode ${s().mode}\n${done.map((step) => labels.get(step) || kEarlier).join('\n')}\n`;
+      const text = `# ${s().name}, mode ${s().mode}\n${s().history.undoStack.map(lineOf).join('\n')}\n`;
       const link = make('a', { href: URL.createObjectURL(new Blob([text], { type: 'text/plain' })), download: `${s().name}.txt` });
       link.hidden = true;
       section.append(link);

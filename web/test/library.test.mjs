@@ -1,5 +1,7 @@
 // The library and the link, in Debian's chromium: two tables added to the
 // library survive a reload and open each as it was, history included; the
+// history's lines (the Tools' recipe) come back with a table over a reload,
+// from the library and from its file; the
 // library renames, duplicates and deletes; "Save library" writes a file that
 // another browser opens into the same tables; "Copy link" gives an address
 // that, opened in a fresh browser, gives the same dump, and that asks first
@@ -94,6 +96,58 @@ needing(missing, 'a library of two tables survives a reload and opens each, with
   assert.deepEqual([...errors, ...other.errors], []);
   await context.close();
 });
+
+// The history as the Tools show it: the steps done, and those undone.
+async function historyOf(page) {
+  return {
+    done: await page.locator('.tools-history li:not(.undone)').allTextContents(),
+    undone: await page.locator('.tools-history li.undone').allTextContents(),
+  };
+}
+
+needing(missing, 'a table keeps its history\'s lines and recipe over a reload, in the library and its file',
+  async (t) => {
+    const dir = tempDir(t);
+    const { page, errors } = await openPage(t);
+    await openFile(page, sineToSaw);
+    for (const line of ['saw', 'lowpass 8', 'fold 2']) {
+      await page.getByLabel('Operation', { exact: true }).fill(line);
+      await page.getByRole('button', { name: 'Apply line' }).click();
+    }
+    await click(page, 'Undo');
+    // Each tool's line after the range it works on, the whole table here;
+    // the file opened as the first step; the recipe headed by the name and mode.
+    const shaped = {
+      done: ['# opened sine_to_saw.pic (picture)', 'range 0 60\nsaw', 'range 0 60\nlowpass 8'],
+      undone: ['range 0 60\nfold 2'],
+    };
+    const recipe = `# sine_to_saw, mode w\n${shaped.done.join('\n')}\n`;
+    const recipeOf = async (p) => new TextDecoder().decode((await save(p, 'Save recipe')).bytes);
+    // Where it is: as made, after a reload, opened from the library, from its file.
+    const check = async (p, where) => {
+      assert.deepEqual(await historyOf(p), shaped, `the history, ${where}`);
+      assert.equal(await recipeOf(p), recipe, `the recipe, ${where}`);
+    };
+    await check(page, 'as made');
+    await click(page, 'Add to library');
+    await tablesListed(page, 1);
+
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    await check(page, 'after a reload');
+    await openFile(page, shapes);
+    assert.deepEqual((await historyOf(page)).done.at(-1), '# opened shapes.pic (picture)');
+    await openTable(page, 'sine_to_saw');
+    await check(page, 'opened from the library');
+
+    const file = await save(page, 'Save library');
+    const other = await openPage(t);
+    await other.page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, file.name, file.bytes));
+    await tablesListed(other.page, 1);
+    await openTable(other.page, 'sine_to_saw');
+    await check(other.page, 'opened from the library file in another browser');
+    assert.deepEqual([...errors, ...other.errors], []);
+  });
 
 needing(missing, 'a link opened in a fresh browser gives the same dump, and asks before it replaces work',
   async (t) => {

@@ -1,7 +1,8 @@
-// The library file, under Node.js: tables with their histories come back
-// from it as they went in, it is the JSON the README describes (read here
-// with Node's own JSON and base64), and a file that is not one, or is
-// damaged, says so in the page's words.
+// The library file, under Node.js: tables with their histories (and the
+// history's lines) come back from it as they went in, it is the JSON the
+// README describes (read here with Node's own JSON and base64), a file
+// written before steps held their lines still opens, and a file that is not
+// one, or is damaged, says so in the page's words.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -18,9 +19,14 @@ const step = (k, mode = 'w', generation = 1) => ({
   picture: pictures[k % pictures.length], mode, generation, name: `file ${k}`, fileLabel: `file ${k}.pic`,
   importLine: k % 2 ? `imported ${k}` : '',
 });
+const withLines = (s, lines) => ({ ...s, lines });
 const tables = [
-  { name: 'sine to saw', current: step(0), undo: [step(1, 't', 2), step(2)], redo: [step(3, 't', 1)], recipe: 'saw\n' },
-  { name: 'ünïcødé', current: step(4, 't', 2), undo: [], redo: [], recipe: '' },
+  {
+    name: 'sine to saw', current: step(0),
+    undo: [withLines(step(1, 't', 2), '# opened file 2.pic'), withLines(step(2), 'range 0 60\nsaw')],
+    redo: [withLines(step(3, 't', 1), 'range 3 9\ntilt -6 .. 0')],
+  },
+  { name: 'ünïcødé', current: step(4, 't', 2), undo: [], redo: [] },
 ];
 
 test('tables and their histories come back from a library file', () => {
@@ -35,6 +41,17 @@ test('tables and their histories come back from a library file', () => {
   const long = [{ ...tables[1], undo: Array.from({ length: 130 }, (_, k) => step(k)) }];
   const [back] = tablesOfFile(libraryFile(long), sizes);
   assert.deepEqual(back.undo, long[0].undo.slice(30));
+});
+
+test('a library file written before steps held their lines opens, its steps without lines', () => {
+  const file = JSON.parse(Buffer.from(libraryFile(tables)).toString('utf8'));
+  for (const t of file.tables) {
+    t.recipe = '';
+    for (const s of [...t.undo, ...t.redo]) delete s.lines;
+  }
+  const [first] = tablesOfFile(new TextEncoder().encode(JSON.stringify(file)), sizes);
+  const without = (steps) => steps.map(({ lines, ...s }) => s);
+  assert.deepEqual([first.undo, first.redo], [without(tables[0].undo), without(tables[0].redo)]);
 });
 
 test('a file that is no library, or a damaged one, says what is wrong', () => {

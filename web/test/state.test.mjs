@@ -87,3 +87,30 @@ needing(missing, 'a stroke or an Open is one step, and undo brings back its pict
   for (let k = 0; k < 150; ++k) store.change((p) => { p[0] = k; });
   assert.equal(s.history.undoStack.length, 100, 'the oldest steps forgotten');
 });
+
+needing(missing, 'each step keeps the lines of its change, which undo and redo carry and load brings back',
+  async () => {
+    const { store } = await fresh();
+    const s = store.get();
+    const { direct } = store.sizes.modes;
+    const lines = () => [s.history.undoStack.map((st) => st.lines), s.history.redoStack.map((st) => st.lines)];
+    store.change((p) => p.fill(0, 0, 64), {}, 'range 0 0\nsaw');
+    // A change with no lines: describe() says what it did, from the steps on either side.
+    store.describeWith((before, after) => `# ${before.mode} to ${after.mode}`);
+    store.change(null, { mode: direct });
+    store.commit(store.step()); // nothing changed: no step
+    assert.deepEqual(lines(), [['range 0 0\nsaw', '# w to t'], []]);
+    store.undo();
+    store.undo();
+    assert.deepEqual(lines(), [[], ['# w to t', 'range 0 0\nsaw']], 'undone: each change with the step it reaches');
+    store.redo();
+    assert.deepEqual(lines(), [['range 0 0\nsaw'], ['# w to t']]);
+    // Kept steps come back with their lines (a current step's are no field of
+    // the state); a step kept without lines has none.
+    const [undo, redo] = [s.history.undoStack, s.history.redoStack];
+    const { lines: _, ...old } = redo[0];
+    store.load({ ...store.step(), lines: '# kept' }, undo, [old], false);
+    store.redo();
+    store.undo();
+    assert.deepEqual(lines(), [['range 0 0\nsaw'], [undefined]]);
+  });
