@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "core/sine_phase.h"
 #include "view/tables/band_limit.h"
 
 namespace kolvane::view {
@@ -89,10 +90,15 @@ Harmonics played(const Harmonics& source, const Playing& how) {
     shared = std::clamp(mean / kPlayed, -smallest, smallest);
     set_sample_zero(y, kPeriodSamples / 2.0 * shared);
   }
+  // The rule of imports (core/sine_phase.h), with two differences. Mode t
+  // keeps the shared cosine part as sample 0, so each sine part is only what
+  // the rest of the magnitude needs, sqrt(m^2 - a^2): the period's harmonic k
+  // still has magnitude m, and an exported table comes back byte for byte.
+  // Mode w's picture holds magnitudes, which have no sign.
   for (int k = 1; k <= kPlayed; ++k) {
     const double m = magnitude(x, k);
     const double sine = std::sqrt(std::max(0.0, (m - shared) * (m + shared)));
-    y.s[k] = mode == ImportMode::kDirect && x.s[k] < -how.zero_sine ? -sine : sine;
+    y.s[k] = mode == ImportMode::kDirect ? with_sine_sign(sine, x.s[k], how.zero_sine) : sine;
   }
   return y;
 }

@@ -11,7 +11,7 @@
 // any magnitude spectrum but not any phases, so by default (ImportPhase::kSine)
 // each harmonic k = 1..63 of a wave keeps its magnitude m = sqrt(c^2 + s^2)
 // and is played in sine phase, with the sign of its sine part s (positive
-// where s is 0):
+// where s is 0), the rule of imports (core/sine_phase.h):
 //
 // - mode w (synthesis): the picture holds the amplitudes of the sine series,
 //   m itself, which cannot be negative.
