@@ -3,7 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +31,17 @@ class KolviewTest : public ::testing::Test {
                  const std::string& name) {
     write_file(dir / "source.pic", as_string(file_bytes(picture)));
     ASSERT_EQ(run(program, {mode, "source.pic", name}).status, 0);
+  }
+  // Writes `name`, a PNG of width x height pixels in libpng's simplified
+  // `format` (PNG_FORMAT_GRAY, PNG_FORMAT_RGBA, ...); false if it could not.
+  bool write_png(const std::string& name, png_uint_32 width, png_uint_32 height, png_uint_32 format,
+                 const std::uint8_t* pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = format;
+    return png_image_write_to_file(&image, (dir / name).c_str(), 0, pixels, 0, nullptr) != 0;
   }
   TempDir dir;
 };

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/file_bytes.h"
 #include "tests/kolview_test.h"
 #include "tests/pictures.h"
 #include "tests/run_program.h"
@@ -34,10 +35,6 @@ constexpr bool kSound = true;
 #else
 constexpr bool kSound = false;
 #endif
-
-void put_le(std::string& out, std::uint32_t value, int bytes) {
-  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<char>(value >> (8 * k) & 0xFF));
-}
 
 // The folder's files and what they hold (a link as "-> target").
 std::map<std::string, std::string> folder_contents(const std::string& folder) {
@@ -75,14 +72,8 @@ class OutputsTest : public KolviewTest {
     }
     write_file(dir / "t.wt", wt);
     write_file(dir / "t.wav", wav());
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 2;
-    image.format = PNG_FORMAT_GRAY;
     const std::uint8_t grey[4] = {0, 50, 100, 150};
-    ASSERT_TRUE(
-        png_image_write_to_file(&image, (dir / "drawing.png").c_str(), 0, grey, 0, nullptr));
+    ASSERT_TRUE(write_png("drawing.png", 2, 2, PNG_FORMAT_GRAY, grey));
     ::unlink((dir / "source.pic").c_str());
     for (const Command& c : commands()) {
       std::vector<std::string> args = c.args;

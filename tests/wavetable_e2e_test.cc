@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/file_bytes.h"
 #include "tests/kolview_test.h"
 #include "tests/pictures.h"
 #include "tests/run_program.h"
@@ -28,10 +29,6 @@ namespace kolvane::testing {
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
-
-void put_le(std::string& out, std::uint64_t value, int bytes) {
-  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<char>(value >> (8 * k) & 0xFF));
-}
 
 // A WAV file: `format` 1 (integer PCM of `bits`) or 3 (32-bit float), the
 // samples interleaved over `channels`, and a `clm ` chunk when `clm` is not empty.
@@ -696,14 +693,8 @@ TEST_F(WavetableTest, InputsPastTheLimitsGetOneLineUnderAMemoryLimit) {
 
   // The largest drawing taken, 8192 x 8192 of one grey, imports as that grey.
   {
-    std::vector<std::uint8_t> grey(std::size_t{8192} * 8192, 100);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 8192;
-    image.height = 8192;
-    image.format = PNG_FORMAT_GRAY;
-    ASSERT_TRUE(
-        png_image_write_to_file(&image, (dir / "large.png").c_str(), 0, grey.data(), 0, nullptr));
+    const std::vector<std::uint8_t> grey(std::size_t{8192} * 8192, 100);
+    ASSERT_TRUE(write_png("large.png", 8192, 8192, PNG_FORMAT_GRAY, grey.data()));
   }
   const RunResult r = kolview({"import", "large.png", "large.pic"}, limited);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -725,16 +716,8 @@ TEST_F(WavetableTest, HelpWrongCallsAndFailedWrites) {
   make_dump(random_picture(45), KOLVANE_PATH, "t", "dump.syx");
   write_file(dir / "table.wt", int16_wt(4, std::vector<double>(8, 0.5), true));
   write_file(dir / "table.wav", wav_file(1, 16, 1, std::vector<double>(64, 0.5)));
-  {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 2;
-    image.format = PNG_FORMAT_GRAY;
-    const std::uint8_t grey[4] = {0, 50, 100, 150};
-    ASSERT_TRUE(
-        png_image_write_to_file(&image, (dir / "drawing.png").c_str(), 0, grey, 0, nullptr));
-  }
+  const std::uint8_t grey[4] = {0, 50, 100, 150};
+  ASSERT_TRUE(write_png("drawing.png", 2, 2, PNG_FORMAT_GRAY, grey));
   const std::vector<std::vector<std::string>> wrong = {
       {"import"},
       {"import", "table.wt"},
@@ -801,13 +784,7 @@ TEST_F(WavetableTest, DrawingsImportGreyOverWhiteAtThePictureSize) {
                    clear ? std::uint8_t{0} : grey, clear ? std::uint8_t{0} : std::uint8_t{255}});
     }
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 244;
-  image.height = 256;
-  image.format = PNG_FORMAT_RGBA;
-  ASSERT_TRUE(
-      png_image_write_to_file(&image, (dir / "drawing.png").c_str(), 0, rgba.data(), 0, nullptr));
+  ASSERT_TRUE(write_png("drawing.png", 244, 256, PNG_FORMAT_RGBA, rgba.data()));
   const RunResult r = kolview({"import", "drawing.png", "drawing.pic"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "drawing.png: a 244 x 256 image, resized to 61 x 64\n");

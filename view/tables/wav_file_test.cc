@@ -12,19 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/file_bytes.h"
 #include "view/wavetable_io.h"
 
 namespace kolvane::view {
 namespace {
 
-std::vector<std::uint8_t> int16s(std::initializer_list<int> values) {
-  std::vector<std::uint8_t> b;
-  for (int v : values) {
-    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-  }
-  return b;
-}
+using testing::int16s;
+using testing::le;
 
 TEST(WavFileTest, ClmChunkDeclaresTheFrameSize) {
   const auto declared = [](const std::string& text) {
@@ -61,13 +56,6 @@ std::string fmt16(int channels, std::uint32_t rate) {
   std::string b = {1, 0, static_cast<char>(channels), 0};
   for (int s = 0; s < 32; s += 8) b.push_back(static_cast<char>(rate >> s));
   return b + std::string("\x00\x00\x00\x00\x02\x00\x10\x00", 8);
-}
-
-// `value` as `bytes` little-endian bytes.
-std::string le(std::uint64_t value, int bytes) {
-  std::string b;
-  for (int k = 0; k < bytes; ++k) b.push_back(static_cast<char>(value >> (8 * k)));
-  return b;
 }
 
 // A fmt chunk of format `tag`, `channels`, 44100 Hz, `bits` a sample (and a

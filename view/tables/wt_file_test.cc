@@ -7,8 +7,12 @@
 #include <initializer_list>
 #include <vector>
 
+#include "tests/file_bytes.h"
+
 namespace kolvane::view {
 namespace {
+
+using testing::int16s;
 
 // A .wt file: the header fields as given, then `payload`.
 std::vector<std::uint8_t> wt_file(const char* magic, std::uint32_t size, std::uint16_t count,
@@ -20,15 +24,6 @@ std::vector<std::uint8_t> wt_file(const char* magic, std::uint32_t size, std::ui
   b.push_back(static_cast<std::uint8_t>(flags));
   b.push_back(static_cast<std::uint8_t>(flags >> 8));
   b.insert(b.end(), payload.begin(), payload.end());
-  return b;
-}
-
-std::vector<std::uint8_t> int16s(std::initializer_list<int> values) {
-  std::vector<std::uint8_t> b;
-  for (int v : values) {
-    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-  }
   return b;
 }
 
