@@ -43,6 +43,11 @@ TableImport import_t(const Frames& frames, ImportLevel level = ImportLevel::kKee
   return import_table(frames, ImportMode::kDirect, level, phase);
 }
 
+// Mode t reading the source's first half-period as it is.
+TableImport import_half(const Frames& frames) {
+  return import_table(frames, ImportMode::kDirect, ImportLevel::kKeep, ImportPhase::kHalf);
+}
+
 TableImport import_w(const Frames& frames) {
   return import_table(frames, ImportMode::kSynthesis, ImportLevel::kPeak, ImportPhase::kSine);
 }
@@ -267,7 +272,7 @@ TEST(ImportTest, HalfAPeriodIsReadAsItIs) {
   // The cosine pulse read as it is: sample 0 holds the cosines' sum, the
   // other samples are the mirror's share, 0.
   const Table& pulse = sources()[0];
-  const TableImport r = import_t(pulse.frames(), ImportLevel::kKeep, ImportPhase::kHalf);
+  const TableImport r = import_half(pulse.frames());
   double x0 = 0;
   for (int k = 1; k < 64; ++k) x0 += pulse.h(0, k).real();
   EXPECT_EQ(sample(r.picture, 0, 0),
@@ -303,8 +308,7 @@ TEST(ImportTest, EnergyKeptIsTheSourcesEnergyPlayedAtItsLevel) {
     });
     EXPECT_NEAR(import_t(frames).energy_kept, c.kept_sine, 1e-9);
     EXPECT_NEAR(import_w(frames).energy_kept, c.kept_sine, 1e-9);
-    EXPECT_NEAR(import_t(frames, ImportLevel::kKeep, ImportPhase::kHalf).energy_kept, c.kept_half,
-                1e-9);
+    EXPECT_NEAR(import_half(frames).energy_kept, c.kept_half, 1e-9);
   }
 }
 
@@ -337,8 +341,7 @@ TEST(ImportTest, HarmonicsThatChangePhaseAreCountedOncePerFrame) {
     const auto n = static_cast<int>(c.frames_used);
     EXPECT_EQ(import_t(frames).phase_changes, n * c.per_frame_t);
     EXPECT_EQ(import_w(frames).phase_changes, n * c.per_frame_w);
-    EXPECT_EQ(import_t(frames, ImportLevel::kKeep, ImportPhase::kHalf).phase_changes,
-              n * c.per_frame_half);
+    EXPECT_EQ(import_half(frames).phase_changes, n * c.per_frame_half);
   }
   // A cosine below half a grey level of the largest harmonic is not counted.
   const Frames faint = frames_of(1, 512, [](int, double t) {
