@@ -4,8 +4,9 @@
 # two pictures and compares them pixel by pixel with the committed ones.
 #
 # Usage: workflow_test.sh SOURCE_DIR BIN_DIR...   (folders holding kolvane, kolvanex, kolview)
-# Exit 77 (skipped) when ImageMagick, amidi or SoX is missing, or kolview was
-# built without libsndfile, except under CI.
+# Exit 77 (skipped) when ImageMagick, amidi or SoX is missing, except under CI.
+# The tables it imports are integer PCM WAVs and a .wt, which kolview reads
+# with its own code, so a kolview built without libsndfile runs it too.
 set -euo pipefail
 source_dir=$1
 shift
@@ -36,14 +37,6 @@ sox -D -r 44100 -n -b 16 soft-synth.wav synth 131072s square $cycle_hz vol 0.9
 sox -D -r 44100 -n -t raw -e signed -b 16 -L sine.raw synth 4096s sine $cycle_hz vol 0.9
 { printf 'vawt\x00\x08\x00\x00\x02\x00\x0c\x00'; cat sine.raw; } >soft-synth.wt
 sox -D -r 44100 -n -b 16 single-cycle.wav synth 600s sine 73.5
-# Importing a WAV is the one thing that needs a kolview built with libsndfile.
-probe=$(kolview import single-cycle.wav probe.pic 2>&1 || true)
-if [[ $probe == *'without sound support'* ]]; then
-  echo "workflow_test: kolview was built without libsndfile (Debian: libsndfile1-dev)"
-  [[ ${CI:-} == true ]] && exit 1
-  exit 77
-fi
-rm -f probe.pic
 
 commands=$(sed -n '/<!-- workflow:begin -->/,/<!-- workflow:end -->/p' "$source_dir/README.md" |
   awk '/^```sh/ { inside = 1; next } /^```/ { inside = 0 } inside && !/^#/ && NF')
