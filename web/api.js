@@ -21,6 +21,7 @@
       tableEntries: _kolvane_table_entries(),
       largestDump: _kolvane_largest_dump(),
       periodSamples: _kolvane_period_samples(), // a wave's full period as it plays
+      playedHarmonics: _kolvane_played_harmonics(), // harmonics 1..this: the sine series a wave plays
       sampleRate: _kolvane_sample_rate(), // the rate a period plays at
       largestFrameSize: _kolvane_largest_frame_size(),
       largestFile: _kolvane_largest_file(), // bytes of a file read (view/tables/input_limits.h)

@@ -549,6 +549,8 @@ EMSCRIPTEN_KEEPALIVE int kolvane_picture_bytes() { return kolvane::kPictureBytes
 EMSCRIPTEN_KEEPALIVE int kolvane_table_entries() { return kolvane::kTableEntries; }
 EMSCRIPTEN_KEEPALIVE int kolvane_largest_dump() { return static_cast<int>(kolvane::kMaxDumpBytes); }
 EMSCRIPTEN_KEEPALIVE int kolvane_period_samples() { return kolvane::kPeriodSamples; }
+// A wave of kSamplesPerWave samples plays the sine series of harmonics 1..63.
+EMSCRIPTEN_KEEPALIVE int kolvane_played_harmonics() { return kolvane::kSamplesPerWave - 1; }
 EMSCRIPTEN_KEEPALIVE int kolvane_sample_rate() { return kolvane::view::kSampleRate; }
 EMSCRIPTEN_KEEPALIVE int kolvane_largest_frame_size() { return kolvane::view::kLargestFrameSize; }
 EMSCRIPTEN_KEEPALIVE double kolvane_largest_file() {

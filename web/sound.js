@@ -118,7 +118,7 @@
   // (its radio buttons); `kolvane` the started module.
   function soundPanel(elements, store, kolvane) {
     const { play, volume, octave, hear, hearChoices } = elements;
-    const engine = new K.voice.Engine();
+    const engine = new K.voice.Engine({ sizes: store.sizes });
     const player = new Player(store.sizes);
     const sounding = new Map(); // key -> the note the engine plays under it
     store.define({ hearing: 'instrument' }); // 'instrument' or 'source'

@@ -1,4 +1,5 @@
-// The spectrum of one wave: the levels of harmonics 1 to 63 of its full
+// The spectrum of one wave: the levels of harmonics 1 to kHarmonics (the
+// sine series a wave plays: kolvane.js's sizes.playedHarmonics) of its full
 // period, in decibels below full scale (a sine from -1 to 1 is 0 dB), as
 // bars over a scale from 0 down to kFloor. The magnitudes come from
 // kolvane.js; this file only turns them into decibels and draws them.
@@ -6,7 +7,11 @@
 
 (function () {
   const K = (globalThis.Kolvane ??= {});
-  const kHarmonics = 63;
+  // Given once by useSizes(kolvane.js's sizes) before the first drawing.
+  let kHarmonics = 0;
+  function useSizes(sizes) {
+    kHarmonics = sizes.playedHarmonics;
+  }
   const kFloor = -72; // dB: the bottom of the scale; anything quieter is not drawn
 
   // 20 log10(magnitude), or -Infinity for 0.
@@ -62,7 +67,7 @@
     context.textAlign = 'right';
     context.fillText('dB', left - 4, 0);
     context.textAlign = 'center';
-    for (const h of [1, 16, 32, 48, 63]) context.fillText(String(h), x(h), bottom + 3);
+    for (const h of [1, 16, 32, 48, kHarmonics]) context.fillText(String(h), x(h), bottom + 3);
     scales.clear(); // one size at a time is all a page shows
     scales.set(key, kept);
     return kept;
@@ -87,5 +92,5 @@
     }
   }
 
-  K.spectrum = { draw, layout, decibels, kFloor, kHarmonics };
+  K.spectrum = { draw, layout, decibels, useSizes, kFloor };
 })();

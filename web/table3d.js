@@ -1,4 +1,4 @@
-// The table in 3D: the 61 waves' periods as a waterfall, wave 0 in front at
+// The table in 3D: the waves' periods as a waterfall, wave 0 in front at
 // the bottom left and each later wave a step further back, up and to the
 // right, so that the table's course from wave to wave reads as a surface.
 // Each wave hides what lies below its curve behind it (a floating horizon:
@@ -13,8 +13,14 @@
 
 (function () {
   const K = (globalThis.Kolvane ??= {});
-  const kWaves = 61;
-  const kPeriod = 128;
+  // The table's sizes, from kolvane.js's sizes: given once by useSizes()
+  // before the first drawing.
+  let kWaves = 0;
+  let kPeriod = 0;
+  function useSizes(sizes) {
+    kWaves = sizes.waveCount;
+    kPeriod = sizes.periodSamples;
+  }
   const kAccent = [224, 80, 27];
   const kNone = 255; // no wave drew the pixel
 
@@ -23,7 +29,7 @@
   function layout(width, height, scale = 1) {
     const margin = 8 * scale;
     const span = width * 0.68; // a wave's width
-    const depthX = width - 2 * margin - span; // wave 60 lies this far right of wave 0
+    const depthX = width - 2 * margin - span; // the last wave lies this far right of wave 0
     const amplitude = height * 0.16;
     const top = 16 * scale; // room for the labels above and below
     const bottom = height - 14 * scale;
@@ -87,7 +93,7 @@
     return kWaves;
   }
 
-  // Draws `periods` (61 * 128 values in -1..1, wave after wave) on `canvas`
+  // Draws `periods` (kWaves * kPeriod values in -1..1, wave after wave) on `canvas`
   // with wave `selected` marked; `scale` is the canvas's pixels per CSS pixel.
   // Waves in front of the first one that changed since the last drawing on
   // this canvas stay as they are: nothing behind them can cover them.
@@ -172,10 +178,10 @@
       context.fillText(text, x, y);
     };
     label('wave 0', g.x(0) / scale, height / scale - 2, 'left');
-    label('wave 60', width / scale - 4, (g.zero(kWaves - 1) - g.amplitude) / scale - 2, 'right');
+    label(`wave ${kWaves - 1}`, width / scale - 4, (g.zero(kWaves - 1) - g.amplitude) / scale - 2, 'right');
     context.textAlign = 'left';
     context.setTransform(1, 0, 0, 1, 0, 0);
   }
 
-  K.table3d = { draw, layout };
+  K.table3d = { draw, layout, useSizes };
 })();

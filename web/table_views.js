@@ -1,4 +1,4 @@
-// The table seen whole: the 3D view of the 61 waves (table3d.js) and the
+// The table seen whole: the 3D view of the table's waves (table3d.js) and the
 // spectrum of the selected wave (spectrum.js, its harmonics from
 // kolvane.js), drawn from the state whenever the dump or the selected wave
 // changes, and again when their width changes.
@@ -12,7 +12,9 @@
   // spectrum's heading text).
   function tableViews(elements, store, kolvane) {
     const { table3d, spectrum, spectrumWave } = elements;
-    const { periodSamples } = store.sizes;
+    const { periodSamples, waveCount, playedHarmonics } = store.sizes;
+    K.table3d.useSizes(store.sizes);
+    K.spectrum.useSizes(store.sizes);
 
     // Each canvas's width in CSS pixels, as the resize observer last saw
     // it: read there, never while drawing, where it would force a layout.
@@ -41,8 +43,8 @@
       K.spectrum.draw(spectrum, kolvane.spectrum(s.shown.periods.subarray(at, at + periodSamples)), fit(spectrum, 0.4));
       if (named === s.selected) return;
       named = s.selected;
-      table3d.setAttribute('aria-label', `Table in 3D: the 61 waves from front to back, wave ${named} marked`);
-      spectrum.setAttribute('aria-label', `Spectrum of wave ${named}: harmonics 1 to 63 in dB`);
+      table3d.setAttribute('aria-label', `Table in 3D: the ${waveCount} waves from front to back, wave ${named} marked`);
+      spectrum.setAttribute('aria-label', `Spectrum of wave ${named}: harmonics 1 to ${playedHarmonics} in dB`);
       spectrumWave.textContent = String(named);
     }
 

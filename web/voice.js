@@ -8,8 +8,6 @@
 
 (function () {
   const K = (globalThis.Kolvane ??= {});
-  const kWaves = 61;
-  const kPeriod = 128;
   const kBendRange = 2; // semitones at the pitch bend's ends
   // The envelope's times, in seconds: the shortest and longest each may be.
   const kAttack = { shortest: 0.002, longest: 2 };
@@ -28,12 +26,14 @@
     return `data:text/javascript;charset=utf-8,${encodeURIComponent(code)}`;
   }
 
-  // Up to eight voices over one table. `options.context` plays into a
+  // Up to eight voices over one table of `options.sizes` (kolvane.js's
+  // sizes: its waveCount and periodSamples). `options.context` plays into a
   // context of the caller's (an OfflineAudioContext in tests) instead of
   // one made at the first note; the engine then connects to its destination.
   class Engine {
     constructor(options = {}) {
       this.given = options.context || null;
+      this.sizes = { waveCount: options.sizes.waveCount, periodSamples: options.sizes.periodSamples };
       this.context = null;
       this.node = null;
       this.loading = null;
@@ -58,7 +58,7 @@
         this.context = this.given || new AudioContext({ latencyHint: 'interactive' });
         await this.context.audioWorklet.addModule(processorUrl());
         const node = new AudioWorkletNode(this.context, 'kolvane-voices', {
-          numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
+          numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1], processorOptions: this.sizes,
         });
         node.port.onmessage = (event) => {
           if (event.data.type !== 'voices') return;
@@ -82,12 +82,12 @@
       else if (this.loading) this.pending.push(message);
     }
 
-    // The table to play from now on: 61 periods of 128 samples, one after
-    // the other (kolvane.js's periods). Notes that sound go on with it.
+    // The table to play from now on: waveCount periods of periodSamples
+    // samples, one after the other (kolvane.js's periods). Notes that sound
+    // go on with it.
     setTable(periods) {
-      if (periods.length !== kWaves * kPeriod) {
-        throw new RangeError(`a table is ${kWaves * kPeriod} samples, not ${periods.length}`);
-      }
+      const samples = this.sizes.waveCount * this.sizes.periodSamples;
+      if (periods.length !== samples) throw new RangeError(`a table is ${samples} samples, not ${periods.length}`);
       this.table = new Float32Array(periods);
       if (this.node) this.node.port.postMessage({ type: 'table', periods: this.table });
     }

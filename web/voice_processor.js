@@ -1,6 +1,7 @@
 // The voice engine's sound, as it runs on the audio thread: an
-// AudioWorkletProcessor that plays a table of 61 periods of 128 samples (the
-// periods kolvane.js gives, the ones `kolview listen` plays) as up to eight
+// AudioWorkletProcessor that plays a table of waveCount periods of
+// periodSamples samples (the periods kolvane.js gives, the ones `kolview
+// listen` plays; the node's processorOptions name the two) as up to eight
 // voices. A voice reads its period at the note's frequency, with linear
 // interpolation between samples, and at a table position between two waves
 // it blends them: (1 - f) * wave a + f * wave b for position a + f. The
@@ -14,9 +15,9 @@
 // worklet as a data: URL.
 //
 // Messages on the node's port, each { type, ... }:
-//   table  { periods }            a Float32Array of 61 * 128: the table heard from now on,
+//   table  { periods }            a Float32Array of waveCount * periodSamples: the table heard from now on,
 //                                 cross-faded in over kTableFade samples
-//   set    { name, value }        position (waves, 0..60), lfoRate (Hz), lfoDepth (waves),
+//   set    { name, value }        position (waves, 0..waveCount - 1), lfoRate (Hz), lfoDepth (waves),
 //                                 wheel (0..1: 1 adds the whole table), bend (semitones),
 //                                 attack and release (seconds), volume (0..1)
 //   on     { key, note, velocity } starts note `note` (MIDI, 69 = 440 Hz, fractional allowed)
@@ -28,8 +29,6 @@
 'use strict';
 
 (globalThis.Kolvane ??= {}).voiceProcessor = function () {
-  const kWaves = 61;
-  const kPeriod = 128;
   const kVoices = 8;
   const kTableFade = 256; // samples over which an edited table replaces the one before
   const kVoiceGain = 0.3; // a voice at full velocity; eight of them may still clip, as on a synthesizer
@@ -48,10 +47,12 @@
   }
 
   class VoiceProcessor extends AudioWorkletProcessor {
-    constructor() {
+    constructor(options) {
       super();
-      this.table = new Float32Array(kWaves * kPeriod);
-      this.previous = new Float32Array(kWaves * kPeriod);
+      this.waves = options.processorOptions.waveCount;
+      this.period = options.processorOptions.periodSamples; // a power of two
+      this.table = new Float32Array(this.waves * this.period);
+      this.previous = new Float32Array(this.waves * this.period);
       this.fade = kTableFade; // samples of cross-fade done: kTableFade is none going on
       this.settings = {
         position: 0, lfoRate: 0, lfoDepth: 0, wheel: 0, bend: 0, attack: 0.005, release: 0.05, volume: 0.5,
@@ -117,12 +118,13 @@
       const s = this.settings;
       // The LFO goes from 0 up to its depth and back: at rest it adds nothing.
       const lfo = s.lfoDepth * 0.5 * (1 - Math.cos(2 * Math.PI * this.lfoPhase));
-      const p = s.position + lfo + s.wheel * (kWaves - 1);
-      return Math.max(0, Math.min(kWaves - 1, p));
+      const p = s.position + lfo + s.wheel * (this.waves - 1);
+      return Math.max(0, Math.min(this.waves - 1, p));
     }
 
     process(inputs, outputs) {
       const out = outputs[0][0];
+      const { waves, period } = this;
       const frames = out.length;
       out.fill(0);
       const s = this.settings;
@@ -138,7 +140,7 @@
       let count = 0;
       for (const voice of this.voices) {
         if (!voice.sounding) continue;
-        const step = (kPeriod * 440 * 2 ** ((voice.note + s.bend - 69) / 12)) / sampleRate;
+        const step = (period * 440 * 2 ** ((voice.note + s.bend - 69) / 12)) / sampleRate;
         let { phase, level } = voice;
         let fade = fadeStart;
         for (let n = 0; n < frames; ++n) {
@@ -153,12 +155,12 @@
             level = Math.min(1, level + attackStep);
           }
           const p = from + ((to - from) * (n + 1)) / frames;
-          const a = Math.min(kWaves - 2, Math.floor(p));
+          const a = Math.min(waves - 2, Math.floor(p));
           const f = p - a;
           const i = Math.floor(phase);
           const t = phase - i;
-          const i1 = (i + 1) & (kPeriod - 1);
-          const at = a * kPeriod;
+          const i1 = (i + 1) & (period - 1);
+          const at = a * period;
           let sample = this.blend(this.table, at, i, i1, t, f);
           if (fade < kTableFade) {
             const old = this.blend(this.previous, at, i, i1, t, f);
@@ -167,7 +169,7 @@
           }
           out[n] += sample * level * voice.gain * volume;
           phase += step;
-          if (phase >= kPeriod) phase -= kPeriod * Math.floor(phase / kPeriod);
+          if (phase >= period) phase -= period * Math.floor(phase / period);
         }
         voice.phase = phase;
         voice.level = level;
@@ -185,7 +187,8 @@
     // Sample i + t of wave a (starting at `at`) blended with wave a + 1 by f.
     blend(table, at, i, i1, t, f) {
       const x0 = table[at + i] + (table[at + i1] - table[at + i]) * t;
-      const y0 = table[at + kPeriod + i] + (table[at + kPeriod + i1] - table[at + kPeriod + i]) * t;
+      const next = at + this.period;
+      const y0 = table[next + i] + (table[next + i1] - table[next + i]) * t;
       return x0 + (y0 - x0) * f;
     }
   }

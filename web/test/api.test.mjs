@@ -266,12 +266,13 @@ needing(missing, 'a wrong argument throws an Error that says which', async () =>
 needing(missing, 'sizes are the core\'s, and what convert and readDump give has them', async () => {
   const k = await loadFactory()();
   // A picture is 61 columns (waves) of 64 rows (samples); a wave's period as
-  // it plays is its 64 samples and their mirror, at 44.1 kHz; the longest
+  // it plays is its 64 samples and their mirror, at 44.1 kHz, and holds the
+  // sine series of harmonics 1 to 63 (one fewer than its samples); the longest
   // dump is the first generation's. A file is read up to 64 MiB, a sound up
   // to 16 Mi samples, an image up to 16 Mi pixels.
   assert.deepEqual(k.sizes, {
     waveCount: 61, samplesPerWave: 64, pictureBytes: 61 * 64, tableEntries: 64, largestDump: 10887,
-    periodSamples: 2 * 64, sampleRate: 44100, largestFrameSize: 2 ** 24,
+    periodSamples: 2 * 64, playedHarmonics: 64 - 1, sampleRate: 44100, largestFrameSize: 2 ** 24,
     largestFile: 64 * 2 ** 20, largestSound: 16 * 2 ** 20, largestImage: 16 * 2 ** 20,
     modes: { synthesis: 'w', direct: 't' },
   });

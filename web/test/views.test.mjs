@@ -49,6 +49,7 @@ const near = (actual, expected, tolerance, what) =>
 
 needing(missing, 'the table in 3D: each wave where its depth puts it, the selected one marked, the ones in front hiding it', async (t) => {
   const { page, errors } = await viewsPage(t, ['table3d.js'], '<canvas width="480" height="300"></canvas>');
+  await page.evaluate(() => Kolvane.table3d.useSizes({ waveCount: 61, periodSamples: 128 }));
   // Draws a table whose wave j is `wave(j, i)`; the layout's place of wave `selected`.
   const draw = (wave, selected) => page.evaluate(([source, selected]) => {
     const wave = new Function(`return ${source}`)();
@@ -113,6 +114,7 @@ needing(missing, 'the table in 3D: each wave where its depth puts it, the select
 
 needing(missing, 'the spectrum: harmonics 1 to 63 as bars to their level in decibels, none below the scale', async (t) => {
   const { page, errors } = await viewsPage(t, ['spectrum.js'], '<canvas width="400" height="200"></canvas>');
+  await page.evaluate(() => Kolvane.spectrum.useSizes({ playedHarmonics: 63 }));
   // Harmonic 1 at full scale (0 dB), 4 at -24 dB, 10 at -48, 63 at -60, 20 below the scale, 64 ignored.
   const levels = { 1: 0, 4: -24, 10: -48, 63: -60, 20: -100, 64: 0 };
   const bars = await page.evaluate((levels) => {

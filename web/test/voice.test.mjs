@@ -51,7 +51,7 @@ async function enginePage(t) {
 async function render(page, { seconds, table, settings = {}, events }) {
   const samples = await page.evaluate(async ({ rate, seconds, table, settings, events }) => {
     const context = new OfflineAudioContext(1, Math.round(seconds * rate), rate);
-    const engine = new Kolvane.voice.Engine({ context });
+    const engine = new Kolvane.voice.Engine({ context, sizes: { waveCount: 61, periodSamples: 128 } });
     engine.setTable(Float32Array.from(table));
     for (const [name, value] of Object.entries(settings)) engine.set(name, value);
     await engine.arm();
