@@ -698,7 +698,7 @@ TEST_F(WavetableTest, InputsPastTheLimitsGetOneLineUnderAMemoryLimit) {
   }
   const RunResult r = kolview({"import", "large.png", "large.pic"}, limited);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "large.png: a 8192 x 8192 image, resized to 61 x 64\n");
+  EXPECT_EQ(r.out, "large.png: 8192 x 8192 pixels, resized to 61 x 64\n");
   EXPECT_EQ(read_file(dir / "large.pic"), std::string(3904, '\x64'));
 }
 
@@ -787,7 +787,7 @@ TEST_F(WavetableTest, DrawingsImportGreyOverWhiteAtThePictureSize) {
   ASSERT_TRUE(write_png("drawing.png", 244, 256, PNG_FORMAT_RGBA, rgba.data()));
   const RunResult r = kolview({"import", "drawing.png", "drawing.pic"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "drawing.png: a 244 x 256 image, resized to 61 x 64\n");
+  EXPECT_EQ(r.out, "drawing.png: 244 x 256 pixels, resized to 61 x 64\n");
   const std::string picture = read_file(dir / "drawing.pic");
   ASSERT_EQ(picture.size(), 3904u);
   for (int row = 0; row < 64; ++row) {

@@ -137,8 +137,8 @@ int import_image(const char* path, std::span<const std::uint8_t> bytes, const ch
     return fail(std::string(path) + ": not a PNG drawing: " + error);
   const bool resized = image.width != kWaveCount || image.height != kSamplesPerWave;
   return write_picture(picture_of_image(image), out_path,
-                       std::string(path) + ": a " + std::to_string(image.width) + " x " +
-                           std::to_string(image.height) + " image" +
+                       std::string(path) + ": " + std::to_string(image.width) + " x " +
+                           std::to_string(image.height) + " pixels" +
                            (resized ? ", resized to 61 x 64" : ""));
 }
 
