@@ -46,7 +46,7 @@ constexpr const char* kUsageText =
     "                      [--frame-size N] TABLE OUT.pic\n"
     "                                     make a picture of a WAV or .wt wavetable\n"
     "       kolview import DRAWING.png OUT.pic\n"
-    "                                     make a picture of a PNG drawing of any size\n"
+    "                                     make a picture of a PNG drawing of up to 64 Mi pixels\n"
     "       kolview shape [--mode t|w] [--picture IN.pic] [-e LINE]... [RECIPE] OUT.pic\n"
     "                                     make or change a picture by lines of the shaping "
     "language\n"
