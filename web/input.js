@@ -63,29 +63,32 @@
     }
 
     // The wave, index and value under a pointer on the picture: the pixel's own.
-    function pointOnPicture(event) {
-      const { column, row } = views.picture.pixelAt(event);
+    function pointOnPicture({ column, row }) {
       const picture = store.get().picture;
       return { wave: column, index: E.kRows - 1 - row, value: 255 - picture[row * E.kColumns + column] };
     }
 
+    // Every position is read before the state changes: a view that writes
+    // to the page on a change would make the next look at where the canvas
+    // is work the whole layout out again.
     function pictureMove(event) {
-      store.set({ pointer: pointOnPicture(event) });
+      const ats = positions(event).map((position) => views.picture.pixelAt(position));
+      const at = views.picture.pixelAt(event);
+      store.set({ pointer: pointOnPicture(at) });
       if (!stroke || event.pointerId !== stroke.pointerId || stroke.start === undefined) return;
       if (stroke.tool === 'brush') {
         store.edit((p) => {
           let changed = false;
-          for (const position of positions(event)) {
-            const at = views.picture.pixelAt(position);
-            changed = E.drawLine(p, stroke.last, at, grey()) || changed;
-            stroke.last = at;
+          for (const to of ats) {
+            changed = E.drawLine(p, stroke.last, to, grey()) || changed;
+            stroke.last = to;
           }
           return changed;
         });
       } else if (stroke.tool === 'line') {
-        store.set({ line: { start: stroke.start, end: views.picture.pixelAt(event) } });
+        store.set({ line: { start: stroke.start, end: at } });
       } else {
-        store.select(views.picture.pixelAt(event).column);
+        store.select(at.column);
       }
     }
 
@@ -101,15 +104,15 @@
     }
 
     function editorMove(event) {
+      const ats = positions(event).map((position) => views.wave.valueAt(position));
       const { index, value } = views.wave.valueAt(event);
       store.set({ pointer: { wave: store.get().selected, index, value: Math.max(0, Math.min(255, value)) } });
       if (!stroke || event.pointerId !== stroke.pointerId || stroke.tool !== 'values') return;
       const column = store.get().selected;
       store.edit((p) => {
-        for (const position of positions(event)) {
-          const at = views.wave.valueAt(position);
-          E.drawValues(p, column, stroke.last, at);
-          stroke.last = at;
+        for (const to of ats) {
+          E.drawValues(p, column, stroke.last, to);
+          stroke.last = to;
         }
         return true;
       });
