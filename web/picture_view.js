@@ -68,7 +68,6 @@
     const cell = canvas.width / columns;
     const { modes } = store.sizes;
     store.define({ display: null });
-    const shades = Object.fromEntries(kDisplays.map((d) => [d, shadeTable(d)]));
 
     // The picture at one pixel a picture pixel, made again at each drawing.
     const small = document.createElement('canvas');
@@ -76,11 +75,15 @@
     small.height = rows;
     const smallContext = small.getContext('2d');
     const image = smallContext.createImageData(columns, rows);
-    image.data.fill(255);
+    // Its pixels as little-endian RGBA words, as the 3D view's: grey g
+    // opaque is 0xff000000 + g * 0x010101.
+    const pixels = new Uint32Array(image.data.buffer);
+    const greys = Object.fromEntries(kDisplays.map((d) => [d,
+      Uint32Array.from(shadeTable(d), (g) => (0xff000000 | (g * 0x010101)) >>> 0)]));
 
     function draw(s) {
-      const shade = shades[displayOf(s, modes)];
-      for (let k = 0; k < columns * rows; ++k) image.data.fill(shade[s.picture[k]], 4 * k, 4 * k + 3);
+      const grey = greys[displayOf(s, modes)];
+      for (let k = 0; k < columns * rows; ++k) pixels[k] = grey[s.picture[k]];
       smallContext.putImageData(image, 0, 0);
       const context = canvas.getContext('2d');
       context.imageSmoothingEnabled = false;
