@@ -93,6 +93,17 @@
     return kWaves;
   }
 
+  // The part of the canvas that waves `first` to the last can reach, in
+  // whole pixels: columns dx on, rows dy up to (not with) bottom.
+  function reach(g, first, width, height, scale) {
+    if (first === 0) return { dx: 0, dy: 0, bottom: height };
+    return {
+      dx: Math.max(0, Math.round(g.x(first))),
+      dy: Math.max(0, Math.floor(g.zero(kWaves - 1) - g.amplitude - 2 * scale)),
+      bottom: Math.min(height, Math.ceil(g.zero(first) + g.amplitude + 4 * scale)),
+    };
+  }
+
   // Draws `periods` (kWaves * kPeriod values in -1..1, wave after wave) on `canvas`
   // with wave `selected` marked; `scale` is the canvas's pixels per CSS pixel.
   // Waves in front of the first one that changed since the last drawing on
@@ -111,10 +122,15 @@
       pixels.fill(0xffffffff);
       owner.fill(kNone);
     } else {
-      for (let k = 0; k < owner.length; ++k) {
-        if (owner[k] >= first && owner[k] !== kNone) {
-          pixels[k] = 0xffffffff;
-          owner[k] = kNone;
+      // The waves from `first` on lie inside the part of the canvas that
+      // goes to it below: only there can a pixel be theirs.
+      const { dx, dy, bottom } = reach(g, first, width, height, scale);
+      for (let row = dy; row < bottom; ++row) {
+        for (let k = row * width + dx; k < (row + 1) * width; ++k) {
+          if (owner[k] >= first && owner[k] !== kNone) {
+            pixels[k] = 0xffffffff;
+            owner[k] = kNone;
+          }
         }
       }
       for (let j = 0; j < first; ++j) {
@@ -157,12 +173,11 @@
         if (high < top) horizon[x] = high;
       }
     }
-    b.drawn = new Float32Array(periods);
+    if (b.drawn) b.drawn.set(periods);
+    else b.drawn = new Float32Array(periods);
     b.drawnSelected = selected;
     // Only the part the redrawn waves can reach goes to the canvas.
-    const dx = first === 0 ? 0 : Math.max(0, Math.round(g.x(first)));
-    const dy = first === 0 ? 0 : Math.max(0, Math.floor(g.zero(kWaves - 1) - g.amplitude - 2 * scale));
-    const bottom = first === 0 ? height : Math.min(height, Math.ceil(g.zero(first) + g.amplitude + 4 * scale));
+    const { dx, dy, bottom } = reach(g, first, width, height, scale);
     context.putImageData(image, 0, 0, dx, dy, width - dx, bottom - dy);
     // The axes' names, each on white of its own (they are drawn again each time).
     context.setTransform(scale, 0, 0, scale, 0, 0);
