@@ -76,6 +76,7 @@
         horizon: new Float32Array(canvas.width),
         drawn: null,
         drawnSelected: -1,
+        names: null, // the axes' names' widths, once the font is set
       };
       buffers.set(canvas, b);
     }
@@ -180,11 +181,17 @@
     const { dx, dy, bottom } = reach(g, first, width, height, scale);
     context.putImageData(image, 0, 0, dx, dy, width - dx, bottom - dy);
     // The axes' names, each on white of its own (they are drawn again each time).
+    // The font is set and the names measured once for the buffers: a
+    // canvas keeps its context's font until its size changes, which makes
+    // new buffers, and setting it costs more than the rest of a drawing.
     context.setTransform(scale, 0, 0, scale, 0, 0);
-    context.font = '11px system-ui, sans-serif';
-    context.textBaseline = 'bottom';
+    if (!b.names) {
+      context.font = '11px system-ui, sans-serif';
+      context.textBaseline = 'bottom';
+      b.names = new Map(['wave 0', 'wave 60'].map((text) => [text, context.measureText(text).width]));
+    }
     const label = (text, x, y, align) => {
-      const w = context.measureText(text).width;
+      const w = b.names.get(text);
       const left = align === 'right' ? x - w : x;
       context.fillStyle = '#fff';
       context.fillRect(left - 1, y - 12, w + 2, 12);
