@@ -100,7 +100,8 @@
     if (first === 0) return { dx: 0, dy: 0, bottom: height };
     return {
       dx: Math.max(0, Math.round(g.x(first))),
-      dy: Math.max(0, Math.floor(g.zero(kWaves - 1) - g.amplitude - 2 * scale)),
+      // No wave's line reaches above the last wave's highest point.
+      dy: Math.max(0, Math.floor(g.zero(kWaves - 1) - g.amplitude)),
       bottom: Math.min(height, Math.ceil(g.zero(first) + g.amplitude + 4 * scale)),
     };
   }
@@ -180,10 +181,13 @@
     // Only the part the redrawn waves can reach goes to the canvas.
     const { dx, dy, bottom } = reach(g, first, width, height, scale);
     context.putImageData(image, 0, 0, dx, dy, width - dx, bottom - dy);
-    // The axes' names, each on white of its own (they are drawn again each time).
-    // The font is set and the names measured once for the buffers: a
-    // canvas keeps its context's font until its size changes, which makes
-    // new buffers, and setting it costs more than the rest of a drawing.
+    // The axes' names, each on white of its own, drawn again where the
+    // pixels put may have covered them (with room to spare beside and above
+    // for the ink of a letter that leans out; the letters stand well above
+    // the bottom of their box). The font is set and the names measured once
+    // for the buffers: a canvas keeps its context's font until its size
+    // changes, which makes new buffers, and setting it costs more than the
+    // rest of a drawing.
     context.setTransform(scale, 0, 0, scale, 0, 0);
     if (!b.names) {
       context.font = '11px system-ui, sans-serif';
@@ -193,6 +197,8 @@
     const label = (text, x, y, align) => {
       const w = b.names.get(text);
       const left = align === 'right' ? x - w : x;
+      const covered = first === 0 || ((left + w + 3) * scale > dx && y * scale > dy && (y - 13) * scale < bottom);
+      if (!covered) return;
       context.fillStyle = '#fff';
       context.fillRect(left - 1, y - 12, w + 2, 12);
       context.fillStyle = '#5b6272';
