@@ -162,10 +162,11 @@ bool take_reading(Session* s, std::span<const std::uint8_t> file) {
   const kolvane::DumpContents& c = s->reading.contents;
   s->picture_back = kolvane::picture_of(c.samples);
   for (int j = 0; j < kolvane::kWaveCount; ++j) {
-    const std::vector<float> period = kolvane::view::period_of(c.samples, j);
-    for (int i = 0; i < kolvane::kPeriodSamples; ++i)
-      s->periods[static_cast<std::size_t>(j * kolvane::kPeriodSamples + i)] =
-          period[static_cast<std::size_t>(i)];
+    kolvane::view::write_period(
+        c.samples, j,
+        std::span<float, kolvane::kPeriodSamples>(
+            s->periods.data() + static_cast<std::size_t>(j) * kolvane::kPeriodSamples,
+            kolvane::kPeriodSamples));
   }
   return true;
 }

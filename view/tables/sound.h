@@ -5,6 +5,7 @@
 // 44.1 kHz a period is 344.5 Hz, so the samples play as they are.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ inline constexpr int kPeriodsPerWave = 35;  // about 0.1 s each
 // One period of wave j, in -1..1: sample i is (s_i - 128) / 128 for i < 64,
 // 0 at the centre i = 64, and the negated mirror image -x_(128 - i) after it.
 std::vector<float> period_of(const WaveSamples& samples, int j);
+
+// period_of(samples, j) written into `period`, which nothing else is
+// allocated for.
+void write_period(const WaveSamples& samples, int j, std::span<float, kPeriodSamples> period);
 
 // All 61 waves in order, kPeriodsPerWave periods each.
 std::vector<float> sound_of(const WaveSamples& samples);
