@@ -39,6 +39,8 @@
       this.loading = null;
       this.pending = [];
       this.table = null;
+      this.tableSent = false; // the processor has this.table
+      this.held = new Set(); // the keys of the notes on
       this.settings = {};
       this.voices = 0;
       this.onvoices = null; // called with the number of sounding voices when it changes
@@ -63,11 +65,12 @@
         node.port.onmessage = (event) => {
           if (event.data.type !== 'voices') return;
           this.voices = event.data.count;
+          if (this.voices > 0) this.sendTable();
           if (this.onvoices) this.onvoices(this.voices);
         };
         node.connect(this.context.destination);
         this.node = node;
-        if (this.table) this.post({ type: 'table', periods: this.table });
+        this.sendTable();
         for (const [name, value] of Object.entries(this.settings)) this.post({ type: 'set', name, value });
         for (const message of this.pending) this.post(message);
         this.pending = [];
@@ -84,12 +87,23 @@
 
     // The table to play from now on: waveCount periods of periodSamples
     // samples, one after the other (kolvane.js's periods). Notes that sound
-    // go on with it.
+    // go on with it. The periods are kept as given (a message to the
+    // processor copies them), so they must not change afterwards, as the
+    // state's never do; the processor has them whenever a note sounds: at
+    // once while any does, else with the next note.
     setTable(periods) {
       const samples = this.sizes.waveCount * this.sizes.periodSamples;
       if (periods.length !== samples) throw new RangeError(`a table is ${samples} samples, not ${periods.length}`);
-      this.table = new Float32Array(periods);
-      if (this.node) this.node.port.postMessage({ type: 'table', periods: this.table });
+      this.table = periods instanceof Float32Array ? periods : Float32Array.from(periods);
+      this.tableSent = false;
+      if (this.held.size > 0 || this.voices > 0) this.sendTable();
+    }
+
+    // Gives the processor the table, unless it has it.
+    sendTable() {
+      if (!this.node || !this.table || this.tableSent) return;
+      this.node.port.postMessage({ type: 'table', periods: this.table });
+      this.tableSent = true;
     }
 
     // One of the processor's settings (see voice_processor.js).
@@ -112,14 +126,18 @@
     // Starts note `note` at `velocity` (1..127) under `key`.
     noteOn(key, note, velocity = 100) {
       this.arm().catch(() => {});
+      this.held.add(key);
+      this.sendTable();
       this.post({ type: 'on', key, note, velocity });
     }
 
     noteOff(key) {
+      this.held.delete(key);
       this.post({ type: 'off', key });
     }
 
     allOff() {
+      this.held.clear();
       this.post({ type: 'allOff' });
     }
   }
