@@ -18,7 +18,9 @@
 
     // Each canvas's width in CSS pixels, as the resize observer last saw
     // it: read there, never while drawing, where it would force a layout.
-    const widths = new Map([[table3d, table3d.width], [spectrum, spectrum.width]]);
+    // Nothing is drawn before it first reports (before the page is first
+    // shown), which would only be drawn again at the width laid out.
+    const widths = new Map();
 
     // Sizes `canvas` to its width at the screen's pixels, but no wider than
     // kMostPixels (beyond which the picture only grows, at a cost, and the
@@ -37,7 +39,7 @@
     let named = -1; // the wave the names and the heading say
 
     function draw(s) {
-      if (!s.shown) return;
+      if (!s.shown || widths.size < 2) return;
       K.table3d.draw(table3d, s.shown.periods, s.selected, fit(table3d, 0.55));
       const at = s.selected * periodSamples;
       K.spectrum.draw(spectrum, kolvane.spectrum(s.shown.periods.subarray(at, at + periodSamples)), fit(spectrum, 0.4));

@@ -12,9 +12,10 @@
   function wavesView(canvas, store) {
     const { waveCount, periodSamples } = store.sizes;
     let layout = null;
-    // The width the canvas is laid out at, from the observer below: read
-    // here, it would make every edit work the layout out again.
-    let laidOut = canvas.clientWidth;
+    // The width the canvas is laid out at, from the observer below (null
+    // until it first reports, before the page is first shown): read here,
+    // it would make every edit work the layout out again.
+    let laidOut = null;
 
     // kolview plot's colour of wave j: blue for the first through violet to
     // red for the last.
@@ -24,6 +25,7 @@
     }
 
     function draw(s) {
+      if (laidOut === null) return;
       const width = Math.max(240, laidOut);
       const columns = Math.max(4, Math.min(8, Math.floor(width / 72)));
       const cell = width / columns;
