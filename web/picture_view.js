@@ -98,20 +98,31 @@
 
     // The range as a blue bar and the selected column as an orange bracket,
     // in the frame above and below the pixels.
+    // Where the marks' frame and the picture are laid out, as the resize
+    // observer below last saw it (null until it first reports, before the
+    // page is first shown): read there, where the layout is known, never
+    // in a drawing, where reading it would make the browser work it out.
+    let frame = null;
+    function measureFrame() {
+      frame = {
+        width: marks.clientWidth, height: marks.clientHeight,
+        left: canvas.offsetLeft + canvas.clientLeft, top: canvas.offsetTop + canvas.clientTop,
+        pictureWidth: canvas.clientWidth, pictureHeight: canvas.clientHeight,
+      };
+    }
+
     function drawMarks(s) {
+      if (!frame) return;
       const scale = window.devicePixelRatio || 1;
-      const width = marks.clientWidth;
-      const height = marks.clientHeight;
+      const { width, height, left, top } = frame;
       if (width === 0) return;
       if (marks.width !== Math.round(width * scale)) marks.width = Math.round(width * scale);
       if (marks.height !== Math.round(height * scale)) marks.height = Math.round(height * scale);
       const context = marks.getContext('2d');
       context.setTransform(scale, 0, 0, scale, 0, 0);
       context.clearRect(0, 0, width, height);
-      const left = canvas.offsetLeft + canvas.clientLeft;
-      const top = canvas.offsetTop + canvas.clientTop;
-      const w = canvas.clientWidth / columns;
-      const bottom = top + canvas.clientHeight;
+      const w = frame.pictureWidth / columns;
+      const bottom = top + frame.pictureHeight;
       const low = Math.min(s.range.from, s.range.to);
       const high = Math.max(s.range.from, s.range.to);
       context.fillStyle = 'rgba(42, 91, 215, 0.7)';
@@ -140,7 +151,12 @@
     for (const radio of displays) {
       radio.addEventListener('change', () => store.set({ display: radio.value }));
     }
-    new ResizeObserver(() => drawMarks(store.get())).observe(marks);
+    const resized = new ResizeObserver(() => {
+      measureFrame();
+      drawMarks(store.get());
+    });
+    resized.observe(marks);
+    resized.observe(canvas);
 
     return {
       // The picture pixel under an event: column floor(x * columns), row floor(y * rows).
