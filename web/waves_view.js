@@ -24,6 +24,8 @@
       return `rgb(${30 + Math.floor((t * 190) / 255)}, 40, ${200 - Math.floor((t * 170) / 255)})`;
     }
 
+    const colours = Array.from({ length: waveCount }, (_, j) => colour(j));
+
     function draw(s) {
       if (laidOut === null) return;
       const width = Math.max(240, laidOut);
@@ -55,7 +57,7 @@
         const left = x + 6;
         const span = cell - 12;
         const zero = y + 14 + half;
-        context.strokeStyle = colour(j);
+        context.strokeStyle = colours[j];
         context.beginPath();
         for (let i = 0; i < periodSamples; ++i) {
           const px = left + (span * i) / (periodSamples - 1);
