@@ -42,3 +42,27 @@ export function peakOf(samples, from = 0, to = samples.length) {
   for (let k = from; k < to; ++k) top = Math.max(top, Math.abs(samples[k]));
   return top;
 }
+
+// The phase, in cycles (0 to 1), of the component at `frequency` in
+// `samples` at `rate`, at their first sample: a cosine that starts there
+// measures 0, a sine three quarters.
+export function phaseAt(samples, rate, frequency) {
+  const n = samples.length;
+  let re = 0;
+  let im = 0;
+  const w = (2 * Math.PI * frequency) / rate;
+  for (let k = 0; k < n; ++k) {
+    const hann = 0.5 - 0.5 * Math.cos((2 * Math.PI * k) / (n - 1));
+    re += samples[k] * hann * Math.cos(w * k);
+    im -= samples[k] * hann * Math.sin(w * k);
+  }
+  const cycles = Math.atan2(im, re) / (2 * Math.PI);
+  return cycles - Math.floor(cycles);
+}
+
+// How far (in cycles, -0.5 to 0.5) the component at `frequency` in `later`
+// is from going on where it was in `earlier`, `apart` samples before it.
+export function phaseJump(earlier, later, apart, rate, frequency) {
+  const jump = phaseAt(later, rate, frequency) - phaseAt(earlier, rate, frequency) - (frequency * apart) / rate;
+  return jump - Math.round(jump);
+}

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { levelAt, peakFrequency, peakOf } from './audio_support.mjs';
+import { levelAt, peakFrequency, peakOf, phaseJump } from './audio_support.mjs';
 import test from 'node:test';
 
 import { needing, sourceDir, tempDir } from './support.mjs';
@@ -170,6 +170,26 @@ needing(missing, 'the table position: Position, LFO and wheel added, held within
   });
   near(ratio(stretch(edited, 0.1, 0.6)), 0, 0.0005, 'before the edit');
   near(ratio(stretch(edited, 0.7, 1.2)), 1 / 3, 0.0005, 'after the edit');
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'an edit while notes sound goes on from each voice\'s place in its period', async (t) => {
+  const { page, errors } = await enginePage(t);
+  // Notes 69 and 76 on a table of sines; at 0.36 s (where neither is near
+  // the start of its period) the same sines a fifth quieter. Each note's
+  // phase after the cross-fade (256 samples) goes on from the one before.
+  const at = 0.36;
+  const quieter = Array.from(sines(), (x) => 0.8 * x);
+  const samples = await render(page, {
+    seconds: 0.6, table: sines(),
+    events: [[0, 'noteOn', 'a', 69, 127], [0, 'noteOn', 'b', 76, 127], [at, 'setTable', quieter]],
+  });
+  const before = stretch(samples, at - 0.11, at - 0.01);
+  const after = stretch(samples, at + 0.01, at + 0.11);
+  for (const f of [440, 440 * 2 ** (7 / 12)]) {
+    near(levelAt(after, kRate, f) / levelAt(before, kRate, f), 0.8, 0.001, `${f} Hz: the edit heard`);
+    near(phaseJump(before, after, 0.12 * kRate, kRate, f), 0, 0.001, `${f} Hz: the phase goes on, in cycles`);
+  }
   assert.deepEqual(errors, []);
 });
 
