@@ -48,7 +48,7 @@
         this.master.connect(this.context.destination);
       }
       if (this.context.state === 'suspended') this.context.resume();
-      const now = this.context.currentTime;
+      const now = this.soon();
       const envelope = this.context.createGain();
       envelope.gain.setValueAtTime(0, now);
       envelope.gain.linearRampToValueAtTime(0.8, now + kFade);
@@ -80,7 +80,7 @@
       for (const voice of this.voices.values()) {
         const old = voice.layer;
         if (old.period.length === period.length && old.period.every((v, i) => v === period[i])) continue;
-        const now = this.context.currentTime;
+        const now = this.soon();
         // Where the old layer is in its period, so the new one goes on from there.
         const played = ((now - old.started) * old.rate * this.sampleRate) / old.period.length;
         const phase = (played - Math.floor(played)) * (period.length / this.sampleRate);
@@ -89,6 +89,15 @@
         old.gain.gain.linearRampToValueAtTime(0, now + kFade);
         old.source.stop(now + 2 * kFade);
       }
+    }
+
+    // The earliest time a source is sure to start at. The audio thread
+    // renders ahead of currentTime: a context just made, two of its
+    // output's buffers (of baseLatency) at once; a running one, up to one.
+    // A source started before that starts late, by an amount nothing tells,
+    // and a layer would not go on from the place worked out for it.
+    soon() {
+      return this.context.currentTime + 3 * (this.context.baseLatency ?? 0.01);
     }
 
     // A looping source of `period` for `voice`, from `phase` seconds into

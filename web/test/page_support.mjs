@@ -1,8 +1,8 @@
 // What the tests of the page in Debian's chromium share: the browser,
 // launched once per test file, a fresh page opened from disk as a person
 // opens it, files opened through "Open", downloads caught from the Save
-// buttons, settings picked by their labels, and where a canvas's picture
-// pixels are on the screen.
+// buttons, settings picked by their labels, where a canvas's picture
+// pixels are on the screen, and .wt files of float frames.
 import fs from 'node:fs';
 import path from 'node:path';
 import { after } from 'node:test';
@@ -112,6 +112,18 @@ export function writeFile(dir, name, bytes) {
   const file = path.join(dir, name);
   fs.writeFileSync(file, bytes);
   return file;
+}
+
+// A float .wt of frames of `size` samples, frame f holding cycle(f, m).
+export function floatWt(frames, size, cycle) {
+  const file = Buffer.alloc(12 + 4 * frames * size);
+  file.write('vawt', 0, 'latin1');
+  file.writeUInt32LE(size, 4);
+  file.writeUInt16LE(frames, 8);
+  for (let f = 0; f < frames; ++f) {
+    for (let m = 0; m < size; ++m) file.writeFloatLE(cycle(f, m), 12 + 4 * (f * size + m));
+  }
+  return new Uint8Array(file);
 }
 
 // The content box of the element `selector` (inside its border), in page pixels.

@@ -7,9 +7,9 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 
-import { levelAt, peakFrequency, peakOf } from './audio_support.mjs';
+import { levelAt, peakFrequency, peakOf, phaseJump } from './audio_support.mjs';
 import { listenedPeriod, nativeDump, needing, sourceDir, tempDir } from './support.mjs';
-import { contentBox, openFile, openPage, pageMissing as missing, writeFile } from './page_support.mjs';
+import { contentBox, floatWt, openFile, openPage, pageMissing as missing, writeFile } from './page_support.mjs';
 
 // Before the page's scripts: an input called "Stand-in synthesizer" whose
 // __midi.feed(bytes) delivers one MIDI message, and a tap on every
@@ -228,5 +228,55 @@ needing(missing, 'the 3D view and the spectrum show each edit within its pointer
     await page.getByLabel(mode, { exact: true }).check();
     assert.ok(await spectrum.isVisible(), `the spectrum in ${mode} mode`);
   }
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'hearing the Source, a change of wave while a note sounds goes on from its place in the period', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t, { init: standInAndTap });
+  // Three frames of one sine, each a fifth quieter than the one before:
+  // waves 0, 30 and 60 play them. The note's first moments are the
+  // context's first: the layers' start times are worked out from then on.
+  const size = 2048;
+  const amplitudes = [0.5, 0.4, 0.3];
+  const sines = floatWt(3, size, (f, m) => amplitudes[f] * Math.sin((2 * Math.PI * m) / size));
+  await openFile(page, writeFile(dir, 'quieter.wt', sines));
+  await page.getByLabel('Source', { exact: true }).check();
+  await page.getByRole('button', { name: 'Play' }).click();
+  await page.waitForTimeout(400);
+  // Wave 30, then wave 60, 200 ms apart, and the last 0.74 s heard 200 ms
+  // after: each change has over 0.1 s of the note on either side.
+  const { samples: list, rate } = await page.evaluate(async () => {
+    const position = document.getElementById('position');
+    for (const wave of [30, 60]) {
+      position.value = String(wave);
+      position.dispatchEvent(new Event('input', { bubbles: true }));
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+    return window.__tap.heard();
+  });
+  const samples = Float32Array.from(list);
+  // Where each change is heard: the first stretch of a period whose peak
+  // falls below halfway to the next level.
+  const f = 440 * 2 ** ((60 - 69) / 12);
+  const block = Math.ceil(rate / f);
+  const peaks = [];
+  for (let k = 0; k + block <= samples.length; k += block) peaks.push(peakOf(samples, k, k + block));
+  const changes = [0.9, 0.7].map((level) => peaks.findIndex((p) => p < level * peaks[0]) * block);
+  // 60 ms of the note each side, 10 ms (past a period and the 4 ms fade) from the change.
+  const margin = Math.round(0.01 * rate);
+  const w = Math.round(0.06 * rate);
+  assert.ok(changes[0] >= margin + w && changes[1] - changes[0] >= 2 * (margin + w) &&
+    samples.length - changes[1] >= margin + w, `the changes heard at samples ${changes} of ${samples.length}`);
+  for (const [k, c] of changes.entries()) {
+    const before = samples.subarray(c - margin - w, c - margin);
+    const after = samples.subarray(c + margin, c + margin + w);
+    const what = `wave ${30 * (k + 1)}`;
+    near(levelAt(after, rate, f) / levelAt(before, rate, f), amplitudes[k + 1] / amplitudes[k], 0.01, `${what}: its level`);
+    // A sample of the output is f / rate of a period (0.006): a start a
+    // sample off would show; a phase started again or misplaced, far more.
+    near(phaseJump(before, after, 2 * margin + w, rate, f), 0, 0.005, `${what}: the phase goes on, in periods`);
+  }
+  await page.getByRole('button', { name: 'Play' }).click();
   assert.deepEqual(errors, []);
 });

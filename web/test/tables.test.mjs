@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { native, nativeDump, needing, pictureTable, run, tempDir } from './support.mjs';
-import { choose, chooseLoudness, openFile, openPage, pageMissing as missing, save, same, writeFile } from './page_support.mjs';
+import { choose, chooseLoudness, floatWt, openFile, openPage, pageMissing as missing, save, same, writeFile } from './page_support.mjs';
 
 const [sineToSaw, shapes] = pictureTable();
 
@@ -305,18 +305,6 @@ needing(missing, 'a WAV in another encoding is decoded by the browser, or refuse
   assert.match(await page.locator('#file-name').textContent(), /^mulaw\.wav/);
   assert.deepEqual(errors, []);
 });
-
-// A float .wt of frames of `size` samples, frame f holding cycle(f, m).
-function floatWt(frames, size, cycle) {
-  const file = Buffer.alloc(12 + 4 * frames * size);
-  file.write('vawt', 0, 'latin1');
-  file.writeUInt32LE(size, 4);
-  file.writeUInt16LE(frames, 8);
-  for (let f = 0; f < frames; ++f) {
-    for (let m = 0; m < size; ++m) file.writeFloatLE(cycle(f, m), 12 + 4 * (f * size + m));
-  }
-  return new Uint8Array(file);
-}
 
 // Records the samples and rate of every buffer the page starts playing, and
 // the notes it gives its voice engine's worklet.
