@@ -154,13 +154,23 @@
     var size = _kolvane_preview(s, mode.charCodeAt(0), generation);
     var at = _kolvane_dump(s);
     var contents = wavesOf(s);
-    return {
+    var shown = {
       dump: HEAPU8.slice(at, at + size),
       waves: contents.waves,
       periods: contents.periods,
-      report: textAt(_kolvane_text(s)),
       check: checkOf(s, size),
     };
+    // The report's text is made from the dump the first time it is read: an
+    // edit makes a preview on every move and seldom shows the text.
+    var report = null;
+    Object.defineProperty(shown, 'report', {
+      enumerable: true,
+      get: function () {
+        if (report === null) report = checkReport(name, shown.dump);
+        return report;
+      },
+    });
+    return shown;
   }
 
   // Reads `bytes` as a dump into the session, or throws the reader's fault:

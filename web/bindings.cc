@@ -243,14 +243,15 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* kolvane_check(Session* s) {
 }
 
 // Converts as kolvane_convert does, then reads the dump back as the last
-// reading and writes its report for the name in the name buffer: what the
-// page shows of a picture, all of it from the dump's own bytes. Returns the
+// reading and takes its report's figures (kolvane_check): what the page
+// shows of a picture, all of it from the dump's own bytes. The report's
+// text is left to kolvane_report, which an edit seldom needs. Returns the
 // dump's length, or 0 for a letter or generation the programs do not take.
 EMSCRIPTEN_KEEPALIVE int kolvane_preview(Session* s, int mode, int generation) {
   const int size = kolvane_convert(s, mode, generation);
   if (size == 0) return 0;
   (void)take_reading(s, s->conversion->dump.bytes());
-  kolvane_report(s);
+  s->check = kolvane::view::check_summary(s->reading.contents);
   return size;
 }
 

@@ -52,8 +52,23 @@
         if (clippedNow !== row.values[6]) row.row.classList.toggle('clipped', clippedNow);
         row.values = [...values, clippedNow];
       });
+      showReport(s);
+    }
+
+    // The report's text is written while its fold is open, and when it is
+    // opened: making it on every move of an edit would cost the edit time.
+    const fold = report.closest('details');
+    let reported = null;
+    function showReport(s) {
+      if (fold && !fold.open) return;
+      if (reported === s.shown) return;
+      reported = s.shown;
       report.textContent = s.shown.report;
     }
+    fold?.addEventListener('toggle', () => {
+      const s = store.get();
+      if (s.shown) showReport(s);
+    });
 
     store.subscribe((s, changed) => {
       if (changed.has('shown')) draw(s);

@@ -294,6 +294,8 @@ needing(missing, 'the table sounds as the dump\'s bytes mapped as kolview listen
   // An edit is heard, drawn and checked within the pointer event that made
   // it: a listener on the window, which runs after the page's own, sees the
   // new table sent, the new plot and the new report already.
+  const fold = (open) => page.locator('details.report-text').evaluate((d, o) => { d.open = o; }, open);
+  await fold(true);
   await page.evaluate(() => {
     window.__seen = [];
     window.addEventListener('pointermove', () => window.__seen.push({
@@ -318,6 +320,13 @@ needing(missing, 'the table sounds as the dump\'s bytes mapped as kolview listen
   assert.notEqual(seen.at(-1).waves, plotBefore, 'the plot changed');
   assert.ok(seen.at(-1).tables > before, 'the sound changed');
   assert.deepEqual(seen.at(-1).table, (await sound()).table, 'the edit heard within its event');
+  // Edited while folded, the report is the edit's once it is opened.
+  await fold(false);
+  await mouseStroke(page, [valuePoint(box, 1, 100), valuePoint(box, 30, 100)]);
+  await fold(true);
+  await page.waitForFunction(() => document.getElementById('report').textContent !== window.__seen.at(-1).report);
+  writeFile(dir, 'sine_to_saw.syx', nativeDump(dir, await pictureOf(page), 'w', 1));
+  assert.equal(await page.locator('#report').textContent(), run(native.kolview, ['check', 'sine_to_saw.syx'], dir).stdout, 'the report opened after an edit');
 
   await page.getByRole('button', { name: 'Play' }).click();
   assert.equal(await page.getByRole('button', { name: 'Play' }).getAttribute('aria-pressed'), 'false');

@@ -31,6 +31,8 @@ needing(missing, 'an opened picture saves as the native programs\' dumps in ever
     assert.equal(picture.name, `${base}.pic`);
     same(picture.bytes, bytes, `${name}: saved picture`);
     const shown = new Set();
+    // The report's text is written while its fold is open.
+    await page.locator('details.report-text').evaluate((fold) => { fold.open = true; });
     for (const mode of modes) {
       for (const generation of generations) {
         const what = `${name}, ${modeLabel[mode]}, ${generationLabel[generation]}`;
