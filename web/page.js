@@ -81,7 +81,7 @@
     library.start().finally(() => { document.body.dataset.ready = 'true'; });
   }
 
-  createKolvane().then(start, (error) => {
+  (K.starting ?? createKolvane()).then(start, (error) => {
     element('open').disabled = true;
     element('message').textContent = `The converter could not start: ${error.message || error}`;
     element('message').hidden = false;
