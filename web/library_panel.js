@@ -69,7 +69,8 @@
 
   // `elements`: add, save, copyLink, link (the Link field), list, status.
   // `mayReplace(what)` asks before unsaved work is replaced. Returns
-  // { start() (a promise: the library read and any link opened),
+  // { start(opening) (a promise: the library read, from `opening`, a
+  //   promise of library.js's openLibrary(), and any link opened),
   //   isFile(name) (whether a file of that name is opened as a library),
   //   addFile(name, bytes) (a library file's tables added) }.
   function libraryPanel(elements, store, kolvane, mayReplace) {
@@ -214,10 +215,10 @@
     window.addEventListener('hashchange', () => openLink().catch(fault));
 
     return {
-      async start() {
+      async start(opening = L.openLibrary()) {
         el.save.disabled = true;
         try {
-          library = await L.openLibrary();
+          library = await opening;
           await refresh();
         } catch (error) {
           el.add.disabled = true;

@@ -12,6 +12,10 @@
   const element = (id) => document.getElementById(id);
   const all = (selector) => [...document.querySelectorAll(selector)];
 
+  // The library's database opens while the converter starts.
+  const opening = K.library.openLibrary();
+  opening.catch(() => {});
+
   function start(kolvane) {
     const store = K.createState(kolvane);
     const E = K.makeEditor(store.sizes);
@@ -78,7 +82,7 @@
     if (!storage.restore()) store.announceAll();
     storage.start();
     // Ready once the library is read and the table of a link opened.
-    library.start().finally(() => { document.body.dataset.ready = 'true'; });
+    library.start(opening).finally(() => { document.body.dataset.ready = 'true'; });
   }
 
   (K.starting ?? createKolvane()).then(start, (error) => {
