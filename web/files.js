@@ -14,6 +14,8 @@
     return `${generation === 1 ? 'first' : 'second'}-generation dump`;
   }
 
+  // Hands `blob` to the browser as a download called `name`; every save of
+  // the page goes through here.
   function download(blob, name) {
     const url = URL.createObjectURL(blob);
     const link = document.createElement('a');
@@ -261,5 +263,6 @@
   }
 
   K.generationName = generationName;
+  K.download = download;
   K.files = files;
 })();

@@ -16,17 +16,6 @@
   const kThumbWaves = 16; // waves drawn of the 61, evenly spread
   const kThumbDepth = 22; // how far back the last wave drawn sits, in pixels
 
-  function download(bytes, name) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/json' }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
-  }
-
   // Draws `periods` (the waves' full periods, [wave][period] in -1..1) on
   // `canvas` as a table seen from the side: the first wave at the back, each
   // wave hiding what lies behind it.
@@ -177,7 +166,7 @@
     });
     el.save.addEventListener('click', () => {
       library.list().then((tables) => {
-        download(L.libraryFile(tables), L.kFileName);
+        K.download(new Blob([L.libraryFile(tables)], { type: 'application/json' }), L.kFileName);
         say(`Saved the library's ${tables.length} tables as ${L.kFileName}.`);
       }).catch(fault);
     });

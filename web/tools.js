@@ -310,11 +310,7 @@
 
     save.addEventListener('click', () => {
       const text = `# ${s().name}, mode ${s().mode}\n${s().history.undoStack.map(lineOf).join('\n')}\n`;
-      const link = make('a', { href: URL.createObjectURL(new Blob([text], { type: 'text/plain' })), download: `${s().name}.txt` });
-      link.hidden = true;
-      section.append(link);
-      link.click();
-      setTimeout(() => { URL.revokeObjectURL(link.href); link.remove(); }, 0);
+      K.download(new Blob([text], { type: 'text/plain' }), `${s().name}.txt`);
     });
 
     store.subscribe((state, changed) => {
