@@ -35,16 +35,21 @@ async function strokeLatency(page, selector) {
   await page.getByLabel('synthesis', { exact: true }).check();
   await page.evaluate(() => {
     if (window.__latency) {
-      window.__latency.length = 0;
+      for (const times of Object.values(window.__latency)) times.length = 0;
       return;
     }
-    window.__latency = [];
+    // A stroke follows pointerrawupdate where the browser sends it and
+    // pointermove where it does not: each is timed, and the one the stroke
+    // followed is reported.
+    window.__latency = { pointerrawupdate: [], pointermove: [] };
     let dispatched = 0;
-    window.addEventListener('pointermove', () => { dispatched = performance.now(); }, { capture: true });
-    window.addEventListener('pointermove', (event) => {
-      const now = performance.now();
-      if (event.buttons) window.__latency.push({ event: now - event.timeStamp, handling: now - dispatched });
-    });
+    for (const type of Object.keys(window.__latency)) {
+      window.addEventListener(type, () => { dispatched = performance.now(); }, { capture: true });
+      window.addEventListener(type, (event) => {
+        const now = performance.now();
+        if (event.buttons) window.__latency[type].push({ event: now - event.timeStamp, handling: now - dispatched });
+      });
+    }
   });
   const box = await page.locator(selector).boundingBox();
   const moves = 120;
@@ -56,10 +61,12 @@ async function strokeLatency(page, selector) {
     await page.mouse.move(x, y);
   }
   await page.mouse.up();
-  const times = await page.evaluate(() => window.__latency);
+  const { pointerrawupdate, pointermove } = await page.evaluate(() => window.__latency);
+  const followed = pointerrawupdate.length > 0 ? 'pointerrawupdate' : 'pointermove';
+  const times = pointerrawupdate.length > 0 ? pointerrawupdate : pointermove;
   const rank = (key, p) => times.map((t) => t[key]).sort((a, b) => a - b)[Math.ceil(p * times.length) - 1];
   return {
-    count: times.length, median: rank('event', 0.5), p95: rank('event', 0.95), handling: rank('handling', 0.5),
+    followed, count: times.length, median: rank('event', 0.5), p95: rank('event', 0.95), handling: rank('handling', 0.5),
     slowest: Math.max(...times.map((t) => t.event)),
   };
 }
@@ -175,7 +182,7 @@ try {
     await loadPage(slowed);
     for (const [what, selector] of [['picture', '#picture'], ['wave editor', '#editor']]) {
       const latency = await strokeLatency(slowed, selector);
-      console.log(`${speed}: pointer event to updated views and sound, ${what} (${latency.count} moves): ` +
+      console.log(`${speed}: pointer event to updated views and sound, ${what} (${latency.count} ${latency.followed}): ` +
         `median ${latency.median.toFixed(2)} ms, 95th percentile ${latency.p95.toFixed(2)} ms, ` +
         `slowest ${latency.slowest.toFixed(2)} ms; the page's handling ${latency.handling.toFixed(2)} ms`);
     }

@@ -68,14 +68,30 @@
       return { wave: column, index: E.kRows - 1 - row, value: 255 - picture[row * E.kColumns + column] };
     }
 
+    // Chromium hands pointermove to the page at its next animation frame,
+    // up to a frame after the pointer moved, and pointerrawupdate (in a
+    // secure context, which a page opened from disk is) as soon as it moved.
+    // A stroke follows the raw updates from the first one that comes for
+    // its pointer, so that what it changes is drawn and heard at once, and
+    // pointermove where none come (other browsers; touch, in some).
+    function strokeMove(event) {
+      if (!stroke || event.pointerId !== stroke.pointerId) return false;
+      if (event.type === 'pointerrawupdate') stroke.raw = true;
+      else if (stroke.raw) return false;
+      return true;
+    }
+
     // Every position is read before the state changes: a view that writes
     // to the page on a change would make the next look at where the canvas
     // is work the whole layout out again.
     function pictureMove(event) {
-      const ats = positions(event).map((position) => views.picture.pixelAt(position));
+      const track = event.type === 'pointermove';
+      const moves = strokeMove(event) && stroke.start !== undefined;
+      if (!track && !moves) return;
+      const ats = moves ? positions(event).map((position) => views.picture.pixelAt(position)) : [];
       const at = views.picture.pixelAt(event);
-      store.set({ pointer: pointOnPicture(at) });
-      if (!stroke || event.pointerId !== stroke.pointerId || stroke.start === undefined) return;
+      if (track) store.set({ pointer: pointOnPicture(at) });
+      if (!moves) return;
       if (stroke.tool === 'brush') {
         store.edit((p) => {
           let changed = false;
@@ -104,10 +120,15 @@
     }
 
     function editorMove(event) {
-      const ats = positions(event).map((position) => views.wave.valueAt(position));
-      const { index, value } = views.wave.valueAt(event);
-      store.set({ pointer: { wave: store.get().selected, index, value: Math.max(0, Math.min(255, value)) } });
-      if (!stroke || event.pointerId !== stroke.pointerId || stroke.tool !== 'values') return;
+      const track = event.type === 'pointermove';
+      const moves = strokeMove(event) && stroke.tool === 'values';
+      if (!track && !moves) return;
+      const ats = moves ? positions(event).map((position) => views.wave.valueAt(position)) : [];
+      if (track) {
+        const { index, value } = views.wave.valueAt(event);
+        store.set({ pointer: { wave: store.get().selected, index, value: Math.max(0, Math.min(255, value)) } });
+      }
+      if (!moves) return;
       const column = store.get().selected;
       store.edit((p) => {
         for (const to of ats) {
@@ -154,9 +175,11 @@
     }
 
     canvases.picture.addEventListener('pointerdown', pictureDown);
-    canvases.picture.addEventListener('pointermove', pictureMove);
     canvases.editor.addEventListener('pointerdown', editorDown);
-    canvases.editor.addEventListener('pointermove', editorMove);
+    for (const type of ['pointermove', 'pointerrawupdate']) {
+      canvases.picture.addEventListener(type, pictureMove);
+      canvases.editor.addEventListener(type, editorMove);
+    }
     for (const canvas of [canvases.picture, canvases.editor]) {
       canvas.addEventListener('pointerup', endStroke);
       canvas.addEventListener('pointercancel', endStroke);

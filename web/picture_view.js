@@ -49,13 +49,27 @@
     return s.display ?? (s.mode === modes.synthesis ? 'dB' : 'linear');
   }
 
-  // Where an event is over `canvas`, as fractions 0..1 of its content box
-  // (edges held: a stroke that leaves the canvas goes on along its edge).
-  function fractionAt(canvas, event) {
-    const box = canvas.getBoundingClientRect();
-    const x = (event.clientX - box.left - canvas.clientLeft) / canvas.clientWidth;
-    const y = (event.clientY - box.top - canvas.clientTop) / canvas.clientHeight;
-    return { x: Math.max(0, Math.min(1, x)), y: Math.max(0, Math.min(1, y)) };
+  // Where events are over `canvas`: a function of an event giving its place
+  // as fractions 0..1 of the canvas's content box (edges held: a stroke
+  // that leaves the canvas goes on along its edge). The box is measured at
+  // most once an animation frame: raw moves come several to a frame, each
+  // after the last one's changes to the page, and measuring it again between
+  // them would lay the whole page out again each time.
+  function fractionsOver(canvas) {
+    let box = null;
+    return (event) => {
+      if (!box) {
+        const r = canvas.getBoundingClientRect();
+        box = {
+          left: r.left + canvas.clientLeft, top: r.top + canvas.clientTop,
+          width: canvas.clientWidth, height: canvas.clientHeight,
+        };
+        requestAnimationFrame(() => { box = null; });
+      }
+      const x = (event.clientX - box.left) / box.width;
+      const y = (event.clientY - box.top) / box.height;
+      return { x: Math.max(0, Math.min(1, x)), y: Math.max(0, Math.min(1, y)) };
+    };
   }
 
   // Draws `store`'s picture on `canvas` and its marks on `marks` (behind
@@ -158,10 +172,11 @@
     resized.observe(marks);
     resized.observe(canvas);
 
+    const fractionAt = fractionsOver(canvas);
     return {
       // The picture pixel under an event: column floor(x * columns), row floor(y * rows).
       pixelAt(event) {
-        const { x, y } = fractionAt(canvas, event);
+        const { x, y } = fractionAt(event);
         return { column: Math.min(columns - 1, Math.floor(x * columns)), row: Math.min(rows - 1, Math.floor(y * rows)) };
       },
     };
@@ -169,6 +184,6 @@
 
   K.pictureCanvas = pictureCanvas;
   K.shadeTable = shadeTable;
-  K.fractionAt = fractionAt;
+  K.fractionsOver = fractionsOver;
   K.pictureView = pictureView;
 })();

@@ -148,11 +148,12 @@
     });
     position.addEventListener('input', () => store.select(Number(position.value)));
 
+    const fractionAt = K.fractionsOver(editor);
     return {
       // The index and value under an event: index floor(x * 64), value
       // round(255 * (1 - y)), the top 255 and the bottom 0.
       valueAt(event) {
-        const { x, y } = K.fractionAt(editor, event);
+        const { x, y } = fractionAt(event);
         return { index: Math.min(rows - 1, Math.floor(x * rows)), value: Math.round(255 * (1 - y)) };
       },
     };

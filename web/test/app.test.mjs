@@ -12,6 +12,9 @@ import path from 'node:path';
 import test from 'node:test';
 import { pathToFileURL } from 'node:url';
 
+import vm from 'node:vm';
+
+import { bundle } from '../app/bundle.mjs';
 import { singleFile } from '../app/single_file.mjs';
 
 import { nativeDump, needing, pagePath, pictureTable, sourceDir, tempDir } from './support.mjs';
@@ -54,6 +57,23 @@ test('the single file holds each script whole, allowed by its hash, and refuses 
   fs.writeFileSync(path.join(dir, 'b.js'), 'window.b = 1;');
   fs.writeFileSync(path.join(dir, 'index.html'), `${page(policy)}<img src="a.png">`);
   assert.throws(() => singleFile(path.join(dir, 'index.html')), /cannot put <img src="a.png"> inside the page/);
+});
+
+// Two scripts that each hold without the other's 'use strict', and a last
+// expression that a missing ';' would run into the next file's opening '('.
+test('the page\'s scripts made one run in their order, strict, and what would run together is refused', (t) => {
+  const dir = tempDir(t);
+  const write = (name, text) => fs.writeFileSync(path.join(dir, name), text);
+  write('a.js', "// a\n'use strict';\nglobalThis.order = ['a'];\n");
+  write('b.js', "'use strict';\n(function () {\n  globalThis.order.push('b');\n  undeclared = 1;\n})();\n");
+  const context = vm.createContext({});
+  assert.throws(() => vm.runInContext(bundle(['a.js', 'b.js'].map((n) => path.join(dir, n))), context),
+    /undeclared is not defined/);
+  assert.deepEqual([...context.order], ['a', 'b']);
+  write('c.js', "'use strict';\nglobalThis.f = function () {}\n");
+  assert.throws(() => bundle([path.join(dir, 'c.js'), path.join(dir, 'b.js')]), /c.js does not end its last statement/);
+  write('d.js', 'globalThis.d = 1;\n');
+  assert.throws(() => bundle([path.join(dir, 'd.js')]), /d.js is not a strict script/);
 });
 
 // Opens each example and checks the dump of every setting against the

@@ -143,6 +143,37 @@ needing(missing, 'the brush takes every position the browser coalesced into one 
   assert.deepEqual(errors, []);
 });
 
+// Chromium sends a move twice: as pointerrawupdate when it happens and as
+// pointermove at the next frame. Once a stroke has had a raw update, its
+// moves are already drawn: one that went on to a place no raw update named
+// would draw a line there.
+needing(missing, 'a stroke is drawn from its raw updates as they come, and not again from its moves', async (t) => {
+  const { page, errors } = await openPage(t);
+  await openFile(page, sineToSaw);
+  const box = await contentBox(page, '#picture');
+  const cells = [{ column: 3, row: 3 }, { column: 12, row: 20 }, { column: 30, row: 8 }];
+  const points = cells.map((c) => pixelPoint(box, c.column, c.row));
+  await page.mouse.move(points[0].x, points[0].y);
+  await page.mouse.down();
+  const drawnAtOnce = await page.locator('#picture').evaluate((canvas, { positions, away }) => {
+    const event = (type, p, more = {}) => new PointerEvent(type, {
+      pointerId: 1, pointerType: 'mouse', isPrimary: true, buttons: 1, clientX: p.x, clientY: p.y, bubbles: true, ...more,
+    });
+    const pixels = () => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.join();
+    const start = pixels();
+    canvas.dispatchEvent(event('pointerrawupdate', positions.at(-1), {
+      coalescedEvents: positions.map((p) => event('pointerrawupdate', p)),
+    }));
+    const changed = pixels() !== start;
+    canvas.dispatchEvent(event('pointermove', away));
+    return changed;
+  }, { positions: points.slice(1), away: pixelPoint(box, 50, 60) });
+  await page.mouse.up();
+  assert.ok(drawnAtOnce, 'the picture is drawn again within the raw update');
+  same(await pictureOf(page), brushed(read(sineToSaw), cells, 0), 'the stroke');
+  assert.deepEqual(errors, []);
+});
+
 needing(missing, 'the wave editor and the table tools change the columns they name', async (t) => {
   const dir = tempDir(t);
   const { page, errors } = await openPage(t);
