@@ -28,17 +28,22 @@
       cells.push({ row, fields, values: [] });
     }
 
+    // Text is written only where it changed: a write makes the browser lay
+    // the panel out again, and an edit's moves seldom change these lines.
+    const write = (element, text) => {
+      if (element.textContent !== text) element.textContent = text;
+    };
+
     function draw(s) {
       const c = s.shown.check;
-      verdict.textContent = `Valid: a ${K.generationName(c.generation)} of ${c.bytes} bytes, ` +
-        `as ${s.name}.syx would be saved.`;
+      write(verdict, `Valid: a ${K.generationName(c.generation)} of ${c.bytes} bytes, as ${s.name}.syx would be saved.`);
       if (c.firstClipped < 0) {
-        clipped.textContent = 'Nothing clipped: no sample is at 0 or at 255.';
+        write(clipped, 'Nothing clipped: no sample is at 0 or at 255.');
         clipped.dataset.clipped = 'false';
       } else {
         const first = c.waves[c.firstClipped];
-        clipped.textContent = `Clipped first in wave ${c.firstClipped}: ${ends(first.atLow, first.atHigh)}. ` +
-          `In all: ${ends(c.atLow, c.atHigh)}, of ${waveCount * samplesPerWave}.`;
+        write(clipped, `Clipped first in wave ${c.firstClipped}: ${ends(first.atLow, first.atHigh)}. ` +
+          `In all: ${ends(c.atLow, c.atHigh)}, of ${waveCount * samplesPerWave}.`);
         clipped.dataset.clipped = 'true';
       }
       // Only the figures that changed are written: an edit changes few.

@@ -76,7 +76,7 @@
         horizon: new Float32Array(canvas.width),
         drawn: null,
         drawnSelected: -1,
-        names: null, // the axes' names' widths, once the font is set
+        names: null, // the axes' names, drawn once
       };
       buffers.set(canvas, b);
     }
@@ -181,34 +181,51 @@
     // Only the part the redrawn waves can reach goes to the canvas.
     const { dx, dy, bottom } = reach(g, first, width, height, scale);
     context.putImageData(image, 0, 0, dx, dy, width - dx, bottom - dy);
-    // The axes' names, each on white of its own, drawn again where the
+    // The axes' names, each on white of its own, put again where the
     // pixels put may have covered them (with room to spare beside and above
     // for the ink of a letter that leans out; the letters stand well above
-    // the bottom of their box). The font is set and the names measured once
-    // for the buffers: a canvas keeps its context's font until its size
-    // changes, which makes new buffers, and setting it costs more than the
-    // rest of a drawing.
-    context.setTransform(scale, 0, 0, scale, 0, 0);
-    if (!b.names) {
-      context.font = '11px system-ui, sans-serif';
-      context.textBaseline = 'bottom';
-      b.names = new Map(['wave 0', 'wave 60'].map((text) => [text, context.measureText(text).width]));
-    }
-    const label = (text, x, y, align) => {
-      const w = b.names.get(text);
-      const left = align === 'right' ? x - w : x;
-      const covered = first === 0 || ((left + w + 3) * scale > dx && y * scale > dy && (y - 13) * scale < bottom);
-      if (!covered) return;
-      context.fillStyle = '#fff';
-      context.fillRect(left - 1, y - 12, w + 2, 12);
-      context.fillStyle = '#5b6272';
-      context.textAlign = align;
-      context.fillText(text, x, y);
-    };
-    label('wave 0', g.x(0) / scale, height / scale - 2, 'left');
-    label(`wave ${kWaves - 1}`, width / scale - 4, (g.zero(kWaves - 1) - g.amplitude) / scale - 2, 'right');
-    context.textAlign = 'left';
+    // the bottom of their box).
     context.setTransform(1, 0, 0, 1, 0, 0);
+    if (!b.names) b.names = namesOf(g, width, height, scale);
+    for (const name of b.names) {
+      const covered = first === 0 || (name.x + name.image.width > dx && name.y + name.image.height > dy && name.y < bottom);
+      if (covered) context.drawImage(name.image, name.x, name.y);
+    }
+  }
+
+  // The axes' names for a canvas of width x height pixels, each drawn once
+  // on white in a small canvas of its own with where it goes (whole device
+  // pixels, the drawing inside keeping the fraction): writing text costs
+  // more than the rest of a drawing, and a name's place changes only with
+  // the canvas's size, which makes new buffers.
+  function namesOf(g, width, height, scale) {
+    const font = '11px system-ui, sans-serif';
+    const measure = document.createElement('canvas').getContext('2d');
+    measure.font = font;
+    const place = (text, x, y, align) => {
+      const w = measure.measureText(text).width;
+      const left = align === 'right' ? x - w : x;
+      // The white box, 1 pixel wider each side and 12 high, and the ink's
+      // room beyond it, in device pixels.
+      const x0 = Math.floor((left - 3) * scale);
+      const y0 = Math.floor((y - 14) * scale);
+      const image = document.createElement('canvas');
+      image.width = Math.ceil((left + w + 3) * scale) - x0;
+      image.height = Math.ceil((y + 2) * scale) - y0;
+      const c = image.getContext('2d');
+      c.setTransform(scale, 0, 0, scale, -x0, -y0);
+      c.fillStyle = '#fff';
+      c.fillRect(left - 1, y - 12, w + 2, 12);
+      c.font = font;
+      c.textBaseline = 'bottom';
+      c.fillStyle = '#5b6272';
+      c.fillText(text, left, y);
+      return { image, x: x0, y: y0 };
+    };
+    return [
+      place('wave 0', g.x(0) / scale, height / scale - 2, 'left'),
+      place(`wave ${kWaves - 1}`, width / scale - 4, (g.zero(kWaves - 1) - g.amplitude) / scale - 2, 'right'),
+    ];
   }
 
   K.table3d = { draw, layout, useSizes };

@@ -88,6 +88,10 @@ needing(missing, 'the table in 3D: each wave where its depth puts it, the select
   assert.ok(ink, 'wave 1 is seen');
   near(ink.left, front, 2, 'wave 1 seen from where wave 0 drops');
   near(ink.right, behind.right, 2, 'wave 1 ends where it ends');
+  // The axes' names: "wave 0" at the bottom left, "wave 60" at the top right.
+  const names = await inkOf(page, [91, 98, 114], 30);
+  assert.ok(names && names.left < 20 && names.bottom > 280 && names.right > 460 && names.top < 20,
+    `the names' ink: ${JSON.stringify(names)}`);
 
   // Drawn again after a change to some waves and the selection, the
   // picture is the one a fresh canvas gets.
@@ -97,7 +101,7 @@ needing(missing, 'the table in 3D: each wave where its depth puts it, the select
     for (let j = 0; j < 61; ++j) for (let i = 0; i < 128; ++i) periods[j * 128 + i] = table(j, i);
     const canvas = document.querySelector('canvas');
     const pictures = [];
-    for (const [edit, selected] of [[null, 20], [40, 20], [40, 45], [10, 45], [null, 3], [60, 3]]) {
+    for (const [edit, selected] of [[null, 20], [40, 20], [40, 45], [10, 45], [null, 3], [60, 3], [1, 3]]) {
       if (edit !== null) for (let i = 0; i < 128; ++i) periods[edit * 128 + i] = ((i * 37) % 128) / 64 - 1;
       Kolvane.table3d.draw(canvas, periods, selected);
       const fresh = document.createElement('canvas');
@@ -108,7 +112,7 @@ needing(missing, 'the table in 3D: each wave where its depth puts it, the select
     }
     return pictures;
   });
-  assert.deepEqual(same, [true, true, true, true, true, true], 'each drawing as on a fresh canvas');
+  assert.deepEqual(same, [true, true, true, true, true, true, true], 'each drawing as on a fresh canvas');
   assert.deepEqual(errors, []);
 });
 
