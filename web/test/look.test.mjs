@@ -231,3 +231,82 @@ needing(missing, 'the waves panel frames the selected wave, and the frame follow
   await select(() => page.getByLabel('Position', { exact: true }).fill('3'), 3);
   assert.deepEqual(errors, []);
 });
+
+needing(missing, 'the waves drawn again after each edit and selection are pixel for pixel the waves drawn from nothing', async (t) => {
+  for (const scale of [1, 1.5]) {
+    const viewport = { width: 1280, height: 900 };
+    const { page, errors } = await openPage(t, { viewport, context: { deviceScaleFactor: scale } });
+    await openFile(page, sineToSaw);
+    await choose(page, 't', 1);
+    // The waves as drawn, against the drawing at the same width after the
+    // width changed, which draws the whole canvas from nothing: the pixels
+    // that differ (the first few), and how many.
+    const fromNothing = async (what) => {
+      const width = await page.locator('#waves').evaluate((c) => {
+        window.__drawn = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        return c.width;
+      });
+      await page.setViewportSize({ width: viewport.width - 200, height: viewport.height });
+      await page.waitForFunction((w) => document.getElementById('waves').width !== w, width);
+      await page.setViewportSize(viewport);
+      await page.waitForFunction((w) => document.getElementById('waves').width === w, width);
+      const wrong = await page.locator('#waves').evaluate((c) => {
+        const { data } = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+        const at = [];
+        let count = 0;
+        for (let p = 0; p < data.length; ++p) {
+          if (data[p] === window.__drawn[p]) continue;
+          if (count++ < 4) at.push([(p >> 2) % c.width, Math.floor((p >> 2) / c.width)]);
+        }
+        return { at, count };
+      });
+      assert.deepEqual(wrong, { at: [], count: 0 }, `scale ${scale}: ${what}`);
+    };
+    const editor = await contentBox(page, '#editor');
+    const value = (i, v) => ({ x: editor.x + ((i + 0.5) * editor.width) / 64, y: editor.y + (1 - v / 255) * editor.height });
+    const pictureBox = await contentBox(page, '#picture');
+    const pixel = (c, r) => ({ x: pictureBox.x + ((c + 0.5) * pictureBox.width) / 61, y: pictureBox.y + ((r + 0.5) * pictureBox.height) / 64 });
+    const stroke = async (points) => {
+      await page.mouse.move(points[0].x, points[0].y);
+      await page.mouse.down();
+      for (const p of points.slice(1)) await page.mouse.move(p.x, p.y, { steps: 1 });
+      await page.mouse.up();
+    };
+
+    // Wave 20 given a sharp dip to -1 on the wave editor: the join's miter
+    // reaches below its cell, into the one of wave 28 under it.
+    await page.getByLabel('Position', { exact: true }).fill('20');
+    await page.locator('#waves').evaluate((c) => { window.__before = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; });
+    await stroke([value(8, 28), value(9, 0), value(10, 28)]);
+    // Its pixels changed below its frame, past the gap between the cells.
+    const reached = await page.locator('#waves').evaluate((c, scale) => {
+      const { data } = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+      let [left, right, bottom] = [Infinity, -1, -1];
+      for (let p = 0; p < data.length; p += 4) {
+        if (data[p] !== 224 || data[p + 1] !== 80 || data[p + 2] !== 27) continue;
+        const x = (p >> 2) % c.width;
+        [left, right, bottom] = [Math.min(left, x), Math.max(right, x), Math.max(bottom, Math.floor((p >> 2) / c.width))];
+      }
+      const below = bottom + 1 + Math.ceil(2 * scale);
+      for (let y = below; y < below + 4 * scale; ++y) {
+        for (let x = left; x <= right; ++x) if (data[4 * (y * c.width + x) + 2] !== window.__before[4 * (y * c.width + x) + 2]) return true;
+      }
+      return false;
+    }, scale);
+    assert.ok(reached, `scale ${scale}: wave 20's curve reaches into the cell below`);
+    await fromNothing('a wave edited on the wave editor');
+
+    // The selection moved to the wave under it, then a stroke across waves
+    // 17 to 31 on the picture and one down wave 20 that takes its dip away.
+    await page.getByLabel('Position', { exact: true }).fill('28');
+    await fromNothing('the frame moved under a curve from the cell above');
+    await stroke([17, 19, 22, 26, 28, 31].map((c) => pixel(c, 30 + (c % 4))));
+    await stroke([pixel(20, 4), pixel(20, 14)]);
+    await fromNothing('strokes on the picture');
+    // On the wave editor again, the selected wave, and one of its neighbours selected.
+    await stroke([value(0, 40), value(20, 250), value(40, 0), value(63, 200)]);
+    await page.getByLabel('Position', { exact: true }).fill('27');
+    await fromNothing('the selected wave edited, and the selection moved');
+    assert.deepEqual(errors, []);
+  }
+});
