@@ -2,7 +2,8 @@
 // a desktop's size and at a phone's, the picture's levels shown linear, as
 // square roots or in decibels with the picture's bytes unchanged, the marks
 // of the range and the selected wave beside its pixels, the wave editor's
-// scales and the readout of what is under the pointer, and the check panel.
+// scales and the readout of what is under the pointer, the check panel, and
+// the waves panel drawn again after each edit as it is drawn from nothing.
 // Expected shades are worked out here from their definitions.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
