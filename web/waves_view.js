@@ -15,8 +15,9 @@
   const kLineWidth = 2; // of a wave's curve and of the frame, in CSS pixels
   const kMiterLimit = 10; // the canvas's own, made plain: the reach of a join depends on it
   // More waves changed than this and the whole canvas is drawn again (a
-  // tool over the table): each part drawn again costs a few curves.
-  const kMostRedrawn = 12;
+  // tool over the table): drawing the parts of a few waves again costs
+  // about as much as drawing all 61.
+  const kMostRedrawn = 4;
 
   function wavesView(canvas, store) {
     const { waveCount, periodSamples } = store.sizes;
