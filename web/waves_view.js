@@ -26,6 +26,7 @@
     // until it first reports, before the page is first shown): read here,
     // it would make every edit work the layout out again.
     let laidOut = null;
+    let started = false; // whether the first drawing is due (see start below)
 
     // kolview plot's colour of wave j: blue for the first through violet to
     // red for the last.
@@ -139,7 +140,7 @@
     }
 
     function draw(s) {
-      if (laidOut === null) return;
+      if (!started || laidOut === null) return;
       const width = Math.max(240, laidOut);
       const columns = Math.max(4, Math.min(8, Math.floor(width / 72)));
       const cell = width / columns;
@@ -345,6 +346,25 @@
       laidOut = entries.at(-1).contentRect.width;
       draw(store.get());
     }).observe(canvas);
+
+    // The first drawing waits until the panel is about to be seen or the
+    // browser has nothing else to do, whichever comes first; from then on
+    // every change is drawn. On a laptop's screen and on a phone the panel
+    // starts below the fold, and drawing it into the page's first picture
+    // took about 70 ms of the page's start on a CPU slowed four times (its
+    // curves and the upload of its canvas).
+    const near = new IntersectionObserver((entries) => {
+      if (entries.some((entry) => entry.isIntersecting)) start();
+    }, { rootMargin: '50%' });
+    function start() {
+      if (started) return;
+      started = true;
+      near.disconnect();
+      draw(store.get());
+    }
+    near.observe(canvas);
+    if (window.requestIdleCallback) window.requestIdleCallback(start, { timeout: 1000 });
+    else setTimeout(start, 200);
 
     return {
       // The wave under an event, or -1.
