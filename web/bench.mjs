@@ -61,9 +61,9 @@ async function strokeLatency(page, selector) {
     await page.mouse.move(x, y);
   }
   await page.mouse.up();
-  const { pointerrawupdate, pointermove } = await page.evaluate(() => window.__latency);
-  const followed = pointerrawupdate.length > 0 ? 'pointerrawupdate' : 'pointermove';
-  const times = pointerrawupdate.length > 0 ? pointerrawupdate : pointermove;
+  const latency = await page.evaluate(() => window.__latency);
+  const followed = latency.pointerrawupdate.length > 0 ? 'pointerrawupdate' : 'pointermove';
+  const times = latency[followed];
   const rank = (key, p) => times.map((t) => t[key]).sort((a, b) => a - b)[Math.ceil(p * times.length) - 1];
   return {
     followed, count: times.length, median: rank('event', 0.5), p95: rank('event', 0.95), handling: rank('handling', 0.5),

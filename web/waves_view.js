@@ -155,7 +155,8 @@
         drawn = null;
       }
       if (!layout || layout.width !== width || layout.scale !== scale) {
-        layout = { width, scale, columns, cell, cellHeight, cells: cellsOf(width, height, scale, columns, cell, cellHeight) };
+        layout = { width, scale, columns, cell, cellHeight };
+        layout.cells = cellsOf(width, height, scale);
       }
       const context = canvas.getContext('2d');
       if (!s.shown) {
@@ -304,9 +305,11 @@
       context.strokeRect(x + 2.5, y + 2.5, layout.cell - 5, layout.cellHeight - 5);
     }
 
-    // What every drawing shares, drawn once for each width: each wave's
-    // cell with its frame, its dashed zero line and its number.
-    function cellsOf(width, height, scale, columns, cell, cellHeight) {
+    // What every drawing shares, drawn once for each width (for the layout
+    // being made): each wave's cell with its frame, its dashed zero line and
+    // its number.
+    function cellsOf(width, height, scale) {
+      const { cell, cellHeight } = layout;
       const cells = document.createElement('canvas');
       cells.width = Math.round(width * scale);
       cells.height = Math.round(height * scale);
@@ -317,11 +320,9 @@
       context.font = '10px system-ui, sans-serif';
       context.textBaseline = 'top';
       context.lineWidth = 1;
-      const half = (cellHeight - 20) / 2;
       for (let j = 0; j < waveCount; ++j) {
-        const x = (j % columns) * cell;
-        const y = Math.floor(j / columns) * cellHeight;
-        const zero = Math.round(y + 14 + half) + 0.5;
+        const { x, y, left, span, zero: line } = placeOf(j);
+        const zero = Math.round(line) + 0.5;
         context.fillStyle = '#f6f7fa';
         context.fillRect(x + 2, y + 2, cell - 4, cellHeight - 4);
         context.strokeStyle = '#cdd0d8';
@@ -329,12 +330,12 @@
         context.strokeStyle = '#969aa5';
         context.setLineDash([2, 2]);
         context.beginPath();
-        context.moveTo(x + 6, zero);
-        context.lineTo(x + cell - 6, zero);
+        context.moveTo(left, zero);
+        context.lineTo(left + span, zero);
         context.stroke();
         context.setLineDash([]);
         context.fillStyle = '#3c4048';
-        context.fillText(String(j), x + 6, y + 4);
+        context.fillText(String(j), left, y + 4);
       }
       return cells;
     }
