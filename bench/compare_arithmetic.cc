@@ -1,7 +1,7 @@
 // Checks that the production synthesis sends exactly the bytes of the literal
 // procedure: a transform that evaluates every butterfly in extended precision
 // and takes every twiddle factor from its own sine and cosine
-// (fft_radix2_extended, core/fft.h), and a scaling evaluated in extended
+// (fft_radix2_extended, tests/reference/fft.h), and a scaling evaluated in extended
 // precision. The production path (the synthesis kernel) computes its twiddles
 // once, leaves out the operations on known zeros and unread values, and works
 // in double precision; this program compares the two on many random and
@@ -17,7 +17,7 @@
 #include <random>
 #include <string_view>
 
-#include "core/fft.h"
+#include "tests/reference/fft.h"
 #include "core/synthesis.h"
 
 namespace {

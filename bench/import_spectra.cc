@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "core/wave_picture.h"
-#include "view/tables/band_limit.h"
-#include "view/tables/import.h"
-#include "view/tables/wt_file.h"
+#include "tables/band_limit.h"
+#include "tables/import.h"
+#include "tables/wt_file.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "view/tables/input_limits.h"
-#include "view/tables/wav_file.h"
+#include "tables/input_limits.h"
+#include "tables/wav_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "core/conversion.h"
-#include "core/fft.h"
+#include "tests/reference/fft.h"
 #include "core/synthesis_kernel.h"
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fft.h"
+#include "tests/reference/fft.h"
 #include "tests/pictures.h"
 
 namespace kolvane {

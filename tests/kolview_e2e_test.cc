@@ -18,7 +18,7 @@
 #include "tests/kolview_test.h"
 #include "tests/pictures.h"
 #include "tests/run_program.h"
-#include "view/tables/sound.h"
+#include "tables/sound.h"
 
 #ifdef KOLVIEW_HAS_SNDFILE
 #include <sndfile.h>

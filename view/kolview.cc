@@ -22,9 +22,9 @@
 #include "view/plot.h"
 #include "view/shape_command.h"
 #include "view/table_commands.h"
-#include "view/tables/check_report.h"
-#include "view/tables/sound.h"
-#include "view/tables/wav_file.h"
+#include "tables/check_report.h"
+#include "tables/sound.h"
+#include "tables/wav_file.h"
 #include "view/wavetable_io.h"
 
 #ifndef KOLVANE_VERSION

@@ -15,11 +15,11 @@
 #include "view/exit_status.h"
 #include "view/output_file.h"
 #include "view/output_name.h"
-#include "view/tables/export.h"
-#include "view/tables/import.h"
-#include "view/tables/input_limits.h"
-#include "view/tables/wav_file.h"
-#include "view/tables/wt_file.h"
+#include "tables/export.h"
+#include "tables/import.h"
+#include "tables/input_limits.h"
+#include "tables/wav_file.h"
+#include "tables/wt_file.h"
 #include "view/wavetable_io.h"
 
 namespace kolvane::view {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "core/process/fd_io.h"
-#include "view/tables/input_limits.h"
+#include "tables/input_limits.h"
 
 #ifdef KOLVIEW_HAS_SNDFILE
 #include <sndfile.h>

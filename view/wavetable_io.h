@@ -1,7 +1,7 @@
 // The file side of wavetables, sounds and drawings: files read into memory
 // with a limit, sound files decoded by the project's own WAV decoder or by
 // libsndfile, PNG drawings decoded by libpng. Everything else (the formats'
-// rules and bytes, the periods and the resampling) is in view/tables/
+// rules and bytes, the periods and the resampling) is in tables/
 // (wav_file.h, wt_file.h, sound.h, import.h, export.h), free of both
 // libraries; what a file is, in core/file_kind.h; output files are written by
 // output_file.h.
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/file_kind.h"
-#include "view/tables/frames.h"
-#include "view/tables/import.h"
-#include "view/tables/wav_file.h"
-#include "view/tables/wt_file.h"
+#include "tables/frames.h"
+#include "tables/import.h"
+#include "tables/wav_file.h"
+#include "tables/wt_file.h"
 
 namespace kolvane::view {
 

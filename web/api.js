@@ -24,7 +24,7 @@
       playedHarmonics: _kolvane_played_harmonics(), // harmonics 1..this: the sine series a wave plays
       sampleRate: _kolvane_sample_rate(), // the rate a period plays at
       largestFrameSize: _kolvane_largest_frame_size(),
-      largestFile: _kolvane_largest_file(), // bytes of a file read (view/tables/input_limits.h)
+      largestFile: _kolvane_largest_file(), // bytes of a file read (tables/input_limits.h)
       largestSound: _kolvane_largest_sound(), // samples a channel of a sound
       largestImage: _kolvane_largest_image(), // pixels of a decoded image
       modes: Object.freeze({

@@ -23,14 +23,14 @@
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
 #include "shape/recipe.h"
-#include "view/tables/band_limit.h"
-#include "view/tables/check_report.h"
-#include "view/tables/export.h"
-#include "view/tables/import.h"
-#include "view/tables/input_limits.h"
-#include "view/tables/sound.h"
-#include "view/tables/wav_file.h"
-#include "view/tables/wt_file.h"
+#include "tables/band_limit.h"
+#include "tables/check_report.h"
+#include "tables/export.h"
+#include "tables/import.h"
+#include "tables/input_limits.h"
+#include "tables/sound.h"
+#include "tables/wav_file.h"
+#include "tables/wt_file.h"
 
 namespace kolvane::web {
 
@@ -38,7 +38,7 @@ namespace kolvane::web {
 inline constexpr int kNameCapacity = 1024;
 
 // The largest decoded image a session takes, within the module's memory; a
-// file and a sound are taken up to kolview's limits (view/tables/input_limits.h).
+// file and a sound are taken up to kolview's limits (tables/input_limits.h).
 inline constexpr std::size_t kMaxImagePixels = std::size_t{1} << 24;
 
 // Everything one page needs, set aside once when the module starts.

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "tests/fuzz/invariant.h"
-#include "view/tables/import.h"
+#include "tables/import.h"
 
 using kolvane::fuzz::check;
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/fuzz/invariant.h"
-#include "view/tables/import.h"
+#include "tables/import.h"
 #include "view/wavetable_io.h"
 
 using kolvane::fuzz::check;

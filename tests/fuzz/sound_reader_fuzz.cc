@@ -9,8 +9,8 @@
 
 #include "core/file_kind.h"
 #include "tests/fuzz/invariant.h"
-#include "view/tables/input_limits.h"
-#include "view/tables/wav_file.h"
+#include "tables/input_limits.h"
+#include "tables/wav_file.h"
 #include "view/wavetable_io.h"
 
 using kolvane::fuzz::check;

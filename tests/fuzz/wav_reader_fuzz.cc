@@ -7,7 +7,7 @@
 #include <span>
 
 #include "tests/fuzz/invariant.h"
-#include "view/tables/wav_file.h"
+#include "tables/wav_file.h"
 
 using kolvane::fuzz::check;
 

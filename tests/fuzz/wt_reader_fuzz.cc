@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/fuzz/invariant.h"
-#include "view/tables/wt_file.h"
+#include "tables/wt_file.h"
 
 using kolvane::fuzz::check;
 

@@ -1,4 +1,4 @@
-#include "view/tables/band_limit.h"
+#include "tables/band_limit.h"
 
 #include <gtest/gtest.h>
 

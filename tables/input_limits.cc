@@ -1,5 +1,5 @@
 // The limits' and the unknown kind's lines.
-#include "view/tables/input_limits.h"
+#include "tables/input_limits.h"
 
 #include "core/wave_format.h"
 

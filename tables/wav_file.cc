@@ -1,6 +1,6 @@
 // Parsing and writing `clm ` chunks and RIFF WAVE files, and framing a WAV's
 // samples.
-#include "view/tables/wav_file.h"
+#include "tables/wav_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "view/tables/input_limits.h"
-#include "view/tables/little_endian.h"
+#include "tables/input_limits.h"
+#include "tables/little_endian.h"
 
 namespace kolvane::view {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "view/tables/frames.h"
+#include "tables/frames.h"
 
 namespace kolvane::view {
 

@@ -1,5 +1,5 @@
 // The text of kolview check's report.
-#include "view/tables/check_report.h"
+#include "tables/check_report.h"
 
 #include <algorithm>
 #include <cstdio>

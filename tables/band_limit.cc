@@ -3,7 +3,7 @@
 // file's own arithmetic, not the C library's sin and cos, whose last bits
 // differ between libraries: so kolview and the page (kolvane.js) export the
 // same float samples, bit for bit.
-#include "view/tables/band_limit.h"
+#include "tables/band_limit.h"
 
 #include <cstddef>
 #include <numbers>

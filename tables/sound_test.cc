@@ -1,4 +1,4 @@
-#include "view/tables/sound.h"
+#include "tables/sound.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/fft.h"
+#include "tests/reference/fft.h"
 
 #include <gtest/gtest.h>
 

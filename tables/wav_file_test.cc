@@ -1,4 +1,4 @@
-#include "view/tables/wav_file.h"
+#include "tables/wav_file.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/wave_samples.h"
-#include "view/tables/frames.h"
+#include "tables/frames.h"
 
 namespace kolvane::view {
 

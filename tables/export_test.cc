@@ -1,4 +1,4 @@
-#include "view/tables/export.h"
+#include "tables/export.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <span>
 
-#include "view/tables/sound.h"
+#include "tables/sound.h"
 
 namespace kolvane::view {
 namespace {

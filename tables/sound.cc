@@ -1,5 +1,5 @@
 // Periods of the waves, and the table played through them.
-#include "view/tables/sound.h"
+#include "tables/sound.h"
 
 namespace kolvane::view {
 

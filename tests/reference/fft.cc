@@ -1,7 +1,7 @@
 // The radix-2 transform step by step: the twiddle factors, the bit-reversal
 // exchanges, the butterfly stages, and the division of the inverse, in either
 // working precision.
-#include "core/fft.h"
+#include "tests/reference/fft.h"
 
 #include <cmath>
 #include <cstdint>

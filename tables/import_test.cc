@@ -1,4 +1,4 @@
-#include "view/tables/import.h"
+#include "tables/import.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Parsing and writing `.wt` files.
-#include "view/tables/wt_file.h"
+#include "tables/wt_file.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/file_kind.h"
-#include "view/tables/little_endian.h"
+#include "tables/little_endian.h"
 
 namespace kolvane::view {
 

@@ -1,6 +1,6 @@
 // The wave lines and the total of kolview check's report, from a table of
 // fixture waves whose samples at 0 and at 255 are counted by hand.
-#include "view/tables/check_report.h"
+#include "tables/check_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Periods to frames.
-#include "view/tables/export.h"
+#include "tables/export.h"
 
 #include <array>
 #include <span>
 
-#include "view/tables/band_limit.h"
-#include "view/tables/sound.h"
-#include "view/tables/wav_file.h"
-#include "view/tables/wt_file.h"
+#include "tables/band_limit.h"
+#include "tables/sound.h"
+#include "tables/wav_file.h"
+#include "tables/wt_file.h"
 
 namespace kolvane::view {
 

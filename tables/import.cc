@@ -1,5 +1,5 @@
 // Frames to waves to picture bytes, and drawings to grey pictures.
-#include "view/tables/import.h"
+#include "tables/import.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/sine_phase.h"
-#include "view/tables/band_limit.h"
+#include "tables/band_limit.h"
 
 namespace kolvane::view {
 

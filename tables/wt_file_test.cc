@@ -1,4 +1,4 @@
-#include "view/tables/wt_file.h"
+#include "tables/wt_file.h"
 
 #include <gtest/gtest.h>
 

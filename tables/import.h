@@ -45,7 +45,7 @@
 #include <vector>
 
 #include "core/wave_picture.h"
-#include "view/tables/frames.h"
+#include "tables/frames.h"
 
 namespace kolvane::view {
 
