@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <span>
 
+#include "core/wave_picture.h"
+#include "tables/import.h"
 #include "tables/sound.h"
+#include "tables/wav_file.h"
+#include "tables/wt_file.h"
 
 namespace kolvane::view {
 namespace {
@@ -54,6 +59,59 @@ TEST(ExportTest, FramesHoldNoHarmonicAbove64AndRingUnclipped) {
   }
   EXPECT_GT(*std::max_element(frame.begin(), frame.end()), 1.05F);
   EXPECT_LT(*std::min_element(frame.begin(), frame.end()), -1.05F);
+}
+
+// Waves made of byte(j, i), sample i of wave j, clamped to 0..255.
+template <typename Byte>
+WaveSamples waves_of(const Byte& byte) {
+  WaveSamples samples;
+  for (int j = 0; j < kWaveCount; ++j) {
+    for (int i = 0; i < kSamplesPerWave; ++i) {
+      samples.wave[j][i] = static_cast<std::uint8_t>(std::clamp(byte(j, i), 0L, 255L));
+    }
+  }
+  return samples;
+}
+
+TEST(ExportTest, EveryDirectModeTableImportsBackByteForByte) {
+  // The kinds of table whose small harmonics are genuinely in sine phase and
+  // must keep their signs: flat waves at levels on both sides of 128 (a
+  // square of odd harmonics that fall as 1/k beside sample 0's cosine), full
+  // scale sines clamped at 255 (each clamped sample a small step that every
+  // harmonic shares), and random bytes.
+  const double pi = std::numbers::pi;
+  std::mt19937 rng(11);
+  const WaveSamples tables[] = {
+      waves_of([](int j, int) { return (j * 83 + 17) % 256L; }),
+      waves_of(
+          [&](int j, int i) { return std::lround(128 + 128 * std::sin(pi * (j + 1) * i / 64)); }),
+      waves_of([&](int j, int i) {
+        return std::lround(128 + 128 * (j + 1) / 61.0 * std::sin(pi * 14 * i / 64));
+      }),
+      waves_of([&](int, int) { return static_cast<long>(rng() % 256); }),
+  };
+  for (const WaveSamples& table : tables) {
+    const WavePicture want = picture_of(table);
+    for (ExportContainer container : {ExportContainer::kWt, ExportContainer::kWav}) {
+      const std::vector<std::uint8_t> file = export_file(table, container);
+      Frames frames;
+      if (container == ExportContainer::kWt) {
+        frames = read_wt(file).frames;
+      } else {
+        frames.frame_size = kExportFrameSize;
+        frames.samples = decode_wav(file, file.size()).samples;
+      }
+      const TableImport back =
+          import_table(frames, ImportMode::kDirect, ImportLevel::kKeep, ImportPhase::kSine);
+      ASSERT_TRUE(back.ok);
+      EXPECT_EQ(back.phase_changes, 0);
+      int wrong = 0;
+      for (std::size_t b = 0; b < want.bytes.size(); ++b)
+        wrong += want.bytes[b] != back.picture.bytes[b];
+      EXPECT_EQ(wrong, 0) << "table " << &table - tables << " container "
+                          << static_cast<int>(container);
+    }
+  }
 }
 
 }  // namespace

@@ -31,10 +31,12 @@
 // harmonic's cosine part (but for what sample 0 holds of them).
 //
 // Harmonic 0 (the offset) and 64 play only in mode t, as parts of sample 0.
-// A sine part under 1/4096 of the table's largest harmonic counts as 0, so a
+// A sine part under 1/4096 of the table's largest harmonic counts as 0 when
+// the cosine part left beside it (after the shared one) is larger, so a
 // table in cosine phase, whose sine parts are rounding, plays positive sines
-// throughout; a harmonic under 2^-23 of the table's largest sample, the
-// rounding of float samples, is silence.
+// throughout, while a small harmonic in sine phase keeps its sign (as the
+// high harmonics of an exported flat wave need to); a harmonic under 2^-23
+// of the table's largest sample, the rounding of float samples, is silence.
 #pragma once
 
 #include <cstddef>

@@ -199,16 +199,25 @@ TEST_F(WavetableTest, ExportedTablesImportBackToThePictureExactly) {
     for (int c = 0; c < 61; ++c)
       stripes.bytes[static_cast<std::size_t>(r * 61 + c)] = r % 2 == 0 ? 0 : 255;
   }
+  // Flat waves at levels on both sides of 128, and full-scale sines of
+  // harmonics 1..61 clamped at 255: their small harmonics are in sine phase.
+  WavePicture flat;
+  WavePicture sines;
+  for (int r = 0; r < 64; ++r) {
+    for (int c = 0; c < 61; ++c) {
+      const auto at = static_cast<std::size_t>(r * 61 + c);
+      flat.bytes[at] = static_cast<std::uint8_t>((c * 83 + 17) % 256);
+      const double x = 128 + 128 * std::sin(std::numbers::pi * (c + 1) * (63 - r) / 64);
+      sines.bytes[at] = static_cast<std::uint8_t>(255 - std::min(255L, std::lround(x)));
+    }
+  }
   struct Dump {
     WavePicture picture;
     const char* mode;
   };
-  const Dump dumps[] = {{random_picture(41), "t"},
-                        {random_picture(42), "t"},
-                        {filled(0), "t"},
-                        {filled(255), "t"},
-                        {stripes, "t"},
-                        {sparse_spectra(43), "w"}};
+  const Dump dumps[] = {
+      {random_picture(41), "t"}, {flat, "t"},        {sines, "t"},   {random_picture(42), "t"},
+      {filled(0), "t"},          {filled(255), "t"}, {stripes, "t"}, {sparse_spectra(43), "w"}};
   for (const char* program : {KOLVANE_PATH, KOLVANEX_PATH}) {
     for (const Dump& d : dumps) {
       make_dump(d.picture, program, d.mode, "dump.syx");
