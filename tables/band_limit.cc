@@ -13,11 +13,6 @@ namespace kolvane::view {
 
 namespace {
 
-struct CosSin {
-  double cos;
-  double sin;
-};
-
 // cos and sin of x in [0, pi/4] by their Taylor series to x^20 and x^21
 // (the next terms are below 1e-19), in Horner's form: within an ulp or so.
 CosSin near_zero(double x) {
@@ -31,9 +26,11 @@ CosSin near_zero(double x) {
   return {c, s * x};
 }
 
-// cos and sin of 2 pi k / n (k < n): the angle is reduced in integers to a
-// quadrant and an eighth of a turn at most, so every value is computed in
-// [0, pi/4] and the symmetries of the circle are exact.
+}  // namespace
+
+// The angle is reduced in integers to a quadrant and an eighth of a turn at
+// most, so every value is computed in [0, pi/4] and the symmetries of the
+// circle are exact.
 CosSin unit_circle_at(std::size_t k, std::size_t n) {
   const std::size_t quadrant = 4 * k / n;
   const std::size_t r = 4 * k - quadrant * n;  // the angle in the quadrant, in (pi/2) / n
@@ -48,6 +45,8 @@ CosSin unit_circle_at(std::size_t k, std::size_t n) {
     default: return {q.sin, -q.cos};
   }
 }
+
+namespace {
 
 // cos and sin of 2 pi k / n for k = 0..n-1.
 struct UnitCircle {

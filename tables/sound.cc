@@ -1,4 +1,4 @@
-// Periods of the waves, and the table played through them.
+// The periods of the waves.
 #include "tables/sound.h"
 
 namespace kolvane::view {
@@ -16,17 +16,6 @@ std::vector<float> period_of(const WaveSamples& samples, int j) {
   std::vector<float> period(kPeriodSamples);
   write_period(samples, j, std::span<float, kPeriodSamples>(period.data(), kPeriodSamples));
   return period;
-}
-
-std::vector<float> sound_of(const WaveSamples& samples) {
-  std::vector<float> sound;
-  sound.reserve(static_cast<std::size_t>(kWaveCount) * kPeriodsPerWave * kPeriodSamples);
-  for (int j = 0; j < kWaveCount; ++j) {
-    const std::vector<float> period = period_of(samples, j);
-    for (int p = 0; p < kPeriodsPerWave; ++p)
-      sound.insert(sound.end(), period.begin(), period.end());
-  }
-  return sound;
 }
 
 }  // namespace kolvane::view

@@ -14,7 +14,7 @@
 namespace kolvane::view {
 
 inline constexpr int kSampleRate = 44100;
-inline constexpr int kPeriodsPerWave = 35;  // about 0.1 s each
+inline constexpr int kPeriodsPerWave = 35;  // periods a wave is heard for: about 0.1 s
 
 // One period of wave j, in -1..1: sample i is (s_i - 128) / 128 for i < 64,
 // 0 at the centre i = 64, and the negated mirror image -x_(128 - i) after it.
@@ -23,8 +23,5 @@ std::vector<float> period_of(const WaveSamples& samples, int j);
 // period_of(samples, j) written into `period`, which nothing else is
 // allocated for.
 void write_period(const WaveSamples& samples, int j, std::span<float, kPeriodSamples> period);
-
-// All 61 waves in order, kPeriodsPerWave periods each.
-std::vector<float> sound_of(const WaveSamples& samples);
 
 }  // namespace kolvane::view

@@ -16,17 +16,5 @@ TEST(SoundTest, PeriodIsTheWaveThenItsPointMirror) {
   for (int i = 1; i < 64; ++i) EXPECT_FLOAT_EQ(period[64 + i], -period[64 - i]) << i;
 }
 
-TEST(SoundTest, EveryWavePlaysForTheSameTimeInOrder) {
-  WaveSamples c;
-  for (int j = 0; j < kWaveCount; ++j) c.wave[j].fill(static_cast<std::uint8_t>(128 + j));
-  const std::vector<float> sound = sound_of(c);
-  const std::size_t per_wave = kPeriodsPerWave * kPeriodSamples;
-  ASSERT_EQ(sound.size(), kWaveCount * per_wave);
-  for (int j = 0; j < kWaveCount; ++j) {
-    EXPECT_FLOAT_EQ(sound[j * per_wave + 1], static_cast<float>(j) / 128);
-    EXPECT_FLOAT_EQ(sound[(j + 1) * per_wave - 1], -static_cast<float>(j) / 128);
-  }
-}
-
 }  // namespace
 }  // namespace kolvane::view

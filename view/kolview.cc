@@ -16,15 +16,16 @@
 #include "core/dump_reader.h"
 #include "core/process/fd_io.h"
 #include "core/wave_picture.h"
+#include "tables/check_report.h"
+#include "tables/sound.h"
+#include "tables/voice_render.h"
+#include "tables/wav_file.h"
 #include "view/exit_status.h"
 #include "view/output_file.h"
 #include "view/output_name.h"
 #include "view/plot.h"
 #include "view/shape_command.h"
 #include "view/table_commands.h"
-#include "tables/check_report.h"
-#include "tables/sound.h"
-#include "tables/wav_file.h"
 #include "view/wavetable_io.h"
 
 #ifndef KOLVANE_VERSION
@@ -133,8 +134,11 @@ int listen(const char* dump, const char* out_path) {
   DumpContents c;
   if (!load(dump, c)) return kFailed;
   std::string error;
-  if (!write_output_file(
-          out_path, wav_bytes(sound_of(c.samples), WavEncoding::kPcm16, kSampleRate, 0), error)) {
+  if (!write_output_file(out_path,
+                         wav_bytes(play_table(c.samples, Playback::kAsStored,
+                                              static_cast<double>(kSampleRate) / kPeriodSamples),
+                                   WavEncoding::kPcm16, kSampleRate, 0),
+                         error)) {
     return write_failed(out_path, error);
   }
   return kDone;
