@@ -2,8 +2,11 @@
 #include "shape/expression.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <string>
 
+#include "core/message_text.h"
 #include "shape/portable_math.h"
 
 namespace kolvane::shape {
@@ -61,6 +64,13 @@ class Parser {
     fault_.column = static_cast<int>(column);
     fault_.reason = std::move(reason);
     return false;
+  }
+
+  // A fault where a ")" or "," is wanted: at the end of the text, the bracket
+  // opened at `bracket` is not closed; elsewhere, `otherwise`.
+  bool unclosed(std::size_t bracket, std::string otherwise) {
+    if (at_ < text_.size()) return fail(at_, std::move(otherwise));
+    return fail(bracket, "this \"(\" is not closed");
   }
 
   std::string found() const {
@@ -139,13 +149,17 @@ class Parser {
       return fail(at_, "expected a number, a name or \"(\", found the end of the line");
     double value = 0;
     if (const int length = read_decimal(text_.substr(at_), value); length > 0) {
+      if (!std::isfinite(value)) {
+        return fail(at_, "numbers are at most about 1.8e308, not " +
+                             std::string(text_.substr(at_, static_cast<std::size_t>(length))));
+      }
       at_ += static_cast<std::size_t>(length);
       skip_spaces();
       return emit(Code::kNumber, 0, value);
     }
     if (take('(')) {
       if (!expression()) return false;
-      if (!take(')')) return fail(at_, "expected \")\", found " + found());
+      if (!take(')')) return unclosed(start, "expected \")\", found " + found());
       return true;
     }
     if (!is_letter(text_[at_])) {
@@ -162,19 +176,15 @@ class Parser {
     if (name == "pi") return emit(Code::kNumber, 0, std::numbers::pi);
     for (const Function& f : kFunctions) {
       if (f.name != name) continue;
+      const std::size_t bracket = at_;
       if (!take('(')) return fail(at_, std::string(name) + " needs its argument in parentheses");
+      const std::string takes = std::string(name) + " takes " +
+                                counted(static_cast<std::size_t>(f.arguments), "argument");
       for (int k = 0; k < f.arguments; ++k) {
-        if (k > 0 && !take(',')) {
-          return fail(at_, std::string(name) + " takes " + std::to_string(f.arguments) +
-                               " arguments, found " + found());
-        }
+        if (k > 0 && !take(',')) return unclosed(bracket, takes + ", found " + found());
         if (!expression()) return false;
       }
-      if (!take(')')) {
-        return fail(at_, std::string(name) + " takes " + std::to_string(f.arguments) +
-                             (f.arguments == 1 ? " argument" : " arguments") + ", found " +
-                             found());
-      }
+      if (!take(')')) return unclosed(bracket, takes + ", found " + found());
       return emit(f.code, f.arguments);
     }
     return fail(start, "unknown name \"" + std::string(name) + "\"");
@@ -221,25 +231,29 @@ bool parse_expression(std::string_view text, Expression& out, ReadFault& fault) 
 }
 
 int read_decimal(std::string_view text, double& value) {
-  std::size_t at = 0;
-  double whole = 0;
-  int digits = 0;
-  while (at < text.size() && is_digit(text[at])) {
-    whole = whole * 10 + (text[at++] - '0');
-    ++digits;
+  const auto digits_from = [&](std::size_t at) {
+    while (at < text.size() && is_digit(text[at])) ++at;
+    return at;
+  };
+  std::size_t at = digits_from(0);
+  bool any = at > 0;
+  // A point followed by another is a ramp's "..", not a fraction.
+  if (at < text.size() && text[at] == '.' && text.substr(at, 2) != "..") {
+    const std::size_t fraction = digits_from(at + 1);
+    any = any || fraction > at + 1;
+    at = fraction;
   }
-  int places = 0;
-  if (at + 1 < text.size() && text[at] == '.' && is_digit(text[at + 1])) {
-    ++at;
-    while (at < text.size() && is_digit(text[at])) {
-      whole = whole * 10 + (text[at++] - '0');
-      ++places;
-    }
+  if (!any) return 0;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t sign = at + 1;
+    if (sign < text.size() && (text[sign] == '+' || text[sign] == '-')) ++sign;
+    if (const std::size_t end = digits_from(sign); end > sign) at = end;
   }
-  if (digits + places == 0) return 0;
-  double scale = 1;
-  for (int k = 0; k < places; ++k) scale *= 10;
-  value = whole / scale;
+  // The text is a decimal of the form above, which strtod reads in any
+  // locale that uses a point (kolview and the page never change it), rounded
+  // correctly, so that the value is the same on every machine.
+  const std::string number(text.substr(0, at));
+  value = std::strtod(number.c_str(), nullptr);
   return static_cast<int>(at);
 }
 

@@ -9,7 +9,9 @@
 //   primary    := number | name | name "(" expression { "," expression } ")"
 //               | "(" expression ")"
 //
-// Numbers are decimals (digits with an optional fraction). Names: x t n pi;
+// Numbers are decimals: digits with an optional point and fraction, then an
+// optional exponent (5, 5., .5, 2.5e-3, 1E+6); a number beyond the largest
+// double (about 1.8e308) is a fault. Names: x t n pi;
 // sin cos tan abs sqrt exp log floor ceil sign (one argument), min max (two),
 // clamp(v, low, high); the shapes of a phase, one period from 0 to 1 and at
 // full scale: sine(x) = sin(2 pi x), tri(x) (0, 1, 0, -1 at the quarters),
@@ -85,10 +87,12 @@ bool parse_expression(std::string_view text, Expression& out, ReadFault& fault);
 // infinity where the formula has none (log(0), 1/0).
 double evaluate(const Expression& e, double x, double t, double n);
 
-// Reads a decimal (digits, an optional point and fraction; at least one
-// digit) at the start of `text`: its length, 0 if there is none. The value
-// is the digits as a whole number divided by a power of ten, the same on
-// every machine.
+// Reads a decimal at the start of `text` (digits, an optional point and
+// fraction, at least one digit in all, then an optional exponent: e or E, an
+// optional sign and digits; a point followed by another is left unread, as
+// the start of a ramp's ".."): its length, 0 if there is none. The value is
+// the decimal correctly rounded, the same on every machine; an infinity when
+// it is beyond the largest double.
 int read_decimal(std::string_view text, double& value);
 
 }  // namespace kolvane::shape

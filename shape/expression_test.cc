@@ -89,17 +89,45 @@ TEST(Expression, LimitsItsLengthAndNesting) {
   EXPECT_TRUE(parse_expression(std::string(30, '(') + "x" + std::string(30, ')'), e, fault));
 }
 
-TEST(Decimal, ReadsDigitsAndAFraction) {
+// Each value is the decimal's own, which the compiler rounds correctly too.
+TEST(Decimal, ReadsAPointAFractionAndAnExponent) {
+  struct Case {
+    const char* text;
+    int length;
+    double value;
+  };
+  const Case cases[] = {
+      {"12.25x", 5, 12.25},
+      {".5", 2, 0.5},
+      {"5.", 2, 5},
+      {"5. ", 2, 5},
+      {"3..4", 1, 3},  // a ramp's dots are not a fraction
+      {"0.1", 3, 0.1},
+      {"5e-7", 4, 5e-7},
+      {"5E+3", 4, 5e3},
+      {"2.5e3..1", 5, 2.5e3},
+      {"1e21", 4, 1e21},
+      {"5.e2", 4, 5e2},
+      {"5e", 1, 5},    // no exponent without digits
+      {"5e+x", 1, 5},  // nor after its sign
+      {"0.30000000000000004", 19, 0.30000000000000004},
+      {"123456789012345678901234567890", 30, 123456789012345678901234567890.0},
+      {"x", 0, 0},
+      {".", 0, 0},
+      {"e5", 0, 0},
+  };
+  for (const Case& c : cases) {
+    double v = 0;
+    EXPECT_EQ(read_decimal(c.text, v), c.length) << c.text;
+    if (c.length > 0) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
   double v = 0;
-  EXPECT_EQ(read_decimal("12.25x", v), 5);
-  EXPECT_EQ(v, 12.25);
-  EXPECT_EQ(read_decimal(".5", v), 2);
-  EXPECT_EQ(v, 0.5);
-  EXPECT_EQ(read_decimal("3..4", v), 1) << "a ramp's dots are not a fraction";
-  EXPECT_EQ(v, 3);
-  EXPECT_EQ(read_decimal("0.1", v), 3);
-  EXPECT_EQ(v, 0.1);
-  EXPECT_EQ(read_decimal("x", v), 0);
+  EXPECT_EQ(read_decimal("1e400", v), 5);
+  EXPECT_TRUE(std::isinf(v));
+  EXPECT_EQ(read_decimal("1e-400", v), 6);
+  EXPECT_EQ(v, 0);
 }
 
 }  // namespace

@@ -107,8 +107,9 @@ class Cursor {
   }
 
   // A signed decimal standing on its own (followed by a space, the end or
-  // ".."); false, consuming nothing, if there is none.
-  bool number(double& value) {
+  // ".."), its text as written in `written`; false, consuming nothing, if
+  // there is none.
+  bool number(double& value, std::string_view& written) {
     std::size_t at = at_;
     const bool negative = at < line_.size() && line_[at] == '-';
     if (at < line_.size() && (line_[at] == '-' || line_[at] == '+')) ++at;
@@ -117,6 +118,7 @@ class Cursor {
     at += static_cast<std::size_t>(length);
     if (at < line_.size() && !is_space(line_[at]) && line_.substr(at, 2) != "..") return false;
     if (negative) value = -value;
+    written = line_.substr(at_, at - at_);
     at_ = at;
     skip_spaces();
     return true;
@@ -159,18 +161,21 @@ bool read_end(Cursor& in, const Parameter& p, std::string_view op, double& value
               ReadFault& fault) {
   const std::size_t column = in.column();
   if (in.at_end()) return fail(fault, column, std::string(op) + " needs " + p.name);
-  if (!in.number(value)) {
+  std::string_view written;
+  if (!in.number(value, written)) {
     return fail(fault, column,
                 "expected a number for " + std::string(p.name) + ", found \"" +
                     std::string(in.peek_word()) + "\"");
   }
+  // The faults quote the number as it was written: a value beyond every
+  // limit (1e400 reads as an infinity) shows as itself.
   if (p.kind != Kind::kAmount && value != std::floor(value)) {
     return fail(fault, column,
-                std::string(p.name) + " must be a whole number, not " + number_text(value));
+                std::string(p.name) + " must be a whole number, not " + std::string(written));
   }
   if (!within(p, value)) {
     return fail(fault, column,
-                std::string(p.name) + " must be " + limits_of(p) + ", not " + number_text(value));
+                std::string(p.name) + " must be " + limits_of(p) + ", not " + std::string(written));
   }
   return true;
 }

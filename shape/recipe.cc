@@ -1,6 +1,8 @@
 // Lines read and applied one after another, on a copy until the last succeeds.
 #include "shape/recipe.h"
 
+#include "core/message_text.h"
+
 namespace kolvane::shape {
 
 bool run_recipe(std::string_view text, ShapeMode mode, Range& range, WavePicture& picture,
@@ -23,7 +25,8 @@ bool run_recipe(std::string_view text, ShapeMode mode, Range& range, WavePicture
     const LineKind kind = read_line(line, op, read);
     if (kind == LineKind::kBlank) continue;
     if (kind == LineKind::kFault || !apply_operation(op, mode, at, work, read)) {
-      fault = {number, read.column + 1, read.reason};
+      // The reason may quote the line: its control bytes are shown escaped.
+      fault = {number, read.column + 1, printable(read.reason)};
       return false;
     }
   }

@@ -14,7 +14,8 @@ namespace kolvane::shape {
 inline constexpr std::size_t kMaxRecipeBytes = std::size_t{1} << 20;
 
 // Where a recipe failed: its line and column, both counted from 1 (the
-// column in bytes), and why.
+// column in bytes), and why (any of the line's text it quotes made
+// printable, core/message_text.h).
 struct RecipeFault {
   int line = 0;
   int column = 0;

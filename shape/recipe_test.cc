@@ -11,7 +11,7 @@ namespace kolvane::shape {
 namespace {
 
 struct FaultCase {
-  const char* text;
+  std::string text;
   int line;
   int column;
   const char* reason;
@@ -41,10 +41,21 @@ TEST(Recipe, FaultsGiveTheirLineColumnAndReason) {
       {"shift 2.5", 1, 7, "N must be a whole number, not 2.5"},
       {"harmonics", 1, 10, "harmonics needs an amplitude"},
       {"formula", 1, 8, "formula needs an expression"},
-      {"formula sin(x", 1, 14, "sin takes 1 argument, found the end of the line"},
+      {"formula sin(x", 1, 12, "this \"(\" is not closed"},
+      {"formula max(x", 1, 12, "this \"(\" is not closed"},
+      {"formula 1 + (2 * max(x, 1)", 1, 13, "this \"(\" is not closed"},
+      {"formula sin(x y", 1, 15, "sin takes 1 argument, found \"y\""},
+      {"formula 2 * 1e400", 1, 13, "numbers are at most about 1.8e308, not 1e400"},
+      {"gain 1e400", 1, 6, "DB must be from -200 to 200, not 1e400"},
+      {"gain -1e400", 1, 6, "DB must be from -200 to 200, not -1e400"},
+      {"gain 5e", 1, 6, "expected a number for DB, found \"5e\""},
+      {"shift 1e400", 1, 7, "N must be from -63 to 63, not 1e400"},
+      {"saw\nfold 2 \x1b]0;owned\x07", 2, 8, "unexpected \"\\x1b]0;owned\\x07\""},
+      {std::string("unknown\0x", 9), 1, 1, "unknown operation \"unknown\\x00x\""},
       {"formula 2 x", 1, 11, "expected an operator, found \"x\""},
       {"sine\nformula y * 2", 2, 9, "unknown name \"y\""},
-      {"formula (1 + 2", 1, 15, "expected \")\", found the end of the line"},
+      {"formula (1 + 2", 1, 9, "this \"(\" is not closed"},
+      {"formula (1 + 2 3", 1, 16, "expected \")\", found \"3\""},
       {"formula 1 + * 2", 1, 13, "expected a number, a name or \"(\", found \"*\""},
       {"formula max(x)", 1, 14, "max takes 2 arguments, found \")\""},
       {"formula sin x", 1, 13, "sin needs its argument in parentheses"},

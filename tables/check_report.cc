@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/message_text.h"
+
 namespace kolvane::view {
 
 namespace {
@@ -59,7 +61,7 @@ CheckSummary check_summary(const DumpContents& c) {
 
 std::string check_report(std::string_view name, const DumpContents& c) {
   const bool first = c.generation == Generation::kFirst;
-  std::string report(name);
+  std::string report = printable(name);
   char line[96];
   (void)std::snprintf(line, sizeof line, ": %s dump, %d message%s, %zu bytes\n",
                       first ? "first-generation" : "second-generation", c.messages,

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "core/message_text.h"
 #include "core/sine_phase.h"
 #include "tables/band_limit.h"
 
@@ -138,10 +139,6 @@ std::string decibels(double gain) {
   return text;
 }
 
-std::string plural(std::size_t n, const char* word) {
-  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
 }  // namespace
 
 WavePosition wave_position(int j, std::size_t count) {
@@ -168,14 +165,14 @@ void source_cycle(const Frames& frames, int j, std::span<float> out) {
 
 std::string import_report(std::string_view name, const Frames& frames, std::size_t partial,
                           int channels, const TableImport& result) {
-  std::string report = std::string(name) + ": " + plural(frames.count(), "frame") + " of " +
-                       plural(static_cast<std::size_t>(frames.frame_size), "sample") + " read";
+  std::string report = printable(name) + ": " + counted(frames.count(), "frame") + " of " +
+                       counted(static_cast<std::size_t>(frames.frame_size), "sample") + " read";
   if (channels > 1) report += " from channel 1 of " + std::to_string(channels);
-  if (partial != 0) report += " (a partial frame of " + plural(partial, "sample") + " ignored)";
+  if (partial != 0) report += " (a partial frame of " + counted(partial, "sample") + " ignored)";
   report += ", energy kept " + percent(result.energy_kept);
   report += result.phase_changes == 0
                 ? std::string(", no harmonic changed phase")
-                : ", " + plural(static_cast<std::size_t>(result.phase_changes), "harmonic") +
+                : ", " + counted(static_cast<std::size_t>(result.phase_changes), "harmonic") +
                       " changed phase";
   if (result.scaled) report += ", gain " + decibels(result.gain);
   if (result.silent) report += ", a silent table";

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/message_text.h"
 #include "tables/input_limits.h"
 #include "tables/little_endian.h"
 
@@ -82,7 +83,7 @@ WavChunks read_wav_chunks(std::span<const std::uint8_t> file) {
     const bool data = id_is(file, at, "data");
     if (size > file.size() - body && !data) {
       return not_wav("its \"" + shown_id(file, at) + "\" chunk at byte " + std::to_string(at) +
-                     " has " + std::to_string(size) + " bytes, more than the " +
+                     " has " + counted(size, "byte") + ", more than the " +
                      std::to_string(file.size() - body) + " after it");
     }
     if (data) {
@@ -247,7 +248,7 @@ std::vector<std::uint8_t> wav_bytes(std::span<const float> samples, WavEncoding 
 FrameLayout wav_frames(std::size_t samples, int option, int declared,
                        std::string_view option_name) {
   FrameLayout layout;
-  const std::string have = std::to_string(samples) + " sample" + (samples == 1 ? "" : "s");
+  const std::string have = counted(samples, "sample");
   if (samples == 0) {
     layout.fault = "no samples";
     return layout;
@@ -260,10 +261,11 @@ FrameLayout wav_frames(std::size_t samples, int option, int declared,
   if (option != 0 || declared != 0) {
     layout.frame_size = option != 0 ? option : declared;
     if (static_cast<std::size_t>(layout.frame_size) > samples) {
-      layout.fault = (option != 0 ? std::string(option_name) + " " + std::to_string(option) + " is"
-                                  : "its clm chunk declares " + std::to_string(declared) +
-                                        " samples a frame,") +
-                     " more than the file holds (" + have + ")";
+      layout.fault =
+          (option != 0 ? std::string(option_name) + " " + std::to_string(option) + " is"
+                       : "its clm chunk declares " +
+                             counted(static_cast<std::size_t>(declared), "sample") + " a frame,") +
+          " more than the file holds (" + have + ")";
       return layout;
     }
   } else if (samples < 2 * static_cast<std::size_t>(kDefaultFrameSize)) {

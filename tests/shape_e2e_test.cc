@@ -96,6 +96,26 @@ TEST_F(KolviewTest, ShapeFaultsNameTheirPlaceAndWriteNothing) {
        "",
        2,
        "kolview: shape writes a raw picture (.pic), not out.png (a PNG image)\n"},
+      // One name alone is the output, and a recipe's name is refused as one.
+      {{"recipe.txt"},
+       "saw\n",
+       2,
+       "kolview: shape writes a raw picture (.pic), not recipe.txt (a text file)\n"},
+      {{"--picture", "recipe.txt", "out.pic"},
+       "saw\n",
+       2,
+       "kolview: shape has nothing to do: no RECIPE and no -e LINE before out.pic\n"},
+      {{"recipe.txt", "out.pic"}, "", 2, "kolview: recipe.txt: an empty recipe, nothing to do\n"},
+      // The user's text comes back with its control bytes escaped, whole.
+      {{"-e", "saw\x1b[2J", "out.pic"}, "", 1, "-e:1:1: unknown operation \"saw\\x1b[2J\"\n"},
+      {{"recipe.txt", "out.pic"},
+       std::string("saw\n\0fold\n", 10),
+       1,
+       "recipe.txt:2:1: unknown operation \"\\x00fold\"\n"},
+      {{"miss\x1b]0;x\x07.txt", "out.pic"},
+       "",
+       1,
+       "kolview: cannot read miss\\x1b]0;x\\x07.txt: No such file or directory\n"},
       {{"a", "b", "out.pic"}, "", 2, ""},
       {{}, "", 2, ""},
   };
@@ -106,7 +126,8 @@ TEST_F(KolviewTest, ShapeFaultsNameTheirPlaceAndWriteNothing) {
     const RunResult r = kolview(args);
     SCOPED_TRACE(c.err);
     EXPECT_EQ(r.status, c.status);
-    if (c.status == 2 && c.err.find("writes") == std::string::npos) {
+    if (c.status == 2 && c.err.find("writes") == std::string::npos &&
+        c.err.find("nothing to do") == std::string::npos) {
       EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
       EXPECT_NE(r.err.find("kolview shape [--mode t|w]"), std::string::npos) << "the usage";
     } else {
@@ -120,7 +141,7 @@ TEST_F(KolviewTest, ShapeFaultsNameTheirPlaceAndWriteNothing) {
 
 TEST_F(KolviewTest, ShapeReadsItsInputsWithALimit) {
   write_file(dir / "big.pic", std::string(kPictureBytes + 1, '\0'));
-  RunResult r = kolview({"shape", "--picture", "big.pic", "out.pic"});
+  RunResult r = kolview({"shape", "--picture", "big.pic", "-e", "saw", "out.pic"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "kolview: big.pic: a picture is 3904 bytes, not more\n");
   write_file(dir / "big.txt", std::string(shape::kMaxRecipeBytes + 1, '\n'));

@@ -3,10 +3,15 @@
 
 #include <cstdio>
 
+#include "core/message_text.h"
+
 namespace kolvane::view {
 
 int fail(const std::string& message, int status) {
-  (void)std::fprintf(stderr, "kolview: %s\n", message.c_str());
+  // The message may quote a user's text: its control bytes go out escaped,
+  // and a NUL in it does not end it.
+  const std::string line = "kolview: " + printable(message) + "\n";
+  (void)std::fwrite(line.data(), 1, line.size(), stderr);
   return status;
 }
 

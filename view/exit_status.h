@@ -13,7 +13,8 @@ inline constexpr int kUsage = 2;   // a wrong call
 // caller prints it and exits with kUsage.
 inline constexpr int kCommandUsage = -2;
 
-// Prints "kolview: `message`" on standard error and returns `status`.
+// Prints "kolview: `message`" on standard error, its control bytes escaped
+// (core/message_text.h's printable), and returns `status`.
 int fail(const std::string& message, int status = kFailed);
 
 }  // namespace kolvane::view

@@ -16,7 +16,7 @@ struct Format {
 };
 
 // The formats a user may mean by an output's extension.
-constexpr std::array<Format, 23> kFormats = {{
+constexpr std::array<Format, 24> kFormats = {{
     {".png", "a PNG image"},    {".jpg", "a JPEG image"},  {".jpeg", "a JPEG image"},
     {".gif", "a GIF image"},    {".bmp", "a BMP image"},   {".tif", "a TIFF image"},
     {".tiff", "a TIFF image"},  {".webp", "a WebP image"}, {".svg", "an SVG image"},
@@ -24,7 +24,7 @@ constexpr std::array<Format, 23> kFormats = {{
     {".mp3", "an MP3 file"},    {".flac", "a FLAC file"},  {".ogg", "an Ogg file"},
     {".opus", "an Opus file"},  {".aif", "an AIFF file"},  {".aiff", "an AIFF file"},
     {".m4a", "an AAC file"},    {".mid", "a MIDI file"},   {".wt", "a .wt wavetable"},
-    {".pic", "a raw picture"},  {".syx", "a dump"},
+    {".pic", "a raw picture"},  {".syx", "a dump"},        {".txt", "a text file"},
 }};
 
 struct Command {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/message_text.h"
 #include "core/process/fd_io.h"
 #include "shape/recipe.h"
 #include "view/exit_status.h"
@@ -87,7 +88,9 @@ bool read_limited(const char* path, std::size_t limit, std::vector<std::uint8_t>
 }
 
 int line_fault(const std::string& where, const shape::RecipeFault& fault) {
-  (void)std::fprintf(stderr, "%s:%d: %s\n", where.c_str(), fault.column, fault.reason.c_str());
+  const std::string text =
+      printable(where) + ":" + std::to_string(fault.column) + ": " + printable(fault.reason) + "\n";
+  (void)std::fwrite(text.data(), 1, text.size(), stderr);
   return kFailed;
 }
 
@@ -102,6 +105,10 @@ int shape_command(std::span<char* const> arguments) {
   const OutputRefusal refusal =
       refuse_output("shape", options.files.size() == 2 ? options.files[0] : "", out_path);
   if (refusal.status != kDone) return fail(refusal.line, refusal.status);
+  if (options.files.size() == 1 && options.lines.empty()) {
+    return fail(std::string("shape has nothing to do: no RECIPE and no -e LINE before ") + out_path,
+                kUsage);
+  }
 
   WavePicture picture;
   picture.bytes.fill(255);
@@ -127,6 +134,9 @@ int shape_command(std::span<char* const> arguments) {
                                 : error);
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.empty() && options.lines.empty()) {
+      return fail(std::string(recipe) + ": an empty recipe, nothing to do", kUsage);
+    }
     if (!shape::run_recipe(text, options.mode, range, picture, fault)) {
       return line_fault(std::string(recipe) + ":" + std::to_string(fault.line), fault);
     }

@@ -3,6 +3,9 @@
 //
 //   kolview shape [--mode t|w] [--picture IN.pic] [-e LINE]... [RECIPE] OUT.pic
 //
+// At least one of RECIPE and -e is given (else, or with an empty RECIPE,
+// there is nothing to do: a usage error), and OUT.pic always: a name that
+// another format's extension ends (.txt, .png) is refused.
 // Starts from IN.pic (or a white picture), applies the lines of the file
 // RECIPE, then each -e line in order (the range the recipe ends with carries
 // on into them), in mode t unless --mode w, and writes the picture (complete

@@ -11,15 +11,16 @@
 
 #include "core/dump_reader.h"
 #include "core/file_kind.h"
+#include "core/message_text.h"
 #include "core/process/fd_io.h"
-#include "view/exit_status.h"
-#include "view/output_file.h"
-#include "view/output_name.h"
 #include "tables/export.h"
 #include "tables/import.h"
 #include "tables/input_limits.h"
 #include "tables/wav_file.h"
 #include "tables/wt_file.h"
+#include "view/exit_status.h"
+#include "view/output_file.h"
+#include "view/output_name.h"
 #include "view/wavetable_io.h"
 
 namespace kolvane::view {
@@ -137,7 +138,7 @@ int import_image(const char* path, std::span<const std::uint8_t> bytes, const ch
     return fail(std::string(path) + ": not a PNG drawing: " + error);
   const bool resized = image.width != kWaveCount || image.height != kSamplesPerWave;
   return write_picture(picture_of_image(image), out_path,
-                       std::string(path) + ": " + std::to_string(image.width) + " x " +
+                       printable(path) + ": " + std::to_string(image.width) + " x " +
                            std::to_string(image.height) + " pixels" +
                            (resized ? ", resized to 61 x 64" : ""));
 }
