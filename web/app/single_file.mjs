@@ -54,7 +54,8 @@ export function singleFile(pagePath) {
     return `<style>${text}</style>`;
   });
   html = html.replace(/<script src="([^"]+)"><\/script>/g, (_, name) => {
-    const text = scriptText(read(name), name);
+    // A source map stays with the multi-file build: the one file goes alone.
+    const text = scriptText(read(name).replace(/\n\/\/# sourceMappingURL=\S+\s*$/, '\n'), name);
     scripts.push(sha256(text));
     return `<script>${text}</script>`;
   });

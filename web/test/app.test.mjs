@@ -12,9 +12,6 @@ import path from 'node:path';
 import test from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import vm from 'node:vm';
-
-import { bundle } from '../app/bundle.mjs';
 import { singleFile } from '../app/single_file.mjs';
 
 import { nativeDump, needing, pagePath, pictureTable, sourceDir, tempDir } from './support.mjs';
@@ -59,22 +56,78 @@ test('the single file holds each script whole, allowed by its hash, and refuses 
   assert.throws(() => singleFile(path.join(dir, 'index.html')), /cannot put <img src="a.png"> inside the page/);
 });
 
-// Two scripts that each hold without the other's 'use strict', and a last
-// expression that a missing ';' would run into the next file's opening '('.
-test('the page\'s scripts made one run in their order, strict, and what would run together is refused', (t) => {
-  const dir = tempDir(t);
-  const write = (name, text) => fs.writeFileSync(path.join(dir, name), text);
-  write('a.js', "// a\n'use strict';\nglobalThis.order = ['a'];\n");
-  write('b.js', "'use strict';\n(function () {\n  globalThis.order.push('b');\n  undeclared = 1;\n})();\n");
-  const context = vm.createContext({});
-  assert.throws(() => vm.runInContext(bundle(['a.js', 'b.js'].map((n) => path.join(dir, n))), context),
-    /undeclared is not defined/);
-  assert.deepEqual([...context.order], ['a', 'b']);
-  write('c.js', "'use strict';\nglobalThis.f = function () {}\n");
-  assert.throws(() => bundle([path.join(dir, 'c.js'), path.join(dir, 'b.js')]), /c.js does not end its last statement/);
-  write('d.js', 'globalThis.d = 1;\n');
-  assert.throws(() => bundle([path.join(dir, 'd.js')]), /d.js is not a strict script/);
+// The page's modules, as esbuild read them for kolvane_page.js: which
+// imports which, from its account of the build (kolvane_page.meta.json).
+// The folders' layers, lowest first: a module imports from its own layer or
+// those below it, never from one above.
+const kLayers = [['state'], ['views'], ['input', 'sound', 'midi', 'library', 'files', 'shaping'], ['app']];
+const layerOf = (file) => kLayers.findIndex((folders) => folders.includes(file.split('/')[0]));
+
+// A cycle of `graph` (a Map of a module to the modules it imports) as the
+// modules along it, or null.
+function cycleOf(graph) {
+  const state = new Map(); // module -> 'open' while on the path, 'done' after
+  const path = [];
+  const visit = (m) => {
+    if (state.get(m) === 'done') return null;
+    if (state.get(m) === 'open') return [...path.slice(path.indexOf(m)), m];
+    state.set(m, 'open');
+    path.push(m);
+    for (const next of graph.get(m) ?? []) {
+      const cycle = visit(next);
+      if (cycle) return cycle;
+    }
+    path.pop();
+    state.set(m, 'done');
+    return null;
+  };
+  for (const m of graph.keys()) {
+    const cycle = visit(m);
+    if (cycle) return cycle;
+  }
+  return null;
+}
+
+test('a cycle of imports is found, and only a cycle', () => {
+  const graph = (edges) => new Map(Object.entries(edges));
+  assert.deepEqual(cycleOf(graph({ a: ['b'], b: ['c'], c: ['a'] })), ['a', 'b', 'c', 'a']);
+  assert.deepEqual(cycleOf(graph({ a: ['a'] })), ['a', 'a']);
+  assert.equal(cycleOf(graph({ a: ['b', 'c'], b: ['c'], c: [] })), null);
 });
+
+const metaFile = path.join(builtDir, 'kolvane_page.meta.json');
+needing(missingFile(metaFile), 'the page\'s modules import one another in layers, with no cycle, and all are bundled',
+  () => {
+    const { inputs } = JSON.parse(fs.readFileSync(metaFile, 'utf8'));
+    const web = path.join(sourceDir, 'web');
+    // esbuild names the inputs relative to the folder it ran in.
+    const name = (file) => path.relative(web, path.resolve(path.dirname(pagePath), file)).split(path.sep).join('/');
+    const graph = new Map();
+    for (const [file, { imports }] of Object.entries(inputs)) {
+      graph.set(name(file), imports.map((i) => name(i.path)));
+    }
+    assert.equal(cycleOf(graph), null);
+    let imports = 0;
+    for (const [file, targets] of graph) {
+      assert.notEqual(layerOf(file), -1, `${file} is in no layer's folder`);
+      for (const target of targets) {
+        ++imports;
+        assert.ok(layerOf(target) <= layerOf(file), `${file} imports ${target}, a layer above it`);
+      }
+    }
+    assert.ok(imports >= 30, `${imports} imports`);
+    // Every page module of the folders is in the bundle: none is left out
+    // of the page unseen.
+    const modules = kLayers.flat().flatMap((folder) => fs.readdirSync(path.join(web, folder))
+      .filter((f) => f.endsWith('.js')).map((f) => `${folder}/${f}`))
+      .filter((f) => !['app/install.js', 'app/service-worker.js'].includes(f));
+    assert.deepEqual([...graph.keys()].sort(), modules.sort());
+    // The bundle names its source map, which is beside it.
+    const bundled = fs.readFileSync(path.join(builtDir, 'kolvane_page.js'), 'utf8');
+    assert.match(bundled, /\/\/# sourceMappingURL=kolvane_page\.js\.map\s*$/);
+    const map = JSON.parse(fs.readFileSync(path.join(builtDir, 'kolvane_page.js.map'), 'utf8'));
+    assert.equal(map.sources.length, graph.size);
+  });
 
 // Opens each example and checks the dump of every setting against the
 // native programs'.

@@ -4,14 +4,11 @@
 // written before steps held their lines still opens, and a file that is not
 // one, or is damaged, says so in the page's words.
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
-import path from 'node:path';
 import test from 'node:test';
 
-import { pictureTable, sourceDir } from './support.mjs';
+import { libraryFile, tablesOfFile } from '../library/library.js';
+import { pictureTable } from './support.mjs';
 
-createRequire(import.meta.url)(path.join(sourceDir, 'web/library.js'));
-const { libraryFile, tablesOfFile } = globalThis.Kolvane.library;
 const sizes = { pictureBytes: 3904, modes: { synthesis: 'w', direct: 't' } };
 const pictures = pictureTable().map((p) => p.bytes);
 

@@ -4,15 +4,12 @@
 // fragments that are not a table are told apart from ones that are damaged,
 // however much they would decompress to.
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
-import path from 'node:path';
 import test from 'node:test';
 import zlib from 'node:zlib';
 
-import { everySetting, pictureTable, same, sourceDir } from './support.mjs';
+import { kMaxFragment, linkFragment, tableOfFragment } from '../library/link.js';
+import { everySetting, pictureTable, same } from './support.mjs';
 
-createRequire(import.meta.url)(path.join(sourceDir, 'web/link.js'));
-const { linkFragment, tableOfFragment, kMaxFragment } = globalThis.Kolvane.link;
 // The picture's size and the mode letters, as the converters define them.
 const sizes = { pictureBytes: 3904, modes: { synthesis: 'w', direct: 't' } };
 const pictures = pictureTable();

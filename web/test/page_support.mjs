@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after } from 'node:test';
 
 import { findChromium, launchChromium, loadPage } from '../browser.mjs';
-import { missingFile, modulePath, native, pagePath } from './support.mjs';
+import { missingFile, modulePath, native, pagePath, sourceDir } from './support.mjs';
 
 export { same } from './support.mjs';
 
@@ -19,6 +19,7 @@ try {
   // Reported as missing below.
 }
 const chromiumPath = findChromium();
+const webDir = path.join(sourceDir, 'web');
 
 // Why the page cannot be tested here, or null.
 export const pageMissing =
@@ -69,6 +70,34 @@ export async function blankPage(t, options = {}) {
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(e.message));
+  return { page, errors };
+}
+
+// A test page of `body` with the page's modules `modules` (paths under
+// web/) imported, each in `window.modules` under its file's name without
+// ".js": a page opened from disk cannot import modules, so this one is
+// served by the browser's own route from the source folder at
+// http://localhost/ (a secure context, as a page from disk is, for the
+// audio worklet), with nothing listening there. `errors` collects console
+// errors and uncaught exceptions; `options` are the browser context's.
+export async function modulePage(t, modules, body = '', options = {}) {
+  const { page, errors } = await blankPage(t, options);
+  const root = 'http://localhost/';
+  const names = modules.map((m) => path.basename(m, '.js'));
+  const html = '<!DOCTYPE html><meta charset="utf-8"><title>modules</title>' +
+    '<link rel="stylesheet" href="app/style.css"><link rel="stylesheet" href="app/voice.css">' +
+    `${body}<script type="module">${modules.map((m, k) => `import * as m${k} from './${m}';`).join('')}` +
+    `window.modules = { ${names.map((n, k) => `${n}: m${k}`).join(', ')} };</script>`;
+  const types = { '.js': 'text/javascript', '.css': 'text/css' };
+  await page.route(`${root}**`, (route) => {
+    const name = new URL(route.request().url()).pathname.slice(1);
+    const file = path.join(webDir, name);
+    if (name === '') return route.fulfill({ contentType: 'text/html', body: html });
+    if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file)) return route.fulfill({ status: 404 });
+    return route.fulfill({ path: file, contentType: types[path.extname(file)] });
+  });
+  await page.goto(root);
+  await page.waitForFunction(() => window.modules);
   return { page, errors };
 }
 

@@ -5,17 +5,14 @@
 // the page's tests. Expected values are worked out here from the rules the
 // README states.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import test from 'node:test';
-import vm from 'node:vm';
 
-import { loadFactory, missingFile, modulePath, needing, same, sourceDir } from './support.mjs';
+import { makeEditor } from '../state/editor.js';
+import { History, kHistorySteps } from '../state/state.js';
+import * as keys from '../input/keys.js';
+import * as midi from '../midi/midi.js';
+import { loadFactory, missingFile, modulePath, needing, same } from './support.mjs';
 
-for (const file of ['state.js', 'editor.js', 'keys.js', 'midi.js']) {
-  vm.runInThisContext(fs.readFileSync(path.join(sourceDir, 'web', file), 'utf8'), { filename: file });
-}
-const K = globalThis.Kolvane;
 const sizes = { waveCount: 61, samplesPerWave: 64, pictureBytes: 61 * 64 };
 
 test('the history: a new step forgets what was undone; at most 100 steps of each kept', () => {
@@ -31,7 +28,7 @@ test('the history: a new step forgets what was undone; at most 100 steps of each
     [['undo', 'redo'], 'a', [], []],
   ];
   for (const [operations, step, undo, redo] of cases) {
-    const history = new K.History();
+    const history = new History();
     let current = 'a';
     for (const operation of operations) {
       const [verb, next] = operation.split(' ');
@@ -44,16 +41,16 @@ test('the history: a new step forgets what was undone; at most 100 steps of each
     }
     assert.deepEqual([current, history.undoStack, history.redoStack], [step, undo, redo], operations.join(', '));
   }
-  const long = new K.History();
+  const long = new History();
   for (let k = 0; k < 150; ++k) long.record(k);
-  assert.equal(long.undoStack.length, K.kHistorySteps);
-  assert.equal(long.undoStack[0], 150 - K.kHistorySteps, 'the oldest forgotten first');
+  assert.equal(long.undoStack.length, kHistorySteps);
+  assert.equal(long.undoStack[0], 150 - kHistorySteps, 'the oldest forgotten first');
   for (let k = 0; k < 150; ++k) long.undo(k);
-  assert.deepEqual([long.undoStack.length, long.redoStack.length], [0, K.kHistorySteps]);
+  assert.deepEqual([long.undoStack.length, long.redoStack.length], [0, kHistorySteps]);
 });
 
 test('the line\'s pixels: at k/n of the way for k = 0..n, n the larger distance, halves rounded up', () => {
-  const E = K.makeEditor(sizes);
+  const E = makeEditor(sizes);
   const p = (column, row) => ({ column, row });
   const cases = [
     [p(3, 4), p(3, 4), [[3, 4]]],
@@ -84,11 +81,11 @@ test('the computer keyboard\'s notes: the A row the white keys from C, the row a
   const expected = { ...Object.fromEntries(white.map((k, i) => [k, whiteSemitones[i]])), ...black };
   for (const octave of [-1, 0, 2]) {
     for (const [key, semitones] of Object.entries(expected)) {
-      assert.equal(K.keys.noteOf(key, octave), 60 + 12 * octave + semitones, `${key}, octave ${octave}`);
+      assert.equal(keys.noteOf(key, octave), 60 + 12 * octave + semitones, `${key}, octave ${octave}`);
     }
   }
-  assert.deepEqual(Object.keys(K.keys.kNoteKeys).sort(), Object.keys(expected).sort());
-  assert.equal(K.keys.noteOf('KeyQ', 0), undefined);
+  assert.deepEqual(Object.keys(keys.kNoteKeys).sort(), Object.keys(expected).sort());
+  assert.equal(keys.noteOf('KeyQ', 0), undefined);
 });
 
 test('a MIDI send: each message after the pause; Cancel stops it before the next one', async (t) => {
@@ -103,7 +100,7 @@ test('a MIDI send: each message after the pause; Cancel stops it before the next
     const job = new AbortController();
     // A stand-in for the system's MIDI output (this machine has none).
     const output = { send: (m) => { sent.push({ m, at: now }); if (sent.length === cancelAfter) job.abort(); } };
-    const done = K.midi.send(output, messages, ms, job.signal, (n, total) => progress.push(`${n}/${total}`));
+    const done = midi.send(output, messages, ms, job.signal, (n, total) => progress.push(`${n}/${total}`));
     for (let k = 0; k < messages.length; ++k) {
       await new Promise(setImmediate);
       now += ms;
@@ -124,7 +121,7 @@ needing(missingFile(modulePath), 'a received dump keeps System Exclusive bytes o
   // Real-time bytes (F8h to FFh) may come between any two bytes, inside a
   // message too; a note before the dump is no part of it.
   for (const realTime of [0xf8, 0xf9, 0xfa, 0xfb, 0xfc, 0xfd, 0xfe, 0xff]) {
-    const receiver = new K.midi.Receiver(kolvane.readDump, kolvane.sizes.largestDump);
+    const receiver = new midi.Receiver(kolvane.readDump, kolvane.sizes.largestDump);
     let got = receiver.feed([0x90, 0x3c, 0x40]);
     assert.equal(got.state, 'waiting');
     for (let at = 0; at < dump.length; at += 97) {
@@ -138,7 +135,7 @@ needing(missingFile(modulePath), 'a received dump keeps System Exclusive bytes o
   // A dump still arriving says how far it is; one whose bytes go wrong is damaged.
   const cases = [[dump.subarray(0, 3000), 'receiving'], [Uint8Array.from([...dump.subarray(0, 300), 0x10, 0xf7]), 'damaged']];
   for (const [bytes, state] of cases) {
-    const got = new K.midi.Receiver(kolvane.readDump, kolvane.sizes.largestDump).feed(bytes);
+    const got = new midi.Receiver(kolvane.readDump, kolvane.sizes.largestDump).feed(bytes);
     assert.equal(got.state, state);
     assert.equal(got.total, dump.length, state);
   }

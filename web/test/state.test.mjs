@@ -1,20 +1,17 @@
-// The page's state (web/state.js) under Node.js with the real kolvane.js: it
+// The page's state (web/state/state.js) under Node.js with the real kolvane.js: it
 // knows no element, so it runs without a page. What each change announces,
 // which changes are steps of the history, and what a step brings back.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import vm from 'node:vm';
 
-import { loadFactory, missingFile, modulePath, needing, same, sourceDir } from './support.mjs';
+import { createState } from '../state/state.js';
+import { loadFactory, missingFile, modulePath, needing, same } from './support.mjs';
 
 const missing = missingFile(modulePath);
 
 // A new state, and the list of what each announcement said changed.
 async function fresh() {
   const kolvane = await loadFactory()();
-  vm.runInThisContext(fs.readFileSync(path.join(sourceDir, 'web/state.js'), 'utf8'));
-  const store = globalThis.Kolvane.createState(kolvane);
+  const store = createState(kolvane);
   const heard = [];
   store.subscribe((s, changed) => heard.push([...changed].sort()));
   return { kolvane, store, heard };

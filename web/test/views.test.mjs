@@ -2,25 +2,9 @@
 // spectrum.js on canvases of a test page and read back pixel by pixel, and
 // the on-screen keyboard of keyboard.js played by touch and by keys.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { pathToFileURL } from 'node:url';
 
-import { needing, sourceDir, tempDir } from './support.mjs';
-import { blankPage, pageMissing as missing } from './page_support.mjs';
-
-// A page from disk with `scripts` of the page and `body`.
-async function viewsPage(t, scripts, body = '', options = {}) {
-  const dir = tempDir(t);
-  const url = (name) => pathToFileURL(path.join(sourceDir, 'web', name)).href;
-  const file = path.join(dir, 'views.html');
-  fs.writeFileSync(file, '<!DOCTYPE html><meta charset="utf-8"><title>views</title>' +
-    `<link rel="stylesheet" href="${url('style.css')}"><link rel="stylesheet" href="${url('voice.css')}">` +
-    `${body}${scripts.map((s) => `<script src="${url(s)}"></script>`).join('')}`);
-  const { page, errors } = await blankPage(t, options);
-  await page.goto(pathToFileURL(file).href);
-  return { page, errors };
-}
+import { needing } from './support.mjs';
+import { modulePage, pageMissing as missing } from './page_support.mjs';
 
 // The bounding box of the pixels of `canvas` within `tolerance` of the
 // colour `rgb` (null if none), and how many there are.
@@ -48,16 +32,16 @@ const near = (actual, expected, tolerance, what) =>
   assert.ok(Math.abs(actual - expected) <= tolerance, `${what}: ${actual} against ${expected}`);
 
 needing(missing, 'the table in 3D: each wave where its depth puts it, the selected one marked, the ones in front hiding it', async (t) => {
-  const { page, errors } = await viewsPage(t, ['table3d.js'], '<canvas width="480" height="300"></canvas>');
-  await page.evaluate(() => Kolvane.table3d.useSizes({ waveCount: 61, periodSamples: 128 }));
+  const { page, errors } = await modulePage(t, ['views/table3d.js'], '<canvas width="480" height="300"></canvas>');
+  await page.evaluate(() => modules.table3d.useSizes({ waveCount: 61, periodSamples: 128 }));
   // Draws a table whose wave j is `wave(j, i)`; the layout's place of wave `selected`.
   const draw = (wave, selected) => page.evaluate(([source, selected]) => {
     const wave = new Function(`return ${source}`)();
     const periods = new Float32Array(61 * 128);
     for (let j = 0; j < 61; ++j) for (let i = 0; i < 128; ++i) periods[j * 128 + i] = wave(j, i);
     const canvas = document.querySelector('canvas');
-    Kolvane.table3d.draw(canvas, periods, selected);
-    const g = Kolvane.table3d.layout(canvas.width, canvas.height);
+    modules.table3d.draw(canvas, periods, selected);
+    const g = modules.table3d.layout(canvas.width, canvas.height);
     return { left: g.x(selected), right: g.x(selected) + g.span, zero: g.zero(selected), amplitude: g.amplitude };
   }, [wave.toString(), selected]);
 
@@ -81,7 +65,7 @@ needing(missing, 'the table in 3D: each wave where its depth puts it, the select
   const behind = await draw(square, 1);
   const front = await page.evaluate(() => {
     const canvas = document.querySelector('canvas');
-    const g = Kolvane.table3d.layout(canvas.width, canvas.height);
+    const g = modules.table3d.layout(canvas.width, canvas.height);
     return g.x(0) + g.span / 2;
   });
   const ink = await inkOf(page, kAccent);
@@ -103,11 +87,11 @@ needing(missing, 'the table in 3D: each wave where its depth puts it, the select
     const pictures = [];
     for (const [edit, selected] of [[null, 20], [40, 20], [40, 45], [10, 45], [null, 3], [60, 3], [1, 3]]) {
       if (edit !== null) for (let i = 0; i < 128; ++i) periods[edit * 128 + i] = ((i * 37) % 128) / 64 - 1;
-      Kolvane.table3d.draw(canvas, periods, selected);
+      modules.table3d.draw(canvas, periods, selected);
       const fresh = document.createElement('canvas');
       fresh.width = canvas.width;
       fresh.height = canvas.height;
-      Kolvane.table3d.draw(fresh, periods, selected);
+      modules.table3d.draw(fresh, periods, selected);
       pictures.push(canvas.toDataURL() === fresh.toDataURL());
     }
     return pictures;
@@ -117,16 +101,16 @@ needing(missing, 'the table in 3D: each wave where its depth puts it, the select
 });
 
 needing(missing, 'the spectrum: harmonics 1 to 63 as bars to their level in decibels, none below the scale', async (t) => {
-  const { page, errors } = await viewsPage(t, ['spectrum.js'], '<canvas width="400" height="200"></canvas>');
-  await page.evaluate(() => Kolvane.spectrum.useSizes({ playedHarmonics: 63 }));
+  const { page, errors } = await modulePage(t, ['views/spectrum.js'], '<canvas width="400" height="200"></canvas>');
+  await page.evaluate(() => modules.spectrum.useSizes({ playedHarmonics: 63 }));
   // Harmonic 1 at full scale (0 dB), 4 at -24 dB, 10 at -48, 63 at -60, 20 below the scale, 64 ignored.
   const levels = { 1: 0, 4: -24, 10: -48, 63: -60, 20: -100, 64: 0 };
   const bars = await page.evaluate((levels) => {
     const magnitudes = new Float32Array(64);
     for (const [h, db] of Object.entries(levels)) magnitudes[h - 1] = 10 ** (db / 20);
     const canvas = document.querySelector('canvas');
-    Kolvane.spectrum.draw(canvas, magnitudes);
-    const g = Kolvane.spectrum.layout(canvas.width, canvas.height);
+    modules.spectrum.draw(canvas, magnitudes);
+    const g = modules.spectrum.layout(canvas.width, canvas.height);
     const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     const bars = [];
     // Each harmonic's column, from the top down to the first pixel of the bars' colour.
@@ -149,11 +133,11 @@ needing(missing, 'the spectrum: harmonics 1 to 63 as bars to their level in deci
 });
 
 needing(missing, 'the on-screen keyboard plays by touch, several fingers at once and sliding, and by keys', async (t) => {
-  const { page, errors } = await viewsPage(t, ['keyboard.js'],
+  const { page, errors } = await modulePage(t, ['input/keyboard.js'],
     '<div id="keys" role="group" aria-label="Keyboard" style="width: 700px"></div>', { hasTouch: true });
   await page.evaluate(() => {
     window.played = [];
-    new Kolvane.keyboard.Keyboard(document.getElementById('keys'), {
+    new modules.keyboard.Keyboard(document.getElementById('keys'), {
       low: 48, high: 72, onNote: (note, on, finger) => window.played.push([note, on, finger]),
     });
   });

@@ -4,18 +4,16 @@
 // envelope, the table position from Position, LFO and wheel, the voices;
 // and the MIDI messages of midi_notes.js read into notes.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { pathToFileURL } from 'node:url';
 
 import { levelAt, peakFrequency, peakOf, phaseJump } from './audio_support.mjs';
 import test from 'node:test';
 
-import { needing, sourceDir, tempDir } from './support.mjs';
-import { blankPage, pageMissing } from './page_support.mjs';
+import { eventsOf } from '../midi/midi_notes.js';
+import { needing } from './support.mjs';
+import { modulePage, pageMissing } from './page_support.mjs';
 
 const kRate = 48000;
-const scripts = ['voice_processor.js', 'voice.js', 'midi_notes.js'];
+const engineModules = ['sound/voice.js'];
 const missing = pageMissing;
 
 // A table of 61 waves whose wave j is (1 - j/60) sin x + (j/60) q(x), q the
@@ -35,23 +33,15 @@ function sineToSquare() {
 }
 const sines = () => sineToSquare().map((_, k) => 0.5 * Math.sin((2 * Math.PI * (k % 128)) / 128));
 
-// A page with the engine's scripts, loaded from disk.
-async function enginePage(t) {
-  const dir = tempDir(t);
-  const tags = scripts.map((s) => `<script src="${pathToFileURL(path.join(sourceDir, 'web', s))}"></script>`);
-  const file = path.join(dir, 'engine.html');
-  fs.writeFileSync(file, `<!DOCTYPE html><meta charset="utf-8"><title>engine</title>${tags.join('')}`);
-  const { page, errors } = await blankPage(t);
-  await page.goto(pathToFileURL(file).href);
-  return { page, errors };
-}
+// A page with the engine's modules.
+const enginePage = (t) => modulePage(t, engineModules);
 
 // Renders `seconds` of the engine playing `table` with `settings`, calling
 // its methods at the times of `events`: [[seconds, method, ...arguments]].
 async function render(page, { seconds, table, settings = {}, events }) {
   const samples = await page.evaluate(async ({ rate, seconds, table, settings, events }) => {
     const context = new OfflineAudioContext(1, Math.round(seconds * rate), rate);
-    const engine = new Kolvane.voice.Engine({ context, sizes: { waveCount: 61, periodSamples: 128 } });
+    const engine = new modules.voice.Engine({ context, sizes: { waveCount: 61, periodSamples: 128 } });
     engine.setTable(Float32Array.from(table));
     for (const [name, value] of Object.entries(settings)) engine.set(name, value);
     await engine.arm();
@@ -109,7 +99,7 @@ needing(missing, 'notes sound at their frequencies and velocities, together, and
 
 needing(missing, 'the envelope: a note rises over its attack and falls silent within its release', async (t) => {
   const { page, errors } = await enginePage(t);
-  const { kAttack, kRelease } = await page.evaluate(() => Kolvane.voice);
+  const { kAttack, kRelease } = await page.evaluate(() => ({ kAttack: modules.voice.kAttack, kRelease: modules.voice.kRelease }));
   for (const [release, silentBy] of [[kRelease.shortest, 0.4], [1, 1.05]]) {
     const samples = await render(page, {
       seconds: 2, table: sines(), settings: { attack: kAttack.shortest, release },
@@ -205,8 +195,6 @@ needing(missing, 'eight voices sound at once; a ninth note takes the oldest', as
 });
 
 test('MIDI messages read into notes, the wheel and the bend', async () => {
-  await import(pathToFileURL(path.join(sourceDir, 'web/midi_notes.js')).href);
-  const { eventsOf } = globalThis.Kolvane.midiNotes;
   const cases = [
     [[0x90, 69, 100], [{ type: 'on', channel: 0, note: 69, velocity: 100 }]],
     [[0x93, 81, 1, 0x83, 81, 64], [{ type: 'on', channel: 3, note: 81, velocity: 1 }, { type: 'off', channel: 3, note: 81 }]],

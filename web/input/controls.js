@@ -1,0 +1,73 @@
+// The page's settings and tools as controls of the state: the mode and the
+// generation, the picture's tool and level, the table tools' From and To
+// and their buttons, and Undo and Redo. Each control shows its field of the
+// state and changes it; a change of the picture or the settings is one step
+// of the history.
+
+// `elements`: modes, generations, tools (radios), level, levelValue,
+// levelSwatch, from, to, copy, interpolate, invert, clear, undo, redo.
+// `mayReplace(what)` asks before unsaved work is replaced.
+function controls(elements, store, E, mayReplace) {
+  const el = elements;
+  const { modes, waveCount } = store.sizes;
+  for (const radio of el.modes) radio.value = modes[radio.dataset.mode];
+
+  const check = (radios, value) => {
+    for (const radio of radios) radio.checked = radio.value === String(value);
+  };
+  store.subscribe((s, changed) => {
+    if (changed.has('mode')) check(el.modes, s.mode);
+    if (changed.has('generation')) check(el.generations, s.generation);
+    if (changed.has('tool')) check(el.tools, s.tool);
+    if (changed.has('level')) {
+      el.level.value = String(s.level);
+      el.levelValue.textContent = String(s.level);
+      const grey = 255 - s.level;
+      el.levelSwatch.style.background = `rgb(${grey}, ${grey}, ${grey})`;
+    }
+    if (changed.has('range')) {
+      // What is typed stays while it reads as the range.
+      if (readRange().from !== s.range.from) el.from.value = String(s.range.from);
+      if (readRange().to !== s.range.to) el.to.value = String(s.range.to);
+    }
+    if (changed.has('history')) {
+      el.undo.disabled = !s.history.canUndo();
+      el.redo.disabled = !s.history.canRedo();
+    }
+  });
+
+  for (const radio of el.modes) {
+    radio.addEventListener('change', () => store.change(null, { mode: radio.value }));
+  }
+  for (const radio of el.generations) {
+    radio.addEventListener('change', () => store.change(null, { generation: Number(radio.value) }));
+  }
+  for (const radio of el.tools) radio.addEventListener('change', () => store.set({ tool: radio.value }));
+  el.level.addEventListener('input', () => store.set({ level: Number(el.level.value) }));
+
+  // From and To as typed, held inside the table; the whole table's ends
+  // when not a number.
+  function readRange() {
+    const read = (input, fallback) => {
+      const n = Math.round(Number(input.value));
+      return Number.isFinite(n) ? Math.max(0, Math.min(waveCount - 1, n)) : fallback;
+    };
+    return { from: read(el.from, 0), to: read(el.to, waveCount - 1) };
+  }
+  for (const input of [el.from, el.to]) {
+    input.max = String(waveCount - 1);
+    input.addEventListener('input', () => store.set({ range: readRange() }));
+  }
+  el.to.value = String(waveCount - 1);
+  const s = () => store.get();
+  el.copy.addEventListener('click', () => store.change((p) => E.copyColumn(p, s().selected, s().range.from, s().range.to)));
+  el.interpolate.addEventListener('click', () => store.change((p) => E.interpolate(p, s().range.from, s().range.to)));
+  el.invert.addEventListener('click', () => store.change((p) => E.invert(p)));
+  el.clear.addEventListener('click', () => {
+    if (mayReplace('Clearing')) store.change((p) => p.fill(255));
+  });
+  el.undo.addEventListener('click', () => store.undo());
+  el.redo.addEventListener('click', () => store.redo());
+}
+
+export { controls };

@@ -1,0 +1,159 @@
+// The library: tables kept in the browser (IndexedDB) under their names,
+// each with what the page needs to take it up again: its current step
+// (picture, mode, generation, file name, label and import line), its undo
+// and redo steps, each with its lines (the Tools' recipe). It survives a
+// reload and is the browser's alone; "Save library" writes it all as one file
+// (JSON, pictures in base64), which opening adds back, on any machine. It
+// knows no element: the library panel draws it.
+
+const kDatabase = 'kolvane';
+const kStore = 'library';
+const kFormat = 'kolvane library';
+const kVersion = 1;
+const kFileName = 'kolvane-library.json';
+// What a library file may hold: about 500 tables with a full history each.
+const kMaxFileBytes = 256 << 20;
+const kMaxTables = 10000;
+const kMaxSteps = 100;
+const kGenerations = [1, 2];
+const kStepTexts = ['name', 'fileLabel', 'importLine'];
+
+// The result of an IndexedDB request, or of a transaction once done.
+const done = (request) => new Promise((resolve, reject) => {
+  request.onsuccess = () => resolve(request.result);
+  request.onerror = () => reject(request.error);
+});
+const finished = (transaction) => new Promise((resolve, reject) => {
+  transaction.oncomplete = () => resolve();
+  transaction.onerror = () => reject(transaction.error);
+  transaction.onabort = () => reject(transaction.error);
+});
+
+// A table as the library keeps it, from the page's state `s` (its
+// current step `current` and history) under `name`.
+function tableOf(name, current, s) {
+  return {
+    name,
+    current,
+    undo: s.history.undoStack.slice(-kMaxSteps),
+    redo: s.history.redoStack.slice(-kMaxSteps),
+  };
+}
+
+// The library in the browser's IndexedDB; rejects where the browser keeps
+// none (some private windows).
+async function openLibrary(indexedDB = globalThis.indexedDB) {
+  if (!indexedDB) throw new Error('This browser keeps no library.');
+  const open = indexedDB.open(kDatabase, 1);
+  open.onupgradeneeded = () => open.result.createObjectStore(kStore, { keyPath: 'id', autoIncrement: true });
+  const db = await done(open);
+
+  async function change(work) {
+    const transaction = db.transaction(kStore, 'readwrite');
+    const result = await work(transaction.objectStore(kStore));
+    await finished(transaction);
+    return result;
+  }
+  const read = (work) => work(db.transaction(kStore, 'readonly').objectStore(kStore));
+  const named = async (id) => {
+    const table = await read((store) => done(store.get(id)));
+    if (!table) throw new Error('That table is no longer in the library.');
+    return table;
+  };
+
+  return {
+    // Every table, { id, name, current, undo, redo }, oldest first.
+    list: () => read((store) => done(store.getAll())),
+    get: named,
+    // Adds tables (from tableOf() or a library file); their new ids.
+    add: (tables) => change((store) => Promise.all(tables.map((table) => {
+      const { id, ...kept } = table;
+      return done(store.add(kept));
+    }))),
+    rename: async (id, name) => {
+      const table = await named(id);
+      await change((store) => done(store.put({ ...table, name })));
+    },
+    // A copy of table `id`, named `name`; its id.
+    duplicate: async (id, name) => {
+      const { id: _, ...table } = await named(id);
+      return change((store) => done(store.add({ ...table, name })));
+    },
+    remove: (id) => change((store) => done(store.delete(id))),
+    close: () => db.close(),
+  };
+}
+
+function pictureText(picture) {
+  let binary = '';
+  for (const b of picture) binary += String.fromCharCode(b);
+  return btoa(binary);
+}
+
+const stepText = (step) => ({
+  picture: pictureText(step.picture), mode: step.mode, generation: step.generation,
+  name: step.name, fileLabel: step.fileLabel, importLine: step.importLine,
+  ...(typeof step.lines === 'string' ? { lines: step.lines } : {}),
+});
+
+// The library file of `tables`: UTF-8 JSON, its first field the format's name.
+function libraryFile(tables) {
+  const text = JSON.stringify({
+    format: kFormat,
+    version: kVersion,
+    tables: tables.map((t) => ({
+      name: t.name, current: stepText(t.current),
+      undo: t.undo.map(stepText), redo: t.redo.map(stepText),
+    })),
+  }, null, 1);
+  return new TextEncoder().encode(`${text}\n`);
+}
+
+// The tables of library file `bytes`, for kolvane.js's `sizes`; throws an
+// Error whose message says what is wrong.
+function tablesOfFile(bytes, sizes) {
+  const damaged = (what) => new Error(`This library file is damaged: ${what}.`);
+  if (bytes.length > kMaxFileBytes) throw new Error('This library file is too large to open.');
+  let file;
+  try {
+    file = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(bytes));
+  } catch {
+    throw damaged('it is not JSON text');
+  }
+  if (!file || file.format !== kFormat) throw new Error('This file is not a kolvane library.');
+  if (file.version !== kVersion) throw new Error('This library file is of a version this page does not know.');
+  if (!Array.isArray(file.tables) || file.tables.length > kMaxTables) throw damaged('its list of tables');
+  const stepOf = (text, where) => {
+    let picture = null;
+    try {
+      picture = Uint8Array.from(atob(text.picture), (c) => c.charCodeAt(0));
+    } catch {
+      picture = null;
+    }
+    if (!picture || picture.length !== sizes.pictureBytes) throw damaged(`${where}: its picture`);
+    if (!Object.values(sizes.modes).includes(text.mode) || !kGenerations.includes(text.generation)) {
+      throw damaged(`${where}: its mode or generation`);
+    }
+    const step = { picture, mode: text.mode, generation: text.generation };
+    for (const field of kStepTexts) step[field] = typeof text[field] === 'string' ? text[field] : '';
+    // A step of a file written before steps held their lines has none.
+    if (typeof text.lines === 'string') step.lines = text.lines;
+    return step;
+  };
+  return file.tables.map((t, k) => {
+    const where = `table ${k + 1}`;
+    if (!t || typeof t.name !== 'string' || !t.current) throw damaged(`${where}: its name`);
+    const steps = (list, which) => {
+      if (!Array.isArray(list)) throw damaged(`${where}: its ${which} steps`);
+      return list.slice(-kMaxSteps).map((s, n) => stepOf(s ?? {}, `${where}, ${which} step ${n + 1}`));
+    };
+    return {
+      name: t.name,
+      current: stepOf(t.current, where),
+      undo: steps(t.undo, 'undo'),
+      redo: steps(t.redo, 'redo'),
+    };
+  });
+}
+
+export { openLibrary, tableOf, libraryFile, tablesOfFile, kFileName };

@@ -1,0 +1,325 @@
+// The Tools panel: the shaping language's operations as controls, over the
+// waves From..To of the Table panel. A generator menu, an effect menu with
+// its amount at From and at To (a ramp across the range), the two morphs,
+// and a line of text that takes any operation. What a tool would do is
+// previewed on the selected wave before it is applied; applying it is one
+// step of Undo. The history is shown as lines of the language (a change made
+// by hand as a comment saying so), which each step of the state's history
+// keeps with it; "Save recipe" writes them as a recipe, and a recipe opened
+// as a .txt file (files.js puts it in the state's `recipe`) is replayed,
+// each line a step. Every line is read and applied by kolvane.js's
+// shapeInRange, kolview shape's own C++: this file only writes lines and
+// reads their faults.
+import { download } from '../files/download.js';
+
+// The generators; `argument` is what follows the name, with its first value.
+const kGenerators = [
+  { name: 'sine', label: 'Sine' },
+  { name: 'triangle', label: 'Triangle' },
+  { name: 'square', label: 'Square' },
+  { name: 'saw', label: 'Saw' },
+  { name: 'pulse', label: 'Pulse', argument: { label: 'Width (0 to 1, or A .. B)', value: '0.5 .. 0.1' } },
+  { name: 'harmonics', label: 'Harmonics', argument: { label: 'Amplitudes of harmonics 1, 2, 3 ...', value: '1 0.5 0.33 0.25' } },
+  { name: 'noise', label: 'Noise', argument: { label: 'Seed', value: '1' } },
+  { name: 'formula', label: 'Formula', argument: { label: 'Formula of x, t and n', value: 'sin(2*pi*x) * (1 - t) + saw(x) * t' } },
+];
+
+// The effects; `amount` gives the amount's label and its first ends.
+const kEffects = [
+  { name: 'gain', label: 'Gain', amount: { label: 'dB', from: 0, to: -12 } },
+  { name: 'normalize', label: 'Normalize each wave' },
+  { name: 'normalize together', label: 'Normalize together' },
+  { name: 'lowpass', label: 'Low-pass', amount: { label: 'highest harmonic kept', from: 63, to: 4 } },
+  { name: 'highpass', label: 'High-pass', amount: { label: 'lowest harmonic kept', from: 1, to: 8 } },
+  { name: 'tilt', label: 'Tilt', amount: { label: 'dB per octave', from: 0, to: -6 } },
+  { name: 'shift', label: 'Harmonic shift', amount: { label: 'harmonics up', from: 0, to: 8 } },
+  { name: 'odd', label: 'Odd harmonics only' },
+  { name: 'even', label: 'Even harmonics only' },
+  { name: 'comb', label: 'Comb', amount: { label: 'every Kth harmonic removed', from: 3, to: 3 } },
+  { name: 'fold', label: 'Wave fold', amount: { label: 'drive', from: 1, to: 4 } },
+  { name: 'clip', label: 'Soft clip', amount: { label: 'drive', from: 1, to: 8 } },
+  { name: 'quantize', label: 'Quantize', amount: { label: 'bits', from: 8, to: 2 } },
+  { name: 'downsample', label: 'Sample and hold', amount: { label: 'samples held', from: 1, to: 8 } },
+  { name: 'slew', label: 'Slew limit', amount: { label: 'largest step', from: 0.2, to: 0.02 } },
+  { name: 'smooth', label: 'Smooth', amount: { label: 'amount', from: 0, to: 20 } },
+  { name: 'invert', label: 'Invert (mode t)' },
+];
+
+// What the history says of a change no tool made.
+const kByHand = '# changed by hand';
+const kEarlier = '# changed before this visit';
+
+function make(tag, attributes = {}, children = []) {
+  const node = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes)) {
+    if (name === 'text') node.textContent = value;
+    else node.setAttribute(name, value);
+  }
+  for (const child of children) node.append(child);
+  return node;
+}
+
+// `section`: the panel's element, which this module fills and owns.
+// `kolvane`: the started module.
+function toolsPanel(section, store, kolvane) {
+  const { waveCount, periodSamples } = store.sizes;
+  store.define({ recipe: null }); // a recipe opened as a file: { name, text }
+
+  // The controls, built here inside the panel.
+  const generator = make('select', { 'aria-label': 'Generator' },
+    kGenerators.map((g) => make('option', { value: g.name, text: g.label })));
+  const generatorArgument = make('input', { type: 'text', 'aria-label': 'Generator setting', spellcheck: 'false' });
+  const generatorLabel = make('span', { class: 'tools-argument' });
+  const generate = make('button', { type: 'button', text: 'Generate' });
+
+  const effect = make('select', { 'aria-label': 'Effect' },
+    kEffects.map((e) => make('option', { value: e.name, text: e.label })));
+  const amountFrom = make('input', { type: 'number', step: 'any', 'aria-label': 'Amount at From' });
+  const amountTo = make('input', { type: 'number', step: 'any', 'aria-label': 'Amount at To' });
+  const amountLabel = make('span', { class: 'tools-argument' });
+  const applyEffect = make('button', { type: 'button', text: 'Apply' });
+
+  const crossfade = make('button', { type: 'button', text: 'Crossfade' });
+  const spectral = make('button', { type: 'button', text: 'Spectral morph' });
+
+  const line = make('input', {
+    type: 'text', 'aria-label': 'Operation', spellcheck: 'false', placeholder: 'lowpass 63 .. 8',
+  });
+  const applyLine = make('button', { type: 'button', text: 'Apply line' });
+
+  const previewCaption = make('p', { class: 'hint tools-caption' });
+  const preview = make('canvas', { width: '320', height: '120', role: 'img', 'aria-label': 'Preview' });
+  const fault = make('p', { class: 'tools-fault', role: 'alert', hidden: '' });
+
+  const history = make('ol', { class: 'tools-history', 'aria-label': 'History as recipe lines' });
+  const save = make('button', { type: 'button', text: 'Save recipe' });
+
+  section.append(
+    make('p', { class: 'hint', text: 'Each tool works on the waves From .. To of the Table; an amount ' +
+      'ramps from its value at From to its value at To.' }),
+    make('div', { class: 'row' }, [make('label', { text: 'Generator ' }, [generator]), generatorLabel,
+      generatorArgument, generate]),
+    make('div', { class: 'row' }, [make('label', { text: 'Effect ' }, [effect]), amountLabel,
+      make('label', { text: 'at From ' }, [amountFrom]), make('label', { text: 'at To ' }, [amountTo]),
+      applyEffect]),
+    make('div', { class: 'row' }, [make('span', { text: 'Morph From into To: ' }), crossfade, spectral]),
+    make('div', { class: 'row' }, [line, applyLine]),
+    make('p', { class: 'hint', text: 'Any one operation, such as: harmonics 1 0 0.3 0 0.2, ' +
+      'formula sin(2*pi*x)^3, tilt -3, smooth 10 .. 0, quantize 4, copy 5, noise 3.' }),
+    fault, previewCaption, preview,
+    make('h3', { text: 'History' }), history, make('div', { class: 'row' }, [save]),
+  );
+  section.hidden = false;
+
+  const s = () => store.get();
+  const rangeLine = (range) => `range ${range.from} ${Math.max(range.from, range.to)}`;
+  const number = (input) => (input.value.trim() === '' ? '0' : String(Number(input.value)));
+
+  // The line each group of controls would apply.
+  function generatorLine() {
+    const g = kGenerators.find((x) => x.name === generator.value);
+    return g.argument ? `${g.name} ${generatorArgument.value.trim()}` : g.name;
+  }
+  function effectLine() {
+    const e = kEffects.find((x) => x.name === effect.value);
+    if (!e.amount) return e.name;
+    const from = number(amountFrom);
+    const to = number(amountTo);
+    return from === to ? `${e.name} ${from}` : `${e.name} ${from} .. ${to}`;
+  }
+
+  function showGenerator() {
+    const g = kGenerators.find((x) => x.name === generator.value);
+    generatorArgument.hidden = !g.argument;
+    generatorLabel.textContent = g.argument ? g.argument.label : '';
+    if (g.argument) {
+      generatorArgument.value = g.argument.value;
+      generatorArgument.setAttribute('aria-label', g.argument.label);
+    }
+  }
+  function showEffect() {
+    const e = kEffects.find((x) => x.name === effect.value);
+    for (const input of [amountFrom, amountTo]) input.closest('label').hidden = !e.amount;
+    amountLabel.textContent = e.amount ? e.amount.label : '';
+    if (e.amount) {
+      amountFrom.value = String(e.amount.from);
+      amountTo.value = String(e.amount.to);
+    }
+  }
+
+  // The operation being prepared, previewed until it is applied.
+  let pending = null; // () => the line, or null
+
+  // The picture `text` makes of the current one, its lines' range
+  // starting at `range`, and the range they end with; or the Error of the
+  // line that fails.
+  function shaped(text, range = s().range) {
+    try {
+      return kolvane.shapeInRange(s().picture, s().mode, text, range.from, Math.max(range.from, range.to));
+    } catch (error) {
+      return error;
+    }
+  }
+
+  function showFault(message) {
+    fault.textContent = message;
+    fault.hidden = !message;
+  }
+
+  // The selected wave's full period before (grey) and after (orange) the
+  // pending operation, both as the instrument plays them.
+  function drawPreview() {
+    const context = preview.getContext('2d');
+    const { width, height } = preview;
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, width, height);
+    context.strokeStyle = '#cdd0d8';
+    context.beginPath();
+    context.moveTo(0, height / 2 + 0.5);
+    context.lineTo(width, height / 2 + 0.5);
+    context.stroke();
+    const j = s().selected;
+    const curve = (periods, colour) => {
+      context.strokeStyle = colour;
+      context.lineWidth = 1.5;
+      context.beginPath();
+      for (let i = 0; i < periodSamples; ++i) {
+        const x = (i / (periodSamples - 1)) * (width - 1);
+        const y = height / 2 - periods[j * periodSamples + i] * (height / 2 - 4);
+        if (i === 0) context.moveTo(x, y);
+        else context.lineTo(x, y);
+      }
+      context.stroke();
+    };
+    if (s().shown) curve(s().shown.periods, '#969aa5');
+    const text = pending ? pending() : null;
+    if (!text) {
+      previewCaption.textContent = `Wave ${j} as it plays. Choose a tool to see what it does.`;
+      return;
+    }
+    const result = shaped(text);
+    if (result instanceof Error) {
+      previewCaption.textContent = `Wave ${j}: not this line (column ${result.column}: ${result.message}).`;
+      return;
+    }
+    const after = kolvane.preview(result.picture, s().mode, s().generation, 'preview.syx');
+    curve(after.periods, '#e0501b');
+    previewCaption.textContent = `Wave ${j}, before (grey) and after (orange): ${text.replace('\n', ': ')}`;
+  }
+
+  function prepare(line) {
+    pending = line;
+    drawPreview();
+  }
+
+  // What a change that came with no lines did, as the history says it;
+  // each step keeps it (state.js), so it stays the same wherever the
+  // step goes (a reload, the library, a library file).
+  function describe(before, after) {
+    if (before.mode !== after.mode) return `# mode ${after.mode}`;
+    if (before.generation !== after.generation) return `# generation ${after.generation}`;
+    if (before.name !== after.name) return `# opened ${after.fileLabel}`;
+    return kByHand;
+  }
+  store.describeWith(describe);
+
+  const lineOf = (step) => (typeof step.lines === 'string' && step.lines ? step.lines : kEarlier);
+
+  // The steps done, oldest first, then those undone, the next to redo first.
+  function followHistory(state) {
+    const { undoStack, redoStack } = state.history;
+    history.replaceChildren(
+      ...undoStack.map((step) => make('li', { text: lineOf(step) })),
+      ...redoStack.slice().reverse().map((step) => make('li', { class: 'undone', text: lineOf(step) })),
+    );
+    save.disabled = undoStack.length === 0;
+  }
+
+  // Applies `text` (its range starting at `range`) as one step of the
+  // history, labelled with it: the result, or the Error of its fault.
+  function apply(text, range = s().range) {
+    const result = shaped(text, range);
+    if (result instanceof Error) return result;
+    store.change((picture) => picture.set(result.picture), {}, text);
+    return result;
+  }
+
+  // Applies a tool's operation over From..To, or shows why it cannot.
+  function use(op) {
+    const result = apply(withRange(op));
+    // The tool's own line is the second, after the range.
+    showFault(result instanceof Error ? `column ${result.column}: ${result.message}` : '');
+    if (result instanceof Error) return false;
+    // A range line moves From and To.
+    const { range } = s();
+    if (result.from !== range.from || result.to !== Math.max(range.from, range.to)) {
+      store.set({ range: { from: result.from, to: result.to } });
+    }
+    return true;
+  }
+
+  const withRange = (op) => `${rangeLine(s().range)}\n${op}`;
+  generate.addEventListener('click', () => use(generatorLine()));
+  applyEffect.addEventListener('click', () => use(effectLine()));
+  crossfade.addEventListener('click', () => use('morph crossfade'));
+  spectral.addEventListener('click', () => use('morph spectral'));
+  const takeLine = () => {
+    const text = line.value.trim();
+    if (text && use(text)) line.value = '';
+  };
+  applyLine.addEventListener('click', takeLine);
+  line.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') takeLine();
+  });
+
+  generator.addEventListener('change', () => { showGenerator(); prepare(() => withRange(generatorLine())); });
+  generatorArgument.addEventListener('input', () => prepare(() => withRange(generatorLine())));
+  effect.addEventListener('change', () => { showEffect(); prepare(() => withRange(effectLine())); });
+  for (const input of [amountFrom, amountTo]) input.addEventListener('input', () => prepare(() => withRange(effectLine())));
+  for (const [control, op] of [[crossfade, 'morph crossfade'], [spectral, 'morph spectral']]) {
+    for (const type of ['pointerenter', 'focus']) control.addEventListener(type, () => prepare(() => withRange(op)));
+  }
+  line.addEventListener('input', () => prepare(line.value.trim() ? () => withRange(line.value.trim()) : null));
+  for (const control of [generate, generatorArgument, generator]) {
+    control.addEventListener('focus', () => prepare(() => withRange(generatorLine())));
+  }
+  for (const control of [applyEffect, effect, amountFrom, amountTo]) {
+    control.addEventListener('focus', () => prepare(() => withRange(effectLine())));
+  }
+
+  // A recipe, replayed a line at a time from the current picture, its
+  // range carried from line to line and left in From and To. One that
+  // fails anywhere changes nothing: the page's message says where.
+  function replay({ name, text }) {
+    const whole = shaped(text, { from: 0, to: waveCount - 1 });
+    if (whole instanceof Error) {
+      store.set({ recipe: null, message: `${name}:${whole.line}:${whole.column}: ${whole.message}` });
+      return;
+    }
+    let range = { from: 0, to: waveCount - 1 };
+    for (const op of text.split('\n')) {
+      const result = apply(`${rangeLine(range)}\n${op.replace(/\r$/, '')}`, range);
+      range = { from: result.from, to: result.to };
+    }
+    showFault('');
+    store.set({ range, recipe: null });
+  }
+
+  save.addEventListener('click', () => {
+    const text = `# ${s().name}, mode ${s().mode}\n${s().history.undoStack.map(lineOf).join('\n')}\n`;
+    download(new Blob([text], { type: 'text/plain' }), `${s().name}.txt`);
+  });
+
+  store.subscribe((state, changed) => {
+    if (changed.has('history')) followHistory(state);
+    if (changed.has('recipe') && state.recipe) replay(state.recipe);
+    if (['picture', 'mode', 'selected', 'range', 'shown'].some((f) => changed.has(f))) drawPreview();
+  });
+
+  showGenerator();
+  showEffect();
+  followHistory(s());
+  drawPreview();
+}
+
+export { toolsPanel };

@@ -1,0 +1,140 @@
+// The voice panel: the synthesizer's settings (attack, release, the LFO's
+// rate and depth, the mod wheel), the MIDI keyboard the notes come from
+// (chosen once and kept), and the on-screen keyboard. Each control changes
+// the state's fields of the voice; a MIDI input's notes, wheel and pitch
+// bend go into the state as the computer keyboard's notes do. The sound
+// itself is sound.js's, which plays the state.
+import { Keyboard } from '../input/keyboard.js';
+import { NoteInput } from '../midi/midi_notes.js';
+import * as V from './voice.js';
+
+const kKept = 'kolvane.voice';
+const kKeyboard = { low: 48, high: 72 }; // the on-screen keyboard's notes: C3 to C5
+
+// The sliders: each from 0 to 100, read as its setting by `value` and
+// shown by `text`. The envelope's times go up in equal ratios.
+function sliders(V) {
+  const ratio = (range) => ({
+    value: (v) => range.shortest * (range.longest / range.shortest) ** (v / 100),
+    slider: (t) => (100 * Math.log(t / range.shortest)) / Math.log(range.longest / range.shortest),
+    text: (t) => (t < 1 ? `${Math.round(t * 1000)} ms` : `${t.toFixed(2)} s`),
+  });
+  return {
+    attack: { ...ratio(V.kAttack), initial: 0.005 },
+    release: { ...ratio(V.kRelease), initial: 0.15 },
+    lfoRate: {
+      value: (v) => (v / 100) * 10, slider: (r) => (r / 10) * 100, text: (r) => `${r.toFixed(1)} Hz`, initial: 1,
+    },
+    lfoDepth: {
+      value: (v) => Math.round((v / 100) * 60), slider: (d) => (d / 60) * 100, text: (d) => `${d} waves`, initial: 0,
+    },
+    wheel: {
+      value: (v) => v / 100, slider: (w) => w * 100, text: (w) => String(Math.round(w * 127)), initial: 0,
+    },
+  };
+}
+
+function kept() {
+  try {
+    const text = JSON.parse(localStorage.getItem(kKept));
+    return text && typeof text === 'object' ? text : {};
+  } catch {
+    return {};
+  }
+}
+
+// `elements`: the sliders (attack, release, lfoRate, lfoDepth, wheel) and
+// their outputs (attackValue ...), noteInput (the MIDI keyboard's list)
+// and keyboard (the on-screen keyboard's box). `midiAccess()` resolves to
+// the page's MIDI access, or null.
+function voicePanel(elements, store, midiAccess) {
+  const scales = sliders(V);
+  const before = kept();
+  const fields = {};
+  for (const [name, scale] of Object.entries(scales)) {
+    fields[name] = name !== 'wheel' && Number.isFinite(before[name]) ? before[name] : scale.initial;
+  }
+  store.define({ ...fields, bend: 0, noteInput: typeof before.noteInput === 'string' ? before.noteInput : '' });
+
+  const keep = (s) => {
+    try {
+      localStorage.setItem(kKept, JSON.stringify({
+        attack: s.attack, release: s.release, lfoRate: s.lfoRate, lfoDepth: s.lfoDepth, noteInput: s.noteInput,
+      }));
+    } catch {
+      // Not kept: the settings still work.
+    }
+  };
+
+  for (const [name, scale] of Object.entries(scales)) {
+    const slider = elements[name];
+    slider.addEventListener('input', () => store.set({ [name]: scale.value(Number(slider.value)) }));
+  }
+  store.subscribe((s, changed) => {
+    for (const [name, scale] of Object.entries(scales)) {
+      if (!changed.has(name)) continue;
+      const position = String(Math.round(scale.slider(s[name])));
+      if (elements[name].value !== position) elements[name].value = position;
+      elements[`${name}Value`].textContent = scale.text(s[name]);
+    }
+    if (['attack', 'release', 'lfoRate', 'lfoDepth', 'noteInput'].some((f) => changed.has(f))) keep(s);
+  });
+  for (const [name, scale] of Object.entries(scales)) {
+    elements[name].value = String(Math.round(scale.slider(store.get()[name])));
+    elements[`${name}Value`].textContent = scale.text(store.get()[name]);
+  }
+
+  // The on-screen keyboard's notes, each finger its own.
+  new Keyboard(elements.keyboard, {
+    ...kKeyboard,
+    onNote: (note, on, finger) => {
+      const key = `screen:${finger}:${note}`;
+      if (on) store.noteOn(key, note);
+      else store.noteOff(key);
+    },
+  });
+
+  // The MIDI keyboard: its notes (at their velocity), wheel and bend.
+  const notes = new NoteInput((event) => {
+    const key = `midi:${event.channel}:${event.note}`;
+    if (event.type === 'on') store.noteOn(key, event.note, event.velocity);
+    else if (event.type === 'off') store.noteOff(key);
+    else if (event.type === 'wheel') store.set({ wheel: event.value });
+    else store.set({ bend: event.value });
+  });
+  const list = elements.noteInput;
+  let access = null;
+
+  function listInputs() {
+    const chosen = store.get().noteInput;
+    const none = new Option('none', '');
+    const options = [none];
+    for (const port of access ? access.inputs.values() : []) {
+      if (port.state !== 'disconnected') options.push(new Option(port.name || port.id, port.id));
+    }
+    list.replaceChildren(...options);
+    list.value = options.some((o) => o.value === chosen) ? chosen : '';
+    const port = access && chosen ? access.inputs.get(chosen) : null;
+    notes.listen(port && port.state !== 'disconnected' ? port : null);
+  }
+
+  async function open() {
+    if (access) return;
+    access = await midiAccess();
+    if (!access) return;
+    access.addEventListener('statechange', listInputs);
+    listInputs();
+  }
+
+  // The ports are listed when the list is first used, or at once when an
+  // input was chosen before.
+  list.addEventListener('pointerdown', open);
+  list.addEventListener('focus', open);
+  list.addEventListener('change', () => {
+    store.set({ noteInput: list.value });
+    listInputs();
+  });
+  if (store.get().noteInput) open();
+}
+
+export { voicePanel };

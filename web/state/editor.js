@@ -1,0 +1,131 @@
+// The picture editor's operations on the picture's grey bytes, with no page
+// in them: the brush's and the line's pixels, the table tools and the stored
+// form of a picture. Everything here changes picture bytes only; what a
+// picture converts to always comes from kolvane.js.
+
+const kWhite = 255;
+
+// The operations for pictures of the core's `sizes` (kolvane.js's sizes:
+// a column a wave, a row a sample).
+export function makeEditor(sizes) {
+  const kColumns = sizes.waveCount;
+  const kRows = sizes.samplesPerWave;
+  const kPictureBytes = sizes.pictureBytes;
+
+  const offset = (column, row) => row * kColumns + column;
+
+  // The pixels of the straight line from pixel a to pixel b ({column, row}),
+  // a and b included. With n the larger of the column and the row distance,
+  // they are the n + 1 pixels (a.column + round(k * dc / n), a.row +
+  // round(k * dr / n)) for k = 0..n, halves rounded up (Math.round). The
+  // brush draws this line between each two successive pointer positions,
+  // the line tool between its two ends.
+  function linePixels(a, b) {
+    const dc = b.column - a.column;
+    const dr = b.row - a.row;
+    const n = Math.max(Math.abs(dc), Math.abs(dr));
+    const pixels = [];
+    for (let k = 0; k <= n; ++k) {
+      pixels.push({
+        column: a.column + (n === 0 ? 0 : Math.round((k * dc) / n)),
+        row: a.row + (n === 0 ? 0 : Math.round((k * dr) / n)),
+      });
+    }
+    return pixels;
+  }
+
+  // Sets the pixels of the line from a to b to `grey`; true if any changed.
+  function drawLine(picture, a, b, grey) {
+    let changed = false;
+    for (const { column, row } of linePixels(a, b)) {
+      const at = offset(column, row);
+      changed = changed || picture[at] !== grey;
+      picture[at] = grey;
+    }
+    return changed;
+  }
+
+  // The 64 values of a column as the wave editor shows them, index 0 first:
+  // index i is the bottom row up (sample i in direct mode, harmonic i + 1 in
+  // synthesis mode), its value 255 minus the grey level, so dark is large.
+  function columnValues(picture, column) {
+    const values = new Uint8Array(kRows);
+    for (let i = 0; i < kRows; ++i) values[i] = kWhite - picture[offset(column, kRows - 1 - i)];
+    return values;
+  }
+
+  // Sets value `value` (0..255) at index i (0..63) of a column.
+  function setValue(picture, column, i, value) {
+    picture[offset(column, kRows - 1 - i)] = kWhite - value;
+  }
+
+  // Sets the values of a column from index a.index to b.index on the straight
+  // line between a.value and b.value, each rounded (halves up).
+  function drawValues(picture, column, a, b) {
+    const steps = Math.abs(b.index - a.index);
+    const direction = Math.sign(b.index - a.index);
+    for (let k = 0; k <= steps; ++k) {
+      const value = steps === 0 ? b.value : a.value + Math.round((k * (b.value - a.value)) / steps);
+      setValue(picture, column, a.index + k * direction, value);
+    }
+  }
+
+  // Copies column `from` onto every column from `first` to `last` (either order).
+  function copyColumn(picture, from, first, last) {
+    const low = Math.min(first, last);
+    const high = Math.max(first, last);
+    for (let column = low; column <= high; ++column) {
+      for (let row = 0; row < kRows; ++row) picture[offset(column, row)] = picture[offset(from, row)];
+    }
+  }
+
+  // Fills the columns strictly between columns a and b with their linear
+  // interpolation: pixel (c, r) becomes round(g_a + (g_b - g_a) * (c - a) /
+  // (b - a)), halves up, where g_a and g_b are the grey levels of row r in
+  // columns a and b. The usual way a table that morphs from one wave to
+  // another is built.
+  function interpolate(picture, a, b) {
+    const low = Math.min(a, b);
+    const high = Math.max(a, b);
+    for (let column = low + 1; column < high; ++column) {
+      for (let row = 0; row < kRows; ++row) {
+        const from = picture[offset(low, row)];
+        const to = picture[offset(high, row)];
+        picture[offset(column, row)] = from + Math.round(((to - from) * (column - low)) / (high - low));
+      }
+    }
+  }
+
+  // Every grey level g becomes 255 - g: large values become small.
+  function invert(picture) {
+    for (let k = 0; k < kPictureBytes; ++k) picture[k] = kWhite - picture[k];
+  }
+
+  function blank() {
+    return new Uint8Array(kPictureBytes).fill(kWhite);
+  }
+
+  // A picture as text for the browser's storage, and back (null if the text
+  // is not a picture).
+  function pictureToText(picture) {
+    let binary = '';
+    for (let k = 0; k < picture.length; ++k) binary += String.fromCharCode(picture[k]);
+    return btoa(binary);
+  }
+
+  function pictureFromText(text) {
+    try {
+      const binary = atob(text);
+      if (binary.length !== kPictureBytes) return null;
+      return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+    } catch {
+      return null;
+    }
+  }
+
+  return {
+    kColumns, kRows, kPictureBytes,
+    linePixels, drawLine, columnValues, drawValues, copyColumn, interpolate, invert,
+    blank, pictureToText, pictureFromText,
+  };
+}

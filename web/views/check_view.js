@@ -1,0 +1,80 @@
+// The check panel: what kolview check says of the picture's dump, as a
+// person reads it: whether it is a valid dump, which wave is clipped first
+// (a sample at 0 or at 255, where a synthesized wave is clamped), and the
+// table of the waves, the clipped ones marked; the whole report as kolview
+// check prints it below. Every figure is kolvane.js's (its preview's check);
+// none is worked out here. It draws from the state only.
+import { generationName } from '../state/names.js';
+
+// "3 samples at 0 and 1 at 255", "1 sample at 255": only the ends that have any.
+function ends(atLow, atHigh) {
+  const parts = [[atLow, 0], [atHigh, 255]].filter(([n]) => n > 0).map(([n, end]) => `${n} at ${end}`);
+  const samples = parts.length === 1 && atLow + atHigh === 1 ? 'sample' : 'samples';
+  return parts.join(' and ').replace(/^(\d+)/, `$1 ${samples}`);
+}
+
+// `elements`: verdict, clipped (lines), waves (the table's body), report (the text).
+function checkView(elements, store) {
+  const { verdict, clipped, waves, report } = elements;
+  const { waveCount, samplesPerWave } = store.sizes;
+  const cells = [];
+  for (let j = 0; j < waveCount; ++j) {
+    const row = waves.insertRow();
+    const fields = [];
+    for (let f = 0; f < 6; ++f) fields.push(row.insertCell());
+    cells.push({ row, fields, values: [] });
+  }
+
+  // Text is written only where it changed: a write makes the browser lay
+  // the panel out again, and an edit's moves seldom change these lines.
+  const write = (element, text) => {
+    if (element.textContent !== text) element.textContent = text;
+  };
+
+  function draw(s) {
+    const c = s.shown.check;
+    write(verdict, `Valid: a ${generationName(c.generation)} of ${c.bytes} bytes, as ${s.name}.syx would be saved.`);
+    if (c.firstClipped < 0) {
+      write(clipped, 'Nothing clipped: no sample is at 0 or at 255.');
+      clipped.dataset.clipped = 'false';
+    } else {
+      const first = c.waves[c.firstClipped];
+      write(clipped, `Clipped first in wave ${c.firstClipped}: ${ends(first.atLow, first.atHigh)}. ` +
+        `In all: ${ends(c.atLow, c.atHigh)}, of ${waveCount * samplesPerWave}.`);
+      clipped.dataset.clipped = 'true';
+    }
+    // Only the figures that changed are written: an edit changes few.
+    c.waves.forEach((w, j) => {
+      const values = [j, w.number, w.lowest, w.highest, w.atLow, w.atHigh];
+      const row = cells[j];
+      for (let f = 0; f < values.length; ++f) {
+        if (row.values[f] !== values[f]) row.fields[f].textContent = String(values[f]);
+      }
+      const clippedNow = w.atLow + w.atHigh > 0;
+      if (clippedNow !== row.values[6]) row.row.classList.toggle('clipped', clippedNow);
+      row.values = [...values, clippedNow];
+    });
+    showReport(s);
+  }
+
+  // The report's text is written while its fold is open, and when it is
+  // opened: making it on every move of an edit would cost the edit time.
+  const fold = report.closest('details');
+  let reported = null;
+  function showReport(s) {
+    if (fold && !fold.open) return;
+    if (reported === s.shown) return;
+    reported = s.shown;
+    report.textContent = s.shown.report;
+  }
+  fold?.addEventListener('toggle', () => {
+    const s = store.get();
+    if (s.shown) showReport(s);
+  });
+
+  store.subscribe((s, changed) => {
+    if (changed.has('shown')) draw(s);
+  });
+}
+
+export { checkView };

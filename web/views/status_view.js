@@ -1,0 +1,24 @@
+// What the page says about the work: the file's name (and whether it is
+// saved), a fault and the import's report line (a warning when the import
+// says so). It draws from the state only.
+
+// `elements`: fileName, message, status.
+function statusView(elements, store) {
+  const { fileName, message, status } = elements;
+  store.subscribe((s, changed) => {
+    if (changed.has('fileLabel') || changed.has('unsaved')) {
+      fileName.textContent = s.fileLabel + (s.unsaved ? ' (not saved)' : '');
+    }
+    if (changed.has('message')) {
+      message.textContent = s.message;
+      message.hidden = s.message === '';
+    }
+    if (changed.has('importLine')) {
+      status.textContent = s.importLine;
+      status.hidden = s.importLine === '';
+    }
+    if (changed.has('importWarning')) status.classList.toggle('warning', s.importWarning);
+  });
+}
+
+export { statusView };

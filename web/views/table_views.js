@@ -1,0 +1,63 @@
+// The table seen whole: the 3D view of the table's waves (table3d.js) and the
+// spectrum of the selected wave (spectrum.js, its harmonics from
+// kolvane.js), drawn from the state whenever the dump or the selected wave
+// changes, and again when their width changes.
+import * as spectrumView from './spectrum.js';
+import * as table3dView from './table3d.js';
+
+const kMostPixels = 480; // the widest a view is drawn, in canvas pixels
+
+// `elements`: table3d and spectrum (canvases), spectrumWave (the
+// spectrum's heading text).
+function tableViews(elements, store, kolvane) {
+  const { table3d, spectrum, spectrumWave } = elements;
+  const { periodSamples, waveCount, playedHarmonics } = store.sizes;
+  table3dView.useSizes(store.sizes);
+  spectrumView.useSizes(store.sizes);
+
+  // Each canvas's width in CSS pixels, as the resize observer last saw
+  // it: read there, never while drawing, where it would force a layout.
+  // Nothing is drawn before it first reports (before the page is first
+  // shown), which would only be drawn again at the width laid out.
+  const widths = new Map();
+
+  // Sizes `canvas` to its width at the screen's pixels, but no wider than
+  // kMostPixels (beyond which the picture only grows, at a cost, and the
+  // browser scales it up instead); its pixels per CSS pixel.
+  function fit(canvas, aspect) {
+    const width = Math.max(120, widths.get(canvas));
+    const w = Math.min(kMostPixels, Math.round(width * (window.devicePixelRatio || 1)));
+    const h = Math.round(w * aspect);
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    return w / width;
+  }
+
+  let named = -1; // the wave the names and the heading say
+
+  function draw(s) {
+    if (!s.shown || widths.size < 2) return;
+    table3dView.draw(table3d, s.shown.periods, s.selected, fit(table3d, 0.55));
+    const at = s.selected * periodSamples;
+    spectrumView.draw(spectrum, kolvane.spectrum(s.shown.periods.subarray(at, at + periodSamples)), fit(spectrum, 0.4));
+    if (named === s.selected) return;
+    named = s.selected;
+    table3d.setAttribute('aria-label', `Table in 3D: the ${waveCount} waves from front to back, wave ${named} marked`);
+    spectrum.setAttribute('aria-label', `Spectrum of wave ${named}: harmonics 1 to ${playedHarmonics} in dB`);
+    spectrumWave.textContent = String(named);
+  }
+
+  store.subscribe((s, changed) => {
+    if (changed.has('shown') || changed.has('selected')) draw(s);
+  });
+  const resized = new ResizeObserver((entries) => {
+    for (const entry of entries) widths.set(entry.target, entry.contentRect.width);
+    draw(store.get());
+  });
+  resized.observe(table3d);
+  resized.observe(spectrum);
+}
+
+export { tableViews };
