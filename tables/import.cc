@@ -98,11 +98,11 @@ Harmonics played(const Harmonics& source, const Playing& how) {
   // Mode w's picture holds magnitudes, which have no sign.
   for (int k = 1; k <= kPlayed; ++k) {
     const double m = magnitude(x, k);
-    const double sine = std::sqrt(std::max(0.0, (m - shared) * (m + shared)));
+    const double needed = std::sqrt(std::max(0.0, (m - shared) * (m + shared)));
     // A sine part counts as rounding only beside a larger cosine part left
     // after the shared one: a small harmonic in sine phase keeps its sign.
-    const double zero = std::abs(x.s[k]) < std::abs(x.c[k] - shared) ? how.zero_sine : 0;
-    y.s[k] = mode == ImportMode::kDirect ? with_sine_sign(sine, x.s[k], zero) : sine;
+    const double rounding = std::abs(x.s[k]) < std::abs(x.c[k] - shared) ? how.zero_sine : 0;
+    y.s[k] = mode == ImportMode::kDirect ? with_sine_sign(needed, x.s[k], rounding) : needed;
   }
   return y;
 }
