@@ -1,18 +1,21 @@
 // What is at an output's path, attacked as users' files are: the input
 // named again through another path or a link, device nodes, FIFOs and
 // descriptors, symbolic links, existing files' modes and owners, runs that
-// fail after the output was begun, and names that promise another format.
+// fail after the output was begun or are ended by a signal, and names that
+// promise another format.
 // Every kolview command that writes a file is run against each.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -401,6 +404,74 @@ TEST_F(OutputsTest, ANameOfAnotherFormatIsRefusedSayingWhatTheCommandWrites) {
   // export chooses its container by the name: anything but .wt is a WAV.
   ASSERT_EQ(kolview({"export", "d.syx", "table"}).status, 0);
   EXPECT_TRUE(same_bytes(read_file(dir / "table"), reference["export .wav"]));
+}
+
+// import holds its picture's temporary file while it prints its report: a
+// report written into a full pipe whose reader does not read keeps the run
+// there, and a real signal ends it.
+TEST_F(OutputsTest, AnEndingSignalWhileWritingRemovesTheTemporaryFile) {
+  struct Case {
+    int signal_number;
+    bool ignored;  // the run starts with the signal ignored, as under nohup
+  };
+  for (const Command& c : commands()) {
+    if (c.args[0] != "import" || c.needs_sound) continue;
+    for (const Case& k :
+         {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGHUP, true}}) {
+      SCOPED_TRACE(c.what + std::string(" ") + strsignal(k.signal_number) +
+                   (k.ignored ? " ignored" : ""));
+      int report[2];
+      ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+      // Fill the pipe, so that the first byte of the report waits for a reader.
+      (void)::fcntl(report[1], F_SETFL, O_NONBLOCK);
+      const std::string block(4096, 'x');
+      while (::write(report[1], block.data(), block.size()) > 0) {
+      }
+      (void)::fcntl(report[1], F_SETFL, 0);
+      std::vector<std::string> args = {KOLVIEW_PATH};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      args.push_back("out.pic");
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (k.ignored) (void)std::signal(k.signal_number, SIG_IGN);
+        if (::chdir(dir.path().c_str()) != 0 || ::dup2(report[1], STDOUT_FILENO) < 0) ::_exit(99);
+        ::execv(argv[0], argv.data());
+        ::_exit(98);
+      }
+      ::close(report[1]);
+      // The run has written its picture into the temporary file and waits.
+      bool waiting = false;
+      for (int tries = 0; tries < 1000 && !waiting; ++tries) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+          const std::string name = entry.path().filename().string();
+          waiting = waiting || (name.rfind(".kolview-", 0) == 0 &&
+                                entry.file_size() == static_cast<std::uintmax_t>(kPictureBytes));
+        }
+        ::usleep(10000);
+      }
+      EXPECT_TRUE(waiting);
+      ASSERT_EQ(::kill(pid, k.signal_number), 0);
+      if (k.ignored) {
+        // The signal does nothing; once the report can go out, the run ends well.
+        ::usleep(100000);
+        std::string drained(1 << 20, '\0');
+        while (::read(report[0], drained.data(), drained.size()) > 0) {
+        }
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ::close(report[0]);
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), k.ignored ? 0 : 128 + k.signal_number);
+      EXPECT_TRUE(no_temporary_file());
+      EXPECT_EQ(file_exists(dir / "out.pic"), k.ignored);
+      ::unlink((dir / "out.pic").c_str());
+    }
+  }
 }
 
 }  // namespace

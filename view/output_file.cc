@@ -3,6 +3,8 @@
 #include "view/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +96,65 @@ int find_destination(const std::string& path, Destination& d) {
   }
 }
 
+// The signals that end a run from outside: Ctrl-C, kill, a closed terminal.
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// The temporary file of the output being written, for the handler of the
+// ending signals, which can reach nothing but static storage: the one state
+// of kolview outside any call. A run writes one output at a time.
+struct Pending {
+  std::array<char, PATH_MAX> temporary{};
+  volatile sig_atomic_t armed = 0;
+  std::array<struct sigaction, kEndingSignals.size()> previous{};
+};
+Pending pending;
+
+extern "C" void remove_temporary_and_end(int signal_number) {
+  if (pending.armed != 0) (void)::unlink(pending.temporary.data());
+  ::_exit(128 + signal_number);
+}
+
+// Blocks the ending signals until the returned set is given to unblock().
+sigset_t block_ending_signals() {
+  sigset_t set;
+  sigset_t old;
+  sigemptyset(&set);
+  for (const int s : kEndingSignals) sigaddset(&set, s);
+  (void)::sigprocmask(SIG_BLOCK, &set, &old);
+  return old;
+}
+void unblock(const sigset_t& old) { (void)::sigprocmask(SIG_SETMASK, &old, nullptr); }
+
+// From here until disarm(), an ending signal removes `temporary` and ends
+// the run with 128 + the signal. A signal the run was started ignoring (as
+// a background job or under nohup) stays ignored. Called with the signals
+// blocked, so that none comes between the file's making and this.
+void arm(const std::string& temporary) {
+  if (temporary.size() >= pending.temporary.size()) return;
+  std::memcpy(pending.temporary.data(), temporary.c_str(), temporary.size() + 1);
+  pending.armed = 1;
+  struct sigaction action {};
+  action.sa_handler = remove_temporary_and_end;
+  sigemptyset(&action.sa_mask);
+  for (const int s : kEndingSignals) sigaddset(&action.sa_mask, s);
+  for (std::size_t k = 0; k < kEndingSignals.size(); ++k) {
+    (void)::sigaction(kEndingSignals[k], nullptr, &pending.previous[k]);
+    if (pending.previous[k].sa_handler != SIG_IGN)
+      (void)::sigaction(kEndingSignals[k], &action, nullptr);
+  }
+}
+
+// The temporary file is gone or renamed: the signals act as before arm().
+void disarm() {
+  const sigset_t old = block_ending_signals();
+  if (pending.armed != 0) {
+    pending.armed = 0;
+    for (std::size_t k = 0; k < kEndingSignals.size(); ++k)
+      (void)::sigaction(kEndingSignals[k], &pending.previous[k], nullptr);
+  }
+  unblock(old);
+}
+
 // Gives the temporary file `fd` the owner and permission bits of the file
 // `old` describes. Only root may give a file away, and a user may only pick
 // one of their own groups: when the owner cannot be kept the set-user and
@@ -117,7 +178,10 @@ OutputFile::~OutputFile() {
   } else if (fd_ >= 0) {
     ::close(fd_);
   }
-  if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!committed_ && !temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    disarm();
+  }
 }
 
 bool OutputFile::open(const std::string& path, std::string& error) {
@@ -138,12 +202,16 @@ bool OutputFile::open(const std::string& path, std::string& error) {
   }
   target_ = d.path;
   temporary_ = folder_of(d.path) + ".kolview-XXXXXX";
+  const sigset_t old = block_ending_signals();
   fd_ = ::mkstemp(temporary_.data());
   if (fd_ < 0) {
     error = std::strerror(errno);
+    unblock(old);
     temporary_.clear();
     return false;
   }
+  arm(temporary_);
+  unblock(old);
   if (d.exists) {
     take_over(fd_, d.info);
   } else {
@@ -174,6 +242,7 @@ bool OutputFile::commit(std::string& error) {
     return false;
   }
   committed_ = true;
+  if (!temporary_.empty()) disarm();
   return true;
 }
 

@@ -8,6 +8,9 @@
 // bits and the owner of the file it replaces (the owner as far as the system
 // lets this user give it); a file that did not exist gets 0666 less the umask.
 //
+// While a temporary file exists, SIGINT, SIGTERM and SIGHUP remove it and
+// end the process with status 128 + the signal (one output at a time).
+//
 // Anything else at the path (a character device such as /dev/null, a FIFO,
 // or a descriptor such as /dev/stdout or /dev/fd/N) is opened and written
 // straight into, as the converters write their output, and the node itself
