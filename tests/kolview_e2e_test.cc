@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,10 +16,12 @@
 #include "core/dump_reader.h"
 #include "gen1/gen1_dump.h"
 #include "gen2/gen2_dump.h"
+#include "tables/sound.h"
+#include "tables/wav_file.h"
 #include "tests/kolview_test.h"
+#include "tests/measured_spectrum.h"
 #include "tests/pictures.h"
 #include "tests/run_program.h"
-#include "tables/sound.h"
 
 #ifdef KOLVIEW_HAS_SNDFILE
 #include <sndfile.h>
@@ -213,20 +216,17 @@ TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
   EXPECT_EQ(sf_read_float(file, period.data(), kPeriodSamples), kPeriodSamples);
   sf_close(file);
 #else
-  // Without libsndfile, the file's own bytes: a 44-byte header (integer PCM,
-  // mono, 44100 Hz, 16 bits), then the samples.
+  // Without libsndfile, kolview's own reader: 32-bit float, mono, 44100 Hz.
   const std::string wav = read_file(dir / "table.wav");
-  ASSERT_EQ(wav.size(), 44u + 2 * frames);
-  EXPECT_EQ(wav.substr(0, 4) + wav.substr(8, 8), "RIFFWAVEfmt ");
-  EXPECT_EQ(wav.substr(20, 8), std::string("\x01\x00\x01\x00\x44\xAC\x00\x00", 8));
-  EXPECT_EQ(wav.substr(34, 6), std::string("\x10\x00"
-                                           "data",
-                                           6));
-  for (int i = 0; i < kPeriodSamples; ++i) {
-    const auto low = static_cast<unsigned char>(wav[44 + 2 * i]);
-    const auto high = static_cast<unsigned char>(wav[45 + 2 * i]);
-    period[i] = static_cast<float>(static_cast<std::int16_t>(low | high << 8)) / 32768;
-  }
+  const view::WavSamples sound =
+      view::decode_wav({reinterpret_cast<const std::uint8_t*>(wav.data()), wav.size()}, 1 << 20);
+  ASSERT_TRUE(sound.ok) << sound.fault;
+  EXPECT_EQ(sound.chunks.format, 3);
+  EXPECT_EQ(sound.chunks.bits, 32);
+  EXPECT_EQ(sound.chunks.channels, 1);
+  EXPECT_EQ(sound.chunks.sample_rate, 44100);
+  ASSERT_EQ(sound.samples.size(), static_cast<std::size_t>(frames));
+  std::copy_n(sound.samples.begin(), kPeriodSamples, period.begin());
 #endif
   const std::string dump = read_file(dir / "dump.syx");
   const DumpReading reading =
@@ -234,6 +234,44 @@ TEST_F(KolviewTest, ListenWritesTheTableAsSound) {
   ASSERT_TRUE(reading.valid);
   const std::vector<float> want = view::period_of(reading.contents.samples, 0);
   for (int i = 0; i < kPeriodSamples; ++i) EXPECT_NEAR(period[i], want[i], 1.0 / 16384) << i;
+}
+
+// A saw table heard at note 100 (2637 Hz): band-limited, by default or
+// asked for, nothing but the note's harmonics above -60 dB up to 18 kHz; as
+// the instrument stores it, the aliases of its period. The WAV holds the
+// first wave for 4480 samples.
+TEST_F(KolviewTest, ListenPlaysANoteBandLimitedOrAsStored) {
+  WaveSamples saw;
+  for (auto& wave : saw.wave) {
+    for (int i = 0; i < kSamplesPerWave; ++i) wave[i] = static_cast<std::uint8_t>(128 + 2 * i);
+  }
+  make_dump(picture_of(saw), KOLVANEX_PATH, "t", "saw.syx");
+  const double f = 440 * std::exp2((100.0 - 69) / 12) / 44100;
+  const struct {
+    std::vector<std::string> options;
+    bool clean;
+  } cases[] = {{{"--note", "100"}, true},
+               {{"--band-limit=on", "--note=100"}, true},
+               {{"--band-limit", "off", "--note", "100"}, false}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"listen"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"saw.syx", "note.wav"});
+    const RunResult r = kolview(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string wav = read_file(dir / "note.wav");
+    const view::WavSamples sound =
+        view::decode_wav({reinterpret_cast<const std::uint8_t*>(wav.data()), wav.size()}, 1 << 20);
+    ASSERT_TRUE(sound.ok) << sound.fault;
+    const std::span<const float> first(sound.samples.data(), 4480);
+    const double spur = decibels(strongest_spur(first, f, 20.0 / 44100, 18000.0 / 44100).amplitude,
+                                 amplitude_at(first, f));
+    if (c.clean) {
+      EXPECT_LT(spur, -60) << args[1];
+    } else {
+      EXPECT_GT(spur, -40) << args[1];
+    }
+  }
 }
 
 // Every new output file, the converters' and kolview's (a temporary file

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dump_reader.h"
 #include "core/process/fd_io.h"
@@ -21,6 +22,7 @@
 #include "tables/voice_render.h"
 #include "tables/wav_file.h"
 #include "view/exit_status.h"
+#include "view/option_argument.h"
 #include "view/output_file.h"
 #include "view/output_name.h"
 #include "view/plot.h"
@@ -40,7 +42,8 @@ constexpr const char* kUsageText =
     "usage: kolview check DUMP            check a dump and report its waves\n"
     "       kolview picture DUMP OUT      write the picture that converts back to the waves\n"
     "       kolview plot DUMP OUT.png     draw the waves\n"
-    "       kolview listen DUMP OUT.wav   play the table, first wave to last\n"
+    "       kolview listen [--band-limit on|off] [--note N] DUMP OUT.wav\n"
+    "                                     play the table, first wave to last\n"
     "       kolview export DUMP OUT.wav|OUT.wt\n"
     "                                     write the table as a soft synth's wavetable\n"
     "       kolview import [--mode t|w] [--level peak|keep] [--phase sine|half]\n"
@@ -130,15 +133,55 @@ int plot(const char* dump, const char* out_path) {
   return kDone;
 }
 
-int listen(const char* dump, const char* out_path) {
+struct ListenOptions {
+  Playback playback = Playback::kBandLimited;
+  double frequency = static_cast<double>(kSampleRate) / kPeriodSamples;  // the period's own
+  std::vector<char*> files;
+};
+
+// Parses listen's arguments; on a wrong call prints why and returns false.
+bool parse_listen(std::span<char* const> arguments, ListenOptions& options) {
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string_view arg = arguments[k];
+    if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+      options.files.push_back(arguments[k]);
+      continue;
+    }
+    const auto [name, value, has_value] = read_option(arguments, k);
+    if (name == "--band-limit" && (value == "on" || value == "off")) {
+      options.playback = value == "on" ? Playback::kBandLimited : Playback::kAsStored;
+    } else if (name == "--band-limit") {
+      fail("--band-limit must be on or off", kCommandUsage);
+      return false;
+    } else if (name == "--note") {
+      int note = 0;
+      for (const char c : value)
+        note = c >= '0' && c <= '9' && note <= 127 ? note * 10 + (c - '0') : 128;
+      if (!has_value || value.empty() || note > 127) {
+        fail("--note must be a MIDI note from 0 to 127 (69 is A at 440 Hz)", kCommandUsage);
+        return false;
+      }
+      options.frequency = note_frequency(note);
+    } else {
+      fail("unknown option " + std::string(name), kCommandUsage);
+      return false;
+    }
+  }
+  return options.files.size() == 2;
+}
+
+int listen(std::span<char* const> arguments) {
+  ListenOptions options;
+  if (!parse_listen(arguments, options)) return kCommandUsage;
+  const char* dump = options.files[0];
+  const char* out_path = options.files[1];
+  const OutputRefusal refusal = refuse_output("listen", dump, out_path);
+  if (refusal.status != kDone) return fail(refusal.line, refusal.status);
   DumpContents c;
   if (!load(dump, c)) return kFailed;
   std::string error;
-  if (!write_output_file(out_path,
-                         wav_bytes(play_table(c.samples, Playback::kAsStored,
-                                              static_cast<double>(kSampleRate) / kPeriodSamples),
-                                   WavEncoding::kPcm16, kSampleRate, 0),
-                         error)) {
+  const std::vector<float> sound = play_table(c.samples, options.playback, options.frequency);
+  if (!write_output_file(out_path, wav_bytes(sound, WavEncoding::kFloat32, kSampleRate, 0), error)) {
     return write_failed(out_path, error);
   }
   return kDone;
@@ -162,13 +205,15 @@ int run_kolview(std::span<char* const> arguments) {
     return std::fflush(stdout) == 0 ? kDone : fail("cannot write the version");
   }
   if (command == "check" && count == 2) return check(arguments[1]);
-  if ((command == "picture" || command == "plot" || command == "listen" || command == "export") &&
-      count == 3) {
+  if (command == "listen") {
+    const int status = listen(arguments.subspan(1));
+    return status == kCommandUsage ? usage() : status;
+  }
+  if ((command == "picture" || command == "plot" || command == "export") && count == 3) {
     const OutputRefusal refusal = refuse_output(command, arguments[1], arguments[2]);
     if (refusal.status != kDone) return fail(refusal.line, refusal.status);
     if (command == "picture") return picture(arguments[1], arguments[2]);
     if (command == "plot") return plot(arguments[1], arguments[2]);
-    if (command == "listen") return listen(arguments[1], arguments[2]);
     DumpContents c;
     return load(arguments[1], c) ? export_command(c, arguments[2]) : kFailed;
   }

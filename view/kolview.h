@@ -4,7 +4,8 @@
 //   kolview check DUMP            validate and report; 0 valid, 1 not a dump
 //   kolview picture DUMP OUT      the 3904-byte picture that converts back (mode t) to the waves
 //   kolview plot DUMP OUT.png     the 61 waves as a PNG
-//   kolview listen DUMP OUT.wav   the table as sound, first wave to last
+//   kolview listen [--band-limit on|off] [--note N] DUMP OUT.wav   the table as sound, first
+//                                 wave to last, band-limited or as the instrument stores it
 //   kolview export DUMP OUT.wav|OUT.wt   the table for soft synths (table_commands.h)
 //   kolview import [OPTIONS] TABLE|DRAWING.png OUT.pic   a picture of a wavetable or drawing
 //   kolview shape [OPTIONS] [RECIPE] OUT.pic   a picture made by lines of the shaping language

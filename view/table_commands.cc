@@ -19,6 +19,7 @@
 #include "tables/wav_file.h"
 #include "tables/wt_file.h"
 #include "view/exit_status.h"
+#include "view/option_argument.h"
 #include "view/output_file.h"
 #include "view/output_name.h"
 #include "view/wavetable_io.h"
@@ -55,14 +56,8 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
       options.files.push_back(arguments[k]);
       continue;
     }
-    const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = arg.substr(equals + 1);
-    } else if (k + 1 < arguments.size()) {
-      value = arguments[++k];
-    } else {
+    const auto [name, value, has_value] = read_option(arguments, k);
+    if (!has_value) {
       wrong_call(std::string(name) + " needs a value");
       return false;
     }
