@@ -13,6 +13,7 @@ std::optional<ConversionMode> parse_mode(const char* argument) {
 
 bool convert_picture(const WavePicture& picture, ConversionMode mode, DumpWriter write_dump,
                      Conversion& work, StageHook hook, void* context) {
+  work.clipping = {};
   if (mode == ConversionMode::kDirect) {
     work.samples = direct_waves(picture);
   } else {
@@ -20,6 +21,7 @@ bool convert_picture(const WavePicture& picture, ConversionMode mode, DumpWriter
     synthesize_waves(picture, work.waves);
     if (hook != nullptr && !hook(Stage::kScaling, context)) return false;
     scale_waves(work.waves, work.samples);
+    work.clipping = clipping_of(work.waves);
   }
   write_dump(work.dump, work.samples);
   return true;

@@ -41,6 +41,7 @@ using StageHook = bool (*)(Stage stage, void* context);
 struct Conversion {
   WaveSet waves;        // synthesis mode's waves
   WaveSamples samples;  // the sample bytes the dump carries
+  Clipping clipping;    // what synthesis mode's scaling cut (nothing in direct mode)
   NibbleWriter dump;    // the dump itself: dump.bytes()
 };
 

@@ -41,4 +41,22 @@ void scale_waves(WaveSet& waves, WaveSamples& samples) {
   }
 }
 
+Clipping clipping_of(const WaveSet& scaled) {
+  Clipping c;
+  for (int j = 0; j < kWaveCount; ++j) {
+    for (int i = 0; i < kSamplesPerWave; ++i) {
+      const float v = scaled.value[i][j];
+      if (v >= -0.5F && v < 255.5F) continue;
+      ++c.cut[j];
+      const float beyond = v < 0 ? -v : v - 255;
+      if (!(beyond <= c.beyond)) c.beyond = beyond;  // a NaN stays, to be seen
+    }
+    if (c.cut[j] == 0) continue;
+    c.total += c.cut[j];
+    ++c.waves;
+    if (c.first < 0) c.first = j;
+  }
+  return c;
+}
+
 }  // namespace kolvane

@@ -38,6 +38,23 @@ void synthesize_waves(const WavePicture& picture, WaveSet& waves);
 // to in any picture.
 void scale_waves(WaveSet& waves, WaveSamples& samples);
 
+// What the scaling cut. The picture's most negative value scales to 255, so
+// a value that goes further above zero than that one goes below it scales
+// below 0 and is held there; the dump cannot tell such a 0 from one reached
+// exactly. A value is cut when holding it changed its byte: below -0.5 or
+// from 255.5 up (round_sample's limit), or not a number. Plain 32-bit
+// fields, so that the page reads them as they are.
+struct Clipping {
+  std::array<std::int32_t, kWaveCount> cut{};  // per wave, how many of its samples were cut
+  std::int32_t total = 0;                      // over all waves
+  std::int32_t waves = 0;                      // how many waves have a sample cut
+  std::int32_t first = -1;                     // the first such wave, or -1
+  float beyond = 0;  // the farthest a cut value lay outside 0..255, in byte steps
+};
+
+// The cuts of `scaled`, as scale_waves leaves it.
+Clipping clipping_of(const WaveSet& scaled);
+
 // A scaled value as a sample byte: rounded to the nearest integer, ties to
 // even, and clamped to 0..255 (below the range, or not a number, gives 0).
 inline std::uint8_t round_sample(float v) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "tests/pictures.h"
@@ -184,6 +185,75 @@ TEST(SynthesisTest, AgreesWithTheClosedForm) {
       }
     }
   }
+}
+
+// The cuts worked out from the closed form: the value sent is
+// 127.5 + 127.5 u_i / U (U the picture's largest u), cut where it is below
+// -0.5. The pictures keep every value well away from that edge.
+TEST(SynthesisTest, ClippingCountsTheValuesHeldAtTheEndsOfTheRange) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> harmonics;  // (wave, harmonic) at full amplitude
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a sine at full scale reaches 0 and 255 and is not cut", {{0, 1}, {5, 1}}, false},
+      {"harmonics 3 and 7 go further above zero than below", {{2, 3}, {2, 7}}, true},
+      {"the loudest wave sets the scale, another goes beyond it",
+       {{0, 1}, {0, 2}, {30, 3}, {30, 7}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WavePicture picture = filled(255);
+    for (auto [j, h] : c.harmonics) picture.bytes[(kSamplesPerWave - h) * kWaveCount + j] = 0;
+    std::vector<std::vector<double>> u(kWaveCount, std::vector<double>(kSamplesPerWave));
+    double largest = 0;
+    for (auto [j, h] : c.harmonics) {
+      for (int i = 0; i < kSamplesPerWave; ++i) {
+        u[j][i] += 255 * std::sin(2 * std::numbers::pi * h * i / 128);
+        largest = std::max(largest, u[j][i]);
+      }
+    }
+    Clipping want;
+    for (int j = 0; j < kWaveCount; ++j) {
+      for (int i = 0; i < kSamplesPerWave; ++i) {
+        const double sent = 127.5 + 127.5 * u[j][i] / largest;
+        if (sent < -0.5) {
+          ++want.cut[j];
+          want.beyond = std::max(want.beyond, static_cast<float>(-sent));
+        }
+      }
+      want.total += want.cut[j];
+      if (want.cut[j] > 0 && want.first < 0) want.first = j;
+      want.waves += want.cut[j] > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(want.total > 0, c.cut);
+    WaveSet waves;
+    WaveSamples samples;
+    synthesize_waves(picture, waves);
+    scale_waves(waves, samples);
+    const Clipping got = clipping_of(waves);
+    EXPECT_EQ(got.cut, want.cut);
+    EXPECT_EQ(got.total, want.total);
+    EXPECT_EQ(got.waves, want.waves);
+    EXPECT_EQ(got.first, want.first);
+    EXPECT_NEAR(got.beyond, want.beyond, 1e-3);
+    // Every cut sample is sent as 0, as a sample that reaches 0 exactly would be.
+    for (int j = 0; j < kWaveCount; ++j) {
+      int at_zero = 0;
+      for (int i = 0; i < kSamplesPerWave; ++i) at_zero += samples.wave[j][i] == 0 ? 1 : 0;
+      EXPECT_GE(at_zero, got.cut[j]);
+    }
+  }
+  EXPECT_GT(clipping_of([] {
+              WaveSet w{};
+              w.value[3][7] = std::nanf("");
+              return w;
+            }())
+                .total,
+            0)
+      << "a value that is not a number is cut to 0";
 }
 
 }  // namespace

@@ -90,4 +90,21 @@ std::string check_report(std::string_view name, const DumpContents& c) {
   return report;
 }
 
+std::string clipping_line(const CheckSummary& summary, const Clipping& clipping) {
+  if (clipping.total > 0) {
+    char beyond[48];
+    (void)std::snprintf(beyond, sizeof beyond, ", up to %.1f steps past 0", clipping.beyond);
+    return "clipped: " + counted(static_cast<std::size_t>(clipping.total), "sample") + " cut in " +
+           counted(static_cast<std::size_t>(clipping.waves), "wave") + ", first in wave " +
+           std::to_string(clipping.first) + beyond;
+  }
+  const std::int32_t ends = summary.at_low + summary.at_high;
+  if (ends > 0) {
+    return "reaches full scale: " + counted(static_cast<std::size_t>(ends), "sample") +
+           " at 0 or 255, first in wave " + std::to_string(summary.first_clipped) +
+           "; nothing clipped";
+  }
+  return "within the scale: no sample at 0 or 255";
+}
+
 }  // namespace kolvane::view

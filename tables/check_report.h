@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/dump_reader.h"
+#include "core/synthesis.h"
 
 namespace kolvane::view {
 
@@ -39,6 +40,18 @@ CheckSummary check_summary(const DumpContents& contents);
 
 // The whole report for `contents`, read from the file called `name`; every
 // line ends in a newline.
+//
+// A dump cannot tell a sample cut at 0 from one that reaches it, so the
+// report counts both. A picture converted here can: see clipping_line.
 std::string check_report(std::string_view name, const DumpContents& contents);
+
+// One line (no newline) on a picture converted with `clipping` (the
+// conversion's, core/conversion.h) whose dump's figures are `summary`:
+//   "clipped: 12 samples cut in 2 waves, first in wave 30, up to 40.2 steps past 0"
+// where the conversion cut values; else, where samples are at 0 or 255, the
+// ends of the scale that every table at full scale reaches,
+//   "reaches full scale: 183 samples at 0 or 255, first in wave 0; nothing clipped";
+// else "within the scale: no sample at 0 or 255".
+std::string clipping_line(const CheckSummary& summary, const Clipping& clipping);
 
 }  // namespace kolvane::view

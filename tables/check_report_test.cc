@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "core/conversion.h"
+#include "gen1/gen1_dump.h"
 
 namespace kolvane::view {
 namespace {
@@ -58,6 +62,53 @@ TEST(CheckReportTest, CountsTheSamplesAtEachEndOfTheRangePerWaveAndInAll) {
   for (const Case& c : cases) contents.samples.wave[c.wave].fill(128);
   contents.samples.wave[60][63] = 1;
   EXPECT_EQ(check_summary(contents).first_clipped, -1);
+}
+
+// The page's line on a converted picture: "clipped" only where the
+// conversion cut a value. A sine at full scale in synthesis mode reaches 0
+// and 255 and loses nothing; harmonics 3 and 7 together go further above
+// zero than below it, and the part beyond is cut.
+TEST(CheckReportTest, SaysClippedOnlyWhereTheConversionCutAValue) {
+  struct Case {
+    std::vector<int> harmonics;  // at full amplitude in every wave
+    const char* starts;
+  };
+  const Case cases[] = {
+      {{1}, "reaches full scale: "},
+      {{3, 7}, "clipped: "},
+  };
+  for (const Case& c : cases) {
+    WavePicture picture;
+    picture.bytes.fill(255);
+    for (const int h : c.harmonics) {
+      for (int j = 0; j < kWaveCount; ++j)
+        picture.bytes[(kSamplesPerWave - h) * kWaveCount + j] = 0;
+    }
+    Conversion work;
+    ASSERT_TRUE(convert_picture(picture, ConversionMode::kSynthesis, write_gen1_dump, work));
+    const DumpReading reading = read_dump(work.dump.bytes());
+    ASSERT_TRUE(reading.valid);
+    const std::string line = clipping_line(check_summary(reading.contents), work.clipping);
+    EXPECT_EQ(line.rfind(c.starts, 0), 0u) << line;
+  }
+  // The words, singular and plural.
+  CheckSummary summary;
+  Clipping clipping;
+  EXPECT_EQ(clipping_line(summary, clipping), "within the scale: no sample at 0 or 255");
+  summary.at_low = 1;
+  summary.first_clipped = 4;
+  EXPECT_EQ(clipping_line(summary, clipping),
+            "reaches full scale: 1 sample at 0 or 255, first in wave 4; nothing clipped");
+  clipping.total = 1;
+  clipping.waves = 1;
+  clipping.first = 30;
+  clipping.beyond = 3.25F;
+  EXPECT_EQ(clipping_line(summary, clipping),
+            "clipped: 1 sample cut in 1 wave, first in wave 30, up to 3.2 steps past 0");
+  clipping.total = 12;
+  clipping.waves = 2;
+  EXPECT_EQ(clipping_line(summary, clipping),
+            "clipped: 12 samples cut in 2 waves, first in wave 30, up to 3.2 steps past 0");
 }
 
 }  // namespace
