@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/message_text.h"
+#include "core/portable_trig.h"
 #include "shape/portable_math.h"
 
 namespace kolvane::shape {

@@ -1,76 +1,34 @@
-// Range reduction to a small interval, then a Taylor series in Horner's form.
+// Range reduction to a small interval, then a series in Horner's form.
 #include "shape/portable_math.h"
 
 #include <cmath>
 #include <limits>
 #include <numbers>
 
+#include "core/portable_trig.h"
+
 namespace kolvane::shape {
 
 namespace {
 
-struct CosSin {
-  double cos;
-  double sin;
-};
-
-// The series' coefficients as reciprocals, made by the compiler: a
-// multiplication costs a fraction of a division.
-template <int N, typename F>
-constexpr std::array<double, N> table_of(F f) {
-  std::array<double, N> t{};
-  for (int k = 0; k < N; ++k) t[k] = f(k);
+// 1 / k for k = 1..27, made by the compiler: a multiplication costs a
+// fraction of a division.
+constexpr std::array<double, 28> make_reciprocals() {
+  std::array<double, 28> t{};
+  for (int k = 1; k < 28; ++k) t[k] = 1.0 / k;
   return t;
 }
-constexpr auto kCosTerms =
-    table_of<9>([](int k) { return k == 0 ? 0.0 : 1.0 / ((2.0 * k - 1) * (2.0 * k)); });
-constexpr auto kSinTerms =
-    table_of<9>([](int k) { return k == 0 ? 0.0 : 1.0 / ((2.0 * k) * (2.0 * k + 1)); });
-constexpr auto kReciprocals = table_of<28>([](int k) { return k == 0 ? 0.0 : 1.0 / k; });
-
-// cos and sin of r in [-pi/4, pi/4] by their Taylor series to r^16 and r^17
-// (the next terms are below 3e-18), each alone or both.
-double near_zero_cos(double r) {
-  const double r2 = r * r;
-  double c = 1;
-  for (int k = 8; k >= 1; --k) c = 1 - c * r2 * kCosTerms[k];
-  return c;
-}
-double near_zero_sin(double r) {
-  const double r2 = r * r;
-  double s = 1;
-  for (int k = 8; k >= 1; --k) s = 1 - s * r2 * kSinTerms[k];
-  return s * r;
-}
-CosSin near_zero(double r) { return {near_zero_cos(r), near_zero_sin(r)}; }
-
-// x rounded to the nearest whole number (ties to even) for |x| < 2^51, by
-// adding and taking away 2^52: two additions where std::nearbyint is a call.
-double nearest_whole(double x) {
-  constexpr double kRounder = 4503599627370496.0;  // 2^52
-  return x < 0 ? -((-x + kRounder) - kRounder) : (x + kRounder) - kRounder;
-}
-
-// x less the nearest multiple k of pi/2 (subtracted in two parts, so the
-// remainder keeps its precision), and k's quadrant 0..3; false when |x| >
-// 1e15, where no angle is left.
-bool reduce(double x, double& r, int& quadrant) {
-  constexpr double kHalfPiHigh = 1.5707963267341256;  // 33 bits: k * kHalfPiHigh is exact
-  constexpr double kHalfPiLow = 6.077100506506192e-11;
-  if (!(std::abs(x) <= 1e15)) return false;
-  const double k = nearest_whole(x / (std::numbers::pi / 2));
-  r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
-  quadrant = static_cast<int>(static_cast<long long>(k) & 3);
-  return true;
-}
+constexpr auto kReciprocals = make_reciprocals();
 
 std::array<double, kPeriodSamples> make_sin_table() {
   std::array<double, kPeriodSamples> table{};
-  // The first eighth by the series, the rest by the circle's symmetries.
+  // The first eighth by the series (angles up to pi/4 need no reduction),
+  // the rest by the circle's symmetries, so that table[16] = table[48] is
+  // the cosine's rounding of sqrt(1/2).
   for (int k = 0; k <= 16; ++k) {
-    const CosSin v = near_zero(std::numbers::pi * k / 64);
-    table[k] = v.sin;
-    table[32 - k] = v.cos;
+    const double angle = std::numbers::pi * k / 64;
+    table[k] = portable_sin(angle);
+    table[32 - k] = portable_cos(angle);
   }
   for (int k = 33; k <= 64; ++k) table[k] = table[64 - k];
   for (int k = 65; k < kPeriodSamples; ++k) table[k] = -table[k - 64];
@@ -78,29 +36,6 @@ std::array<double, kPeriodSamples> make_sin_table() {
 }
 
 }  // namespace
-
-// sin x = sin r, cos r, -sin r, -cos r in quadrants 0..3; cos x the next quadrant's.
-double portable_sin(double x) {
-  double r = 0;
-  int quadrant = 0;
-  if (!reduce(x, r, quadrant)) return std::nan("");
-  const double v = (quadrant & 1) == 0 ? near_zero_sin(r) : near_zero_cos(r);
-  return quadrant < 2 ? v : -v;
-}
-double portable_cos(double x) {
-  double r = 0;
-  int quadrant = 0;
-  if (!reduce(x, r, quadrant)) return std::nan("");
-  const double v = (quadrant & 1) == 0 ? near_zero_cos(r) : near_zero_sin(r);
-  return quadrant == 0 || quadrant == 3 ? v : -v;
-}
-double portable_tan(double x) {
-  double r = 0;
-  int quadrant = 0;
-  if (!reduce(x, r, quadrant)) return std::nan("");
-  const CosSin v = near_zero(r);
-  return (quadrant & 1) == 0 ? v.sin / v.cos : -v.cos / v.sin;
-}
 
 double portable_exp(double x) {
   if (std::isnan(x)) return x;

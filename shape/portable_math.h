@@ -1,11 +1,11 @@
-// The elementary functions the shaping tools compute with, made by this
-// file's own arithmetic from additions, multiplications, divisions, square
-// roots and exact scalings only: the C library's sin, exp and log differ in
-// their last bits between libraries, and kolview and the page (kolvane.js)
-// must shape a table into the same bytes.
+// The elementary functions the shaping tools compute with besides the sine
+// and cosine (core/portable_trig.h), made by this file's own arithmetic from
+// additions, multiplications, divisions and exact scalings only: the C
+// library's exp and log differ in their last bits between libraries, and
+// kolview and the page (kolvane.js) must shape a table into the same bytes.
 //
 // Each function is within a few ulps of the true value over the arguments
-// the language meets (angles up to about 1e6 turns, any finite exponent).
+// the language meets (any finite exponent).
 #pragma once
 
 #include <array>
@@ -14,10 +14,6 @@
 
 namespace kolvane::shape {
 
-// sin, cos and tan of x; NaN where |x| > 1e15, which holds no angle any more.
-double portable_sin(double x);
-double portable_cos(double x);
-double portable_tan(double x);
 double portable_exp(double x);
 // The natural logarithm: NaN below 0, -infinity at 0.
 double portable_log(double x);
@@ -26,7 +22,7 @@ double portable_log(double x);
 double portable_pow(double a, double b);
 double portable_tanh(double x);
 
-// sin(2 pi k / 128) for k = 0..127, exact in its symmetries (sin_table()[32] is 1).
+// sin(2 pi k / 128) for k = 0..127 by portable_sin, exact in its symmetries (sin_table()[32] is 1).
 const std::array<double, kPeriodSamples>& sin_table();
 
 }  // namespace kolvane::shape

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/portable_trig.h"
 #include "core/sine_phase.h"
 #include "shape/portable_math.h"
 

@@ -1,50 +1,16 @@
 // The direct transform of harmonics 0..64 and its inverse, with the sines and
-// cosines of one cycle tabulated once per call. The table is made by this
-// file's own arithmetic, not the C library's sin and cos, whose last bits
-// differ between libraries: so kolview and the page (kolvane.js) export the
-// same float samples, bit for bit.
+// cosines of one cycle tabulated once per call. The table is made by the
+// project's own sine and cosine (core/portable_trig.h), not the C library's,
+// whose last bits differ between libraries: so kolview and the page
+// (kolvane.js) export the same float samples, bit for bit.
 #include "tables/band_limit.h"
 
 #include <cstddef>
-#include <numbers>
 #include <vector>
 
+#include "core/portable_trig.h"
+
 namespace kolvane::view {
-
-namespace {
-
-// cos and sin of x in [0, pi/4] by their Taylor series to x^20 and x^21
-// (the next terms are below 1e-19), in Horner's form: within an ulp or so.
-CosSin near_zero(double x) {
-  const double x2 = x * x;
-  double c = 1;
-  double s = 1;
-  for (int k = 10; k >= 1; --k) {
-    c = 1 - c * x2 / ((2.0 * k - 1) * (2.0 * k));
-    s = 1 - s * x2 / ((2.0 * k) * (2.0 * k + 1));
-  }
-  return {c, s * x};
-}
-
-}  // namespace
-
-// The angle is reduced in integers to a quadrant and an eighth of a turn at
-// most, so every value is computed in [0, pi/4] and the symmetries of the
-// circle are exact.
-CosSin unit_circle_at(std::size_t k, std::size_t n) {
-  const std::size_t quadrant = 4 * k / n;
-  const std::size_t r = 4 * k - quadrant * n;  // the angle in the quadrant, in (pi/2) / n
-  const bool upper = 2 * r > n;
-  const double eighths = static_cast<double>(upper ? n - r : r) / static_cast<double>(n);
-  const CosSin v = near_zero(std::numbers::pi / 2 * eighths);
-  const CosSin q = upper ? CosSin{v.sin, v.cos} : v;  // the angle in [0, pi/2)
-  switch (quadrant) {
-    case 0: return q;
-    case 1: return {-q.sin, q.cos};
-    case 2: return {-q.cos, -q.sin};
-    default: return {q.sin, -q.cos};
-  }
-}
 
 namespace {
 
@@ -52,7 +18,7 @@ namespace {
 struct UnitCircle {
   explicit UnitCircle(std::size_t n) : cos(n), sin(n) {
     for (std::size_t k = 0; k < n; ++k) {
-      const CosSin v = unit_circle_at(k, n);
+      const CosSin v = unit_circle(k, n);
       cos[k] = v.cos;
       sin[k] = v.sin;
     }

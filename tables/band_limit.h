@@ -26,7 +26,6 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <span>
 
 namespace kolvane::view {
@@ -38,15 +37,6 @@ struct Harmonics {
   std::array<double, kHighestHarmonic + 1> c{};
   std::array<double, kHighestHarmonic + 1> s{};
 };
-
-// cos and sin of 2 pi k / n (k < n), computed by this library's own
-// arithmetic rather than the C library's, so that every build (kolview and
-// the page's WebAssembly) gets the same bits.
-struct CosSin {
-  double cos;
-  double sin;
-};
-CosSin unit_circle_at(std::size_t k, std::size_t n);
 
 // The harmonics of one cycle of cycle.size() samples (at least 1), as above.
 Harmonics analyze_cycle(std::span<const float> cycle);

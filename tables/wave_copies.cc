@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/portable_trig.h"
+
 namespace kolvane::view {
 
 namespace {
@@ -21,7 +23,7 @@ const Circle& circle() {
   static const Circle table = [] {
     Circle c;
     for (std::size_t k = 0; k < kCircle; ++k) {
-      const CosSin v = unit_circle_at(k, kCircle);
+      const CosSin v = unit_circle(k, kCircle);
       c.cos[k] = v.cos;
       c.sin[k] = v.sin;
     }
