@@ -9,13 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "view/wave_colour.h"
+
 namespace kolvane::view {
 
 namespace {
-
-struct Colour {
-  std::uint8_t r, g, b;
-};
 
 constexpr Colour kBackground{255, 255, 255};
 constexpr Colour kCellBackground{246, 247, 250};
@@ -81,13 +79,6 @@ class Canvas {
  private:
   Image image_;
 };
-
-// Blue for the first wave through violet to red for the last.
-Colour wave_colour(int j) {
-  const int t = j * 255 / (kWaveCount - 1);
-  return {static_cast<std::uint8_t>(30 + t * 190 / 255), 40,
-          static_cast<std::uint8_t>(200 - t * 170 / 255)};
-}
 
 }  // namespace
 

@@ -94,7 +94,7 @@ function start(kolvane) {
     lfoDepth: element('lfo-depth'), lfoDepthValue: element('lfo-depth-value'), wheel: element('wheel'),
     wheelValue: element('wheel-value'), noteInput: element('note-input'), keyboard: element('keyboard'),
   }, store, midi.midiAccess);
-  const storage = keepWork(store, E);
+  const storage = keepWork(store);
   if (!storage.restore()) store.announceAll();
   storage.start();
   // Ready once the library is read and the table of a link opened.

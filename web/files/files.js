@@ -151,7 +151,7 @@ function files(elements, store, kolvane, mayReplace, library) {
       case 'second-dump':
       case 'sysex': {
         const { generation } = kolvane.readDump(bytes);
-        return { picture: kolvane.pictureOf(bytes), generation, kind: generationName(generation) };
+        return { picture: kolvane.pictureOf(bytes), generation, kind: generationName(generation, store.sizes) };
       }
       case 'flac':
       case 'aiff':

@@ -9,8 +9,9 @@
 // `mayReplace(what)` asks before unsaved work is replaced.
 function controls(elements, store, E, mayReplace) {
   const el = elements;
-  const { modes, waveCount } = store.sizes;
+  const { modes, generations, waveCount } = store.sizes;
   for (const radio of el.modes) radio.value = modes[radio.dataset.mode];
+  for (const radio of el.generations) radio.value = String(generations[radio.dataset.generation]);
 
   const check = (radios, value) => {
     for (const radio of radios) radio.checked = radio.value === String(value);

@@ -5,6 +5,7 @@
 // reload and is the browser's alone; "Save library" writes it all as one file
 // (JSON, pictures in base64), which opening adds back, on any machine. It
 // knows no element: the library panel draws it.
+import { fromBase64, toBase64 } from '../state/base64.js';
 
 const kDatabase = 'kolvane';
 const kStore = 'library';
@@ -15,7 +16,6 @@ const kFileName = 'kolvane-library.json';
 const kMaxFileBytes = 256 << 20;
 const kMaxTables = 10000;
 const kMaxSteps = 100;
-const kGenerations = [1, 2];
 const kStepTexts = ['name', 'fileLabel', 'importLine'];
 
 // The result of an IndexedDB request, or of a transaction once done.
@@ -84,14 +84,8 @@ async function openLibrary(indexedDB = globalThis.indexedDB) {
   };
 }
 
-function pictureText(picture) {
-  let binary = '';
-  for (const b of picture) binary += String.fromCharCode(b);
-  return btoa(binary);
-}
-
 const stepText = (step) => ({
-  picture: pictureText(step.picture), mode: step.mode, generation: step.generation,
+  picture: toBase64(step.picture), mode: step.mode, generation: step.generation,
   name: step.name, fileLabel: step.fileLabel, importLine: step.importLine,
   ...(typeof step.lines === 'string' ? { lines: step.lines } : {}),
 });
@@ -124,14 +118,9 @@ function tablesOfFile(bytes, sizes) {
   if (file.version !== kVersion) throw new Error('This library file is of a version this page does not know.');
   if (!Array.isArray(file.tables) || file.tables.length > kMaxTables) throw damaged('its list of tables');
   const stepOf = (text, where) => {
-    let picture = null;
-    try {
-      picture = Uint8Array.from(atob(text.picture), (c) => c.charCodeAt(0));
-    } catch {
-      picture = null;
-    }
-    if (!picture || picture.length !== sizes.pictureBytes) throw damaged(`${where}: its picture`);
-    if (!Object.values(sizes.modes).includes(text.mode) || !kGenerations.includes(text.generation)) {
+    const picture = fromBase64(text.picture, { length: sizes.pictureBytes });
+    if (!picture) throw damaged(`${where}: its picture`);
+    if (!Object.values(sizes.modes).includes(text.mode) || !Object.values(sizes.generations).includes(text.generation)) {
       throw damaged(`${where}: its mode or generation`);
     }
     const step = { picture, mode: text.mode, generation: text.generation };

@@ -7,6 +7,7 @@
 // address opens the table it carries. The waves drawn come from kolvane.js's
 // preview of each table.
 import { download } from '../files/download.js';
+import { generationWord } from '../state/names.js';
 import * as L from './library.js';
 import { linkFragment, tableOfFragment } from './link.js';
 
@@ -128,7 +129,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
     const settings = document.createElement('span');
     settings.className = 'library-settings';
     settings.textContent = `${mode === store.sizes.modes.direct ? 'direct' : 'synthesis'}, ` +
-      `${generation === 1 ? 'first' : 'second'} generation`;
+      `${generationWord(generation, store.sizes)} generation`;
     li.append(canvas, name, settings, actions);
     // Drawn once in the list, when its colours are known.
     requestAnimationFrame(() => {

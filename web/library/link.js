@@ -5,6 +5,7 @@
 //   #v=1&mode=w&generation=1&name=sine_to_saw&picture=<base64url>
 // A fragment is read with limits: at most kMaxFragment characters, and no
 // more picture than one picture's bytes is ever decompressed.
+import { fromBase64, toBase64 } from '../state/base64.js';
 import { kUntitled } from '../state/names.js';
 
 const kVersion = '1';
@@ -12,7 +13,6 @@ const kVersion = '1';
 // bytes, about 5300 characters of base64url; this leaves room for a name.
 const kMaxFragment = 16384;
 const kMaxName = 256;
-const kGenerations = [1, 2];
 
 async function streamBytes(bytes, transform, limit) {
   const reader = new Blob([bytes]).stream().pipeThrough(transform).getReader();
@@ -37,28 +37,13 @@ async function streamBytes(bytes, transform, limit) {
   return out;
 }
 
-function toBase64url(bytes) {
-  let binary = '';
-  for (const b of bytes) binary += String.fromCharCode(b);
-  return btoa(binary).replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
-}
-
-function fromBase64url(text) {
-  if (!/^[A-Za-z0-9_-]*$/.test(text)) return null;
-  try {
-    return Uint8Array.from(atob(text.replaceAll('-', '+').replaceAll('_', '/')), (c) => c.charCodeAt(0));
-  } catch {
-    return null;
-  }
-}
-
 // The fragment (without "#") that carries `table` ({ picture, mode,
 // generation, name }).
 async function linkFragment(table) {
   const packed = await streamBytes(table.picture, new CompressionStream('deflate-raw'), Infinity);
   return new URLSearchParams({
     v: kVersion, mode: table.mode, generation: String(table.generation),
-    name: table.name.slice(0, kMaxName), picture: toBase64url(packed),
+    name: table.name.slice(0, kMaxName), picture: toBase64(packed, { url: true }),
   }).toString();
 }
 
@@ -76,10 +61,10 @@ async function tableOfFragment(fragment, sizes) {
   if (fields.get('v') !== kVersion) return { fault: 'This link holds a table of a kind this page does not know.' };
   const mode = fields.get('mode');
   const generation = Number(fields.get('generation'));
-  if (!Object.values(sizes.modes).includes(mode) || !kGenerations.includes(generation)) {
+  if (!Object.values(sizes.modes).includes(mode) || !Object.values(sizes.generations).includes(generation)) {
     return { fault: 'This link\'s table has no mode or generation this page knows.' };
   }
-  const packed = fromBase64url(fields.get('picture'));
+  const packed = fromBase64(fields.get('picture'), { url: true });
   let picture = null;
   try {
     picture = packed && await streamBytes(packed, new DecompressionStream('deflate-raw'), sizes.pictureBytes);

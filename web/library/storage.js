@@ -2,13 +2,14 @@
 // file and the history with its lines (the Tools' recipe), in localStorage,
 // kept again after each step of the history and each save; with less history
 // when the browser's room runs out.
+import { fromBase64, toBase64 } from '../state/base64.js';
 import { kUntitled } from '../state/names.js';
 import { kHistorySteps } from '../state/state.js';
 
 const kStorageKey = 'kolvane.work';
 
-function storage(store, E) {
-  const { modes } = store.sizes;
+function storage(store) {
+  const { modes, generations } = store.sizes;
   const texts = new WeakMap();
 
   // A step as kept: its picture as text. (Steps are never changed, so
@@ -16,7 +17,7 @@ function storage(store, E) {
   function stepText(step) {
     let text = texts.get(step);
     if (!text) {
-      text = { ...step, picture: E.pictureToText(step.picture) };
+      text = { ...step, picture: toBase64(step.picture) };
       texts.set(step, text);
     }
     return text;
@@ -26,8 +27,8 @@ function storage(store, E) {
   // (work kept before steps held their file), with its lines if it has
   // any; null if it is not one.
   function stepFrom(text, file) {
-    const picture = text && E.pictureFromText(text.picture);
-    if (!picture || !Object.values(modes).includes(text.mode) || ![1, 2].includes(text.generation)) return null;
+    const picture = text && fromBase64(text.picture, { length: store.sizes.pictureBytes });
+    if (!picture || !Object.values(modes).includes(text.mode) || !Object.values(generations).includes(text.generation)) return null;
     const field = (f) => (typeof text[f] === 'string' ? text[f] : file[f]);
     return {
       picture, mode: text.mode, generation: text.generation,

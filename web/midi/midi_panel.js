@@ -130,9 +130,9 @@ function midiPanel(elements, store, kolvane, mayReplace) {
         const { generation } = kolvane.readDump(got.dump);
         store.take({
           picture: kolvane.pictureOf(got.dump), mode: store.sizes.modes.direct, generation,
-          name: 'received', fileLabel: `received ${generationName(generation)}`, saved: false,
+          name: 'received', fileLabel: `received ${generationName(generation, store.sizes)}`, saved: false,
         });
-        midiStatus(`Received a ${generationName(generation)} from ${name}.`);
+        midiStatus(`Received a ${generationName(generation, store.sizes)} from ${name}.`);
       } else if (got.state === 'damaged') {
         job.abort();
         store.set({ message: `The dump received from ${name} is damaged and was not opened: ${got.error.message}` });

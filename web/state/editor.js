@@ -1,6 +1,5 @@
 // The picture editor's operations on the picture's grey bytes, with no page
-// in them: the brush's and the line's pixels, the table tools and the stored
-// form of a picture. Everything here changes picture bytes only; what a
+// in them: the brush's and the line's pixels, and the table tools. Everything here changes picture bytes only; what a
 // picture converts to always comes from kolvane.js.
 
 const kWhite = 255;
@@ -105,27 +104,9 @@ export function makeEditor(sizes) {
     return new Uint8Array(kPictureBytes).fill(kWhite);
   }
 
-  // A picture as text for the browser's storage, and back (null if the text
-  // is not a picture).
-  function pictureToText(picture) {
-    let binary = '';
-    for (let k = 0; k < picture.length; ++k) binary += String.fromCharCode(picture[k]);
-    return btoa(binary);
-  }
-
-  function pictureFromText(text) {
-    try {
-      const binary = atob(text);
-      if (binary.length !== kPictureBytes) return null;
-      return Uint8Array.from(binary, (c) => c.charCodeAt(0));
-    } catch {
-      return null;
-    }
-  }
-
   return {
     kColumns, kRows, kPictureBytes,
     linePixels, drawLine, columnValues, drawValues, copyColumn, interpolate, invert,
-    blank, pictureToText, pictureFromText,
+    blank,
   };
 }

@@ -81,7 +81,7 @@ function createState(kolvane) {
   const state = {
     picture: new Uint8Array(sizes.pictureBytes).fill(255),
     mode: sizes.modes.synthesis,
-    generation: 1,
+    generation: sizes.generations.first,
     name: kUntitled, // the opened file's name without its extension
     fileLabel: kUntitled, // what is shown of it
     importLine: '', // the report line of the import that made the picture

@@ -270,12 +270,21 @@ needing(missing, 'sizes are the core\'s, and what convert and readDump give has 
   // sine series of harmonics 1 to 63 (one fewer than its samples); the longest
   // dump is the first generation's. A file is read up to 64 MiB, a sound up
   // to 16 Mi samples, an image up to 16 Mi pixels.
-  assert.deepEqual(k.sizes, {
+  // The generations are numbered 1 and 2. The waves' colours (which the
+  // look test holds to kolview plot's picture) run from blue to red.
+  const { waveColours, ...rest } = k.sizes;
+  assert.deepEqual(rest, {
     waveCount: 61, samplesPerWave: 64, pictureBytes: 61 * 64, tableEntries: 64, largestDump: 10887,
     periodSamples: 2 * 64, playedHarmonics: 64 - 1, sampleRate: 44100, largestFrameSize: 2 ** 24,
     largestFile: 64 * 2 ** 20, largestSound: 16 * 2 ** 20, largestImage: 16 * 2 ** 20,
-    modes: { synthesis: 'w', direct: 't' },
+    modes: { synthesis: 'w', direct: 't' }, generations: { first: 1, second: 2 },
   });
+  assert.equal(waveColours.length, 61);
+  assert.deepEqual([waveColours[0], waveColours[60]], [[30, 40, 200], [220, 40, 30]]);
+  for (let j = 1; j < 61; ++j) {
+    const [[r0, , b0], [r, g, b]] = [waveColours[j - 1], waveColours[j]];
+    assert.ok(r >= r0 && b <= b0 && g === 40 && (r > r0 || b < b0), `wave ${j}: ${waveColours[j]}`);
+  }
   const picture = pictures[0].bytes;
   assert.equal(picture.length, k.sizes.pictureBytes);
   const dump = k.convert(picture, k.sizes.modes.direct, 1);

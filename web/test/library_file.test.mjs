@@ -9,7 +9,7 @@ import test from 'node:test';
 import { libraryFile, tablesOfFile } from '../library/library.js';
 import { pictureTable } from './support.mjs';
 
-const sizes = { pictureBytes: 3904, modes: { synthesis: 'w', direct: 't' } };
+const sizes = { pictureBytes: 3904, modes: { synthesis: 'w', direct: 't' }, generations: { first: 1, second: 2 } };
 const pictures = pictureTable().map((p) => p.bytes);
 
 const step = (k, mode = 'w', generation = 1) => ({

@@ -11,7 +11,7 @@ import { kMaxFragment, linkFragment, tableOfFragment } from '../library/link.js'
 import { everySetting, pictureTable, same } from './support.mjs';
 
 // The picture's size and the mode letters, as the converters define them.
-const sizes = { pictureBytes: 3904, modes: { synthesis: 'w', direct: 't' } };
+const sizes = { pictureBytes: 3904, modes: { synthesis: 'w', direct: 't' }, generations: { first: 1, second: 2 } };
 const pictures = pictureTable();
 
 test('every picture in every setting comes back from its link', async () => {

@@ -28,12 +28,19 @@ function inkOf(page, rgb, tolerance = 40) {
 }
 
 const kAccent = [224, 80, 27];
+// The waves' colours the 3D view is given (kolvane.js's waveColours, as
+// kolview plot draws them): blue for the first through violet to red.
+const waveColour = (j) => {
+  const t = Math.floor((j * 255) / 60);
+  return [30 + Math.floor((t * 190) / 255), 40, 200 - Math.floor((t * 170) / 255)];
+};
+const sizes3d = { waveCount: 61, periodSamples: 128, waveColours: Array.from({ length: 61 }, (_, j) => waveColour(j)) };
 const near = (actual, expected, tolerance, what) =>
   assert.ok(Math.abs(actual - expected) <= tolerance, `${what}: ${actual} against ${expected}`);
 
 needing(missing, 'the table in 3D: each wave where its depth puts it, the selected one marked, the ones in front hiding it', async (t) => {
   const { page, errors } = await modulePage(t, ['views/table3d.js'], '<canvas width="480" height="300"></canvas>');
-  await page.evaluate(() => modules.table3d.useSizes({ waveCount: 61, periodSamples: 128 }));
+  await page.evaluate((sizes) => modules.table3d.useSizes(sizes), sizes3d);
   // Draws a table whose wave j is `wave(j, i)`; the layout's place of wave `selected`.
   const draw = (wave, selected) => page.evaluate(([source, selected]) => {
     const wave = new Function(`return ${source}`)();

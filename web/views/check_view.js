@@ -33,7 +33,7 @@ function checkView(elements, store) {
 
   function draw(s) {
     const c = s.shown.check;
-    write(verdict, `Valid: a ${generationName(c.generation)} of ${c.bytes} bytes, as ${s.name}.syx would be saved.`);
+    write(verdict, `Valid: a ${generationName(c.generation, store.sizes)} of ${c.bytes} bytes, as ${s.name}.syx would be saved.`);
     if (c.firstClipped < 0) {
       write(clipped, 'Nothing clipped: no sample is at 0 or at 255.');
       clipped.dataset.clipped = 'false';

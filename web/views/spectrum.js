@@ -3,6 +3,7 @@
 // period, in decibels below full scale (a sine from -1 to 1 is 0 dB), as
 // bars over a scale from 0 down to kFloor. The magnitudes come from
 // kolvane.js; this file only turns them into decibels and draws them.
+
 // Given once by useSizes(kolvane.js's sizes) before the first drawing.
 
 let kHarmonics = 0;

@@ -3,22 +3,26 @@
 // right, so that the table's course from wave to wave reads as a surface.
 // Each wave hides what lies below its curve behind it (a floating horizon:
 // drawn front to back, a point shows only above every curve drawn before it
-// in its pixel column, so no two waves share a pixel); the selected wave is drawn in the accent colour and
-// thicker, the others in blue, paler with distance. The pixels are set
+// in its pixel column, so no two waves share a pixel); the selected wave is
+// drawn in the accent colour and thicker, the others each in its own colour
+// (kolvane.js's waveColours, kolview plot's), paler with distance. The pixels are set
 // directly, one column at a time, so a picture costs the same whatever the
 // waves are; after a change only the waves from the first one it changed
 // are drawn again. A function of the periods: what it keeps of the last
 // drawing on a canvas only saves work, the picture is the same without it.
-// The table's sizes, from kolvane.js's sizes: given once by useSizes()
-// before the first drawing.
 
+// The table's sizes and its waves' colours, from kolvane.js's sizes: given
+// once by useSizes() before the first drawing.
 let kWaves = 0;
 let kPeriod = 0;
+let kColours = [];
 function useSizes(sizes) {
   kWaves = sizes.waveCount;
   kPeriod = sizes.periodSamples;
+  kColours = sizes.waveColours;
 }
 const kAccent = [224, 80, 27];
+const kPaler = 0.6; // how far toward white the furthest wave's colour goes
 const kNone = 255; // no wave drew the pixel
 
 // The waterfall's geometry on a canvas of width x height pixels: where
@@ -41,9 +45,8 @@ function layout(width, height, scale = 1) {
 
 // Colour of wave j as little-endian RGBA in one 32-bit word.
 function colourOf(j, selected) {
-  const far = j / (kWaves - 1);
-  const mix = (near, away) => Math.round(near + (away - near) * far);
-  const [r, g, b] = j === selected ? kAccent : [mix(42, 170), mix(91, 184), mix(215, 222)];
+  const pale = (kPaler * j) / (kWaves - 1);
+  const [r, g, b] = j === selected ? kAccent : kColours[j].map((c) => Math.round(c + (255 - c) * pale));
   return (0xff << 24) | (b << 16) | (g << 8) | r;
 }
 

@@ -25,14 +25,8 @@ function wavesView(canvas, store) {
   let laidOut = null;
   let started = false; // whether the first drawing is due (see start below)
 
-  // kolview plot's colour of wave j: blue for the first through violet to
-  // red for the last.
-  function colour(j) {
-    const t = Math.floor((j * 255) / (waveCount - 1));
-    return `rgb(${30 + Math.floor((t * 190) / 255)}, 40, ${200 - Math.floor((t * 170) / 255)})`;
-  }
-
-  const colours = Array.from({ length: waveCount }, (_, j) => colour(j));
+  // kolview plot's colour of each wave (kolvane.js's waveColours).
+  const colours = store.sizes.waveColours.map(([r, g, b]) => `rgb(${r}, ${g}, ${b})`);
 
   // What is on the canvas, for drawing again only what changed: the layout
   // it was drawn for, the periods and selected wave it shows, and for each
