@@ -5,13 +5,13 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <span>
 #include <vector>
 
 #include "core/message_text.h"
 #include "core/sine_phase.h"
 #include "tables/band_limit.h"
+#include "tables/report_text.h"
 
 namespace kolvane::view {
 
@@ -122,23 +122,6 @@ void set_pixel(WavePicture& picture, int row, int column, std::uint8_t grey) {
   picture.bytes[static_cast<std::size_t>(row) * kWaveCount + column] = grey;
 }
 
-// "99.2%", never rounded up to 100% unless everything was kept.
-std::string percent(double share) {
-  const double tenths = std::floor(share * 1000 + 1e-6);
-  char text[16];
-  (void)std::snprintf(text, sizeof text, "%.1f%%", tenths / 10);
-  return text;
-}
-
-// "+42.1 dB", "-3.5 dB", "+0.0 dB".
-std::string decibels(double gain) {
-  double db = std::round(200 * std::log10(gain)) / 10;
-  if (db == 0) db = 0;  // no "-0.0"
-  char text[24];
-  (void)std::snprintf(text, sizeof text, "%+.1f dB", db);
-  return text;
-}
-
 }  // namespace
 
 WavePosition wave_position(int j, std::size_t count) {
@@ -169,12 +152,12 @@ std::string import_report(std::string_view name, const Frames& frames, std::size
                        counted(static_cast<std::size_t>(frames.frame_size), "sample") + " read";
   if (channels > 1) report += " from channel 1 of " + std::to_string(channels);
   if (partial != 0) report += " (a partial frame of " + counted(partial, "sample") + " ignored)";
-  report += ", energy kept " + percent(result.energy_kept);
+  report += ", energy kept " + percent_text(result.energy_kept);
   report += result.phase_changes == 0
                 ? std::string(", no harmonic changed phase")
                 : ", " + counted(static_cast<std::size_t>(result.phase_changes), "harmonic") +
                       " changed phase";
-  if (result.scaled) report += ", gain " + decibels(result.gain);
+  if (result.scaled) report += ", gain " + decibels_text(result.gain);
   if (result.silent) report += ", a silent table";
   return report;
 }

@@ -13,6 +13,9 @@ namespace kolvane::view {
 // sound) and the most samples a channel of a sound holds.
 inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxSamples = std::size_t{16} << 20;
+// The most samples a channel of a recording made into a table holds: as
+// many as a mono 16-bit file of kMaxInputBytes (about 11 minutes at 48 kHz).
+inline constexpr std::size_t kMaxRecordingSamples = kMaxInputBytes / 2;
 
 // The length of a file that is not a regular one, which has no length until
 // it has been read.

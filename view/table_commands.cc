@@ -2,6 +2,8 @@
 #include "view/table_commands.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -16,6 +18,8 @@
 #include "tables/export.h"
 #include "tables/import.h"
 #include "tables/input_limits.h"
+#include "tables/pitch.h"
+#include "tables/recording.h"
 #include "tables/wav_file.h"
 #include "tables/wt_file.h"
 #include "view/exit_status.h"
@@ -44,9 +48,24 @@ struct ImportOptions {
   std::optional<ImportMode> mode;
   std::optional<ImportLevel> level;
   std::optional<ImportPhase> phase;
-  int frame_size = 0;  // 0: not given
+  int frame_size = 0;      // 0: not given
+  bool recording = false;  // --as sound
+  std::optional<double> from;
+  std::optional<double> to;
+  std::optional<double> pitch;
   std::vector<const char*> files;
 };
+
+// `value` as a number, or nothing when it is not one whole.
+std::optional<double> number(std::string_view value) {
+  double v = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), v);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+      !std::isfinite(v)) {
+    return std::nullopt;
+  }
+  return v;
+}
 
 // Parses the arguments; on a wrong call prints why and returns false.
 bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
@@ -83,9 +102,25 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
         return false;
       }
       options.frame_size = static_cast<int>(size);
-    } else if (name == "--mode" || name == "--level" || name == "--phase") {
+    } else if (name == "--as" && (value == "table" || value == "sound")) {
+      options.recording = value == "sound";
+    } else if (name == "--from" || name == "--to") {
+      std::optional<double>& time = name == "--from" ? options.from : options.to;
+      time = number(value);
+      if (!time) {
+        wrong_call(std::string(name) + " must be a time in seconds");
+        return false;
+      }
+    } else if (name == "--pitch") {
+      options.pitch = number(value);
+      if (!options.pitch || *options.pitch < kLowestPitch || *options.pitch > kHighestPitch) {
+        wrong_call("--pitch must be a number of Hz from 20 to 5000");
+        return false;
+      }
+    } else if (name == "--mode" || name == "--level" || name == "--phase" || name == "--as") {
       wrong_call(std::string(name) + (name == "--mode"    ? " must be t or w"
                                       : name == "--level" ? " must be peak or keep"
+                                      : name == "--as"    ? " must be table or sound"
                                                           : " must be sine or half"));
       return false;
     } else {
@@ -96,6 +131,18 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
   if (options.files.size() != 2) return false;
   if (options.level && options.mode == ImportMode::kSynthesis) {
     wrong_call("--level is for mode t; mode w always scales the largest amplitude to 255");
+    return false;
+  }
+  if (options.recording && (options.frame_size != 0 || options.phase == ImportPhase::kHalf)) {
+    wrong_call(std::string(options.frame_size != 0 ? "--frame-size" : "--phase half") +
+               " is for --as table: a recording's waves are cut at its pitch, in sine phase");
+    return false;
+  }
+  if (!options.recording && (options.from || options.to || options.pitch)) {
+    wrong_call(std::string(options.from ? "--from"
+                           : options.to ? "--to"
+                                        : "--pitch") +
+               " is for --as sound");
     return false;
   }
   if (options.phase == ImportPhase::kHalf && options.mode == ImportMode::kSynthesis) {
@@ -138,6 +185,31 @@ int import_image(const char* path, std::span<const std::uint8_t> bytes, const ch
                            (resized ? ", resized to 61 x 64" : ""));
 }
 
+// Makes the recording `bytes` read from `path`, of `kind`, into a picture.
+int import_recording_file(const char* path, std::span<const std::uint8_t> bytes, FileKind kind,
+                          const ImportOptions& options, const char* out_path) {
+  const std::string name = std::string(path) + ": ";
+  if (kind != FileKind::kWav && kind != FileKind::kFlac && kind != FileKind::kAiff &&
+      kind != FileKind::kOgg) {
+    return fail(name + std::string(file_kind_name(kind)) +
+                ", not a recording: --as sound reads WAV, FLAC, AIFF and Ogg sounds");
+  }
+  const SoundReading recording = read_recording(bytes, kind, kMaxRecordingSamples);
+  if (!recording.ok) return fail(name + "not a recording: " + recording.fault);
+  RecordingSettings settings;
+  settings.mode = options.mode.value_or(ImportMode::kDirect);
+  settings.level = options.level.value_or(ImportLevel::kPeak);
+  settings.from = options.from.value_or(0);
+  settings.to = options.to.value_or(-1);
+  settings.pitch = options.pitch.value_or(0);
+  const RecordingImport result =
+      import_recording(recording.samples, recording.sample_rate, settings);
+  if (!result.ok) return fail(name + result.fault);
+  return write_picture(result.table.picture, out_path,
+                       recording_report(path, recording.samples.size(), recording.sample_rate,
+                                        recording.channels, settings, result));
+}
+
 }  // namespace
 
 int import_command(std::span<char* const> arguments) {
@@ -151,6 +223,7 @@ int import_command(std::span<char* const> arguments) {
   if (!input.ok) return fail(input.fault);
   const std::span<const std::uint8_t> bytes = input.bytes;
   const FileKind kind = kind_of(bytes, path);
+  if (options.recording) return import_recording_file(path, bytes, kind, options, out_path);
   const std::string name = std::string(path) + ": ";
   switch (kind) {
     case FileKind::kPng:

@@ -152,6 +152,32 @@ TableReading read_table(std::span<const std::uint8_t> bytes, FileKind kind, int 
   return table;
 }
 
+SoundReading read_recording(std::span<const std::uint8_t> bytes, FileKind kind, std::size_t limit) {
+  SoundReading recording;
+  if (kind == FileKind::kWav) {
+    WavSamples wav = decode_wav(bytes, limit);
+    if (wav.ok) {
+      recording.ok = true;
+      recording.samples = std::move(wav.samples);
+      recording.channels = wav.chunks.channels;
+      recording.sample_rate = wav.chunks.sample_rate;
+      return recording;
+    }
+    if (!wav.other_encoding) {
+      recording.fault = wav.fault;
+      return recording;
+    }
+  }
+  recording = read_sound(bytes, limit);
+  if (!have_sound_support()) {
+    recording.fault = std::string(file_kind_name(kind)) + ", and " + recording.fault;
+  } else if (recording.ok && recording.sample_rate <= 0) {
+    recording.ok = false;
+    recording.fault = "no sample rate";
+  }
+  return recording;
+}
+
 #ifdef KOLVIEW_HAS_SNDFILE
 
 namespace {
@@ -199,6 +225,7 @@ SoundReading read_sound(std::span<const std::uint8_t> bytes, std::size_t limit) 
     return reading;
   }
   reading.channels = info.channels;
+  reading.sample_rate = info.samplerate;
   if (info.frames > static_cast<sf_count_t>(limit)) {
     reading.fault = too_many_samples_fault(static_cast<std::size_t>(info.frames), limit);
     sf_close(file);

@@ -41,6 +41,7 @@ struct SoundReading {
   std::string fault;           // why libsndfile could not read it, when !ok
   std::vector<float> samples;  // the first channel
   int channels = 0;            // how many the file has
+  int sample_rate = 0;
   int declared = 0;  // the `clm ` chunk's frame size; 0 no chunk, -1 one that declares none
 };
 
@@ -66,6 +67,12 @@ struct TableReading {
 // `frame_option` (0: what the file declares; a `.wt` file always gives its
 // own). The faults are those of the page: "not a wavetable: " and why.
 TableReading read_table(std::span<const std::uint8_t> bytes, FileKind kind, int frame_option);
+
+// Reads a recording of `kind` (kWav, kFlac, kAiff or kOgg) held in `bytes`,
+// as read_table reads its samples (a WAV by decode_wav, other encodings and
+// formats by libsndfile), of at most `limit` samples a channel, with its
+// sample rate (a file without one is !ok).
+SoundReading read_recording(std::span<const std::uint8_t> bytes, FileKind kind, std::size_t limit);
 
 // The largest drawing decode_png takes (8192 x 8192 pixels, 256 MiB decoded).
 inline constexpr std::uint64_t kMaxDrawingPixels = std::uint64_t{1} << 26;
