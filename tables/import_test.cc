@@ -280,6 +280,27 @@ TEST(ImportTest, HalfAPeriodIsReadAsItIs) {
   for (int i = 1; i < kSamplesPerWave; ++i) ASSERT_EQ(sample(r.picture, 40, i), 128) << i;
 }
 
+TEST(ImportTest, HalfAPeriodKeepsTheOffsetInSampleZeroAlone) {
+  // An offset is a cosine part of its own, harmonic 0: read as it is,
+  // sample 0 holds it with the cosines' sum, and the other samples are the
+  // sine series alone, whatever the offset. Level keep: 128 + 128 x.
+  for (const double offset : {0.25, -0.4}) {
+    SCOPED_TRACE(offset);
+    const Frames frames = frames_of(2, 512, [&](int, double t) {
+      return offset + 0.5 * std::sin(kTwoPi * 2 * t) + 0.125 * std::cos(kTwoPi * 3 * t);
+    });
+    const TableImport r = import_half(frames);
+    ASSERT_TRUE(r.ok);
+    for (int j : {0, 60}) {
+      EXPECT_NEAR(sample(r.picture, j, 0), 128 + 128 * (offset + 0.125), 0.5 + 1e-6);
+      for (int i = 1; i < kSamplesPerWave; ++i) {
+        ASSERT_NEAR(sample(r.picture, j, i), 128 + 64 * std::sin(kTwoPi * 2 * i / 128), 0.5 + 1e-6)
+            << j << " " << i;
+      }
+    }
+  }
+}
+
 TEST(ImportTest, EnergyKeptIsTheSourcesEnergyPlayedAtItsLevel) {
   // Per sample a sinusoid of amplitude 1 holds 1/2. Turned into a sine, a
   // cosine is kept. Read as it is (half), a cosine of 1 leaves sample 0 at 1,
