@@ -1,6 +1,7 @@
 // The operations' names and their arguments' limits, in one table.
 #include "shape/line_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -38,7 +39,7 @@ constexpr Parameter kNone{"", Kind::kAmount, 0, 0};
 constexpr Parameter kWave{"W", Kind::kFixed, 0, 60};
 constexpr Parameter kDecibels{"DB", Kind::kAmount, -200, 200};
 
-constexpr std::array<Syntax, 29> kSyntax = {{
+constexpr std::array<Syntax, 34> kSyntax = {{
     {"range", "", Operator::kRange, 2, {{"A", Kind::kFixed, 0, 60}, {"B", Kind::kFixed, 0, 60}}},
     {"sine", "", Operator::kSine, 0, {kNone, kNone}},
     {"triangle", "", Operator::kTriangle, 0, {kNone, kNone}},
@@ -72,6 +73,28 @@ constexpr std::array<Syntax, 29> kSyntax = {{
     {"morph", "crossfade", Operator::kMorphCrossfade, 0, {kNone, kNone}},
     {"morph", "spectral", Operator::kMorphSpectral, 0, {kNone, kNone}},
     {"copy", "", Operator::kCopy, 1, {kWave, kNone}},
+    // Read by their own rules below.
+    {"keys", "", Operator::kKeys, 0, {kNone, kNone}},
+    {"between", "", Operator::kBetween, 0, {kNone, kNone}},
+    {"set", "", Operator::kSet, 0, {kNone, kNone}},
+    {"mode", "", Operator::kMode, 0, {kNone, kNone}},
+    {"convert", "", Operator::kConvert, 0, {kNone, kNone}},
+}};
+
+constexpr Parameter kKey{"a key", Kind::kFixed, 0, 60};
+constexpr Parameter kSetWave{"WAVE", Kind::kFixed, 0, 60};
+constexpr Parameter kSetRow{"ROW", Kind::kFixed, 0, 64};
+constexpr Parameter kSetLevel{"LEVEL", Kind::kFixed, 0, 255};
+
+struct Named {
+  std::string_view word;
+  Interpolation interpolation;
+};
+constexpr std::array<Named, 4> kInterpolations = {{
+    {"none", Interpolation::kNone},
+    {"crossfade", Interpolation::kCrossfade},
+    {"spectral", Interpolation::kSpectral},
+    {"smooth", Interpolation::kSmooth},
 }};
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
@@ -106,17 +129,20 @@ class Cursor {
     return line_.substr(at_, end - at_);
   }
 
-  // A signed decimal standing on its own (followed by a space, the end or
-  // ".."), its text as written in `written`; false, consuming nothing, if
-  // there is none.
-  bool number(double& value, std::string_view& written) {
+  // A signed decimal standing on its own (followed by a space, the end,
+  // ".." or, when `comma_ends`, a comma), its text as written in `written`;
+  // false, consuming nothing, if there is none.
+  bool number(double& value, std::string_view& written, bool comma_ends = false) {
     std::size_t at = at_;
     const bool negative = at < line_.size() && line_[at] == '-';
     if (at < line_.size() && (line_[at] == '-' || line_[at] == '+')) ++at;
     const int length = read_decimal(line_.substr(at), value);
     if (length == 0) return false;
     at += static_cast<std::size_t>(length);
-    if (at < line_.size() && !is_space(line_[at]) && line_.substr(at, 2) != "..") return false;
+    if (at < line_.size() && !is_space(line_[at]) && line_.substr(at, 2) != ".." &&
+        !(comma_ends && line_[at] == ',')) {
+      return false;
+    }
     if (negative) value = -value;
     written = line_.substr(at_, at - at_);
     at_ = at;
@@ -156,13 +182,14 @@ bool within(const Parameter& p, double v) {
   return p.bound == Bound::kOpen ? v > p.low && v < p.high : v >= p.low && v <= p.high;
 }
 
-// One end of an amount: a number of the parameter's kind within its limits.
-bool read_end(Cursor& in, const Parameter& p, std::string_view op, double& value,
-              ReadFault& fault) {
+// One end of an amount: a number of the parameter's kind within its limits
+// (ended by a comma too when `comma_ends`).
+bool read_end(Cursor& in, const Parameter& p, std::string_view op, double& value, ReadFault& fault,
+              bool comma_ends = false) {
   const std::size_t column = in.column();
   if (in.at_end()) return fail(fault, column, std::string(op) + " needs " + p.name);
   std::string_view written;
-  if (!in.number(value, written)) {
+  if (!in.number(value, written, comma_ends)) {
     return fail(fault, column,
                 "expected a number for " + std::string(p.name) + ", found \"" +
                     std::string(in.peek_word()) + "\"");
@@ -188,6 +215,92 @@ bool read_amount(Cursor& in, const Parameter& p, std::string_view op, Amount& am
   if (!in.take("..")) return true;
   if (p.kind == Kind::kFixed) return fail(fault, column, std::string(p.name) + " cannot ramp");
   return read_end(in, p, op, amount.to, fault);
+}
+
+// keys K1 K2 ...: rising wave numbers, none at all for no keys.
+bool read_keys(Cursor& in, Operation& out, ReadFault& fault) {
+  while (!in.at_end()) {
+    const std::size_t column = in.column();
+    double key = 0;
+    if (!read_end(in, kKey, "keys", key, fault)) return false;
+    if (out.count > 0 && key <= out.amounts[out.count - 1].from) {
+      return fail(fault, column,
+                  "keys must rise: " + number_text(key) + " after " +
+                      number_text(out.amounts[out.count - 1].from));
+    }
+    out.amounts[out.count++] = {key, key};
+  }
+  return true;
+}
+
+// between A B KIND
+bool read_between(Cursor& in, Operation& out, std::size_t op_column, ReadFault& fault) {
+  for (int k = 0; k < 2; ++k) {
+    const Parameter p{k == 0 ? "A" : "B", Kind::kFixed, 0, 60};
+    if (!read_end(in, p, "between", out.amounts[k].from, fault)) return false;
+    out.amounts[k].to = out.amounts[k].from;
+    ++out.count;
+  }
+  const std::size_t column = in.column();
+  const std::string_view word = in.word();
+  const auto named = std::find_if(kInterpolations.begin(), kInterpolations.end(),
+                                  [&](const Named& n) { return n.word == word; });
+  if (named != kInterpolations.end()) out.interpolation = named->interpolation;
+  if (named == kInterpolations.end()) {
+    return fail(fault, column,
+                "between needs none, crossfade, spectral or smooth" +
+                    (word.empty() ? std::string() : ", found \"" + std::string(word) + "\""));
+  }
+  if (!in.at_end())
+    return fail(fault, in.column(), "unexpected \"" + std::string(in.peek_word()) + "\"");
+  if (out.amounts[0].from >= out.amounts[1].from) {
+    return fail(fault, op_column, "between A B needs A less than B");
+  }
+  return true;
+}
+
+// set WAVE ROW LEVEL... [, WAVE ROW LEVEL...]...: the levels of rows ROW,
+// ROW + 1, ... of wave WAVE.
+bool read_set(Cursor& in, Operation& out, ReadFault& fault) {
+  do {
+    double wave = 0;
+    double row = 0;
+    if (!read_end(in, kSetWave, "set", wave, fault, true)) return false;
+    const std::size_t row_column = in.column();
+    if (!read_end(in, kSetRow, "set", row, fault, true)) return false;
+    int levels = 0;
+    while (!in.at_end() && in.rest().front() != ',') {
+      const std::size_t column = in.column();
+      double level = 0;
+      if (!read_end(in, kSetLevel, "set", level, fault, true)) return false;
+      const int at = static_cast<int>(row) + levels;
+      if (at > 64) return fail(fault, column, "the levels run past row 64");
+      if (out.pixel_count == kMaxSetPixels) return fail(fault, column, "too many levels");
+      if (at == 0 && out.row0_column < 0) out.row0_column = static_cast<int>(row_column);
+      if (at == 64 && out.row64_column < 0) out.row64_column = static_cast<int>(row_column);
+      out.pixels[out.pixel_count++] = {static_cast<std::uint8_t>(wave),
+                                       static_cast<std::uint8_t>(at),
+                                       static_cast<std::uint8_t>(level)};
+      ++levels;
+    }
+    if (levels == 0) return fail(fault, in.column(), "set needs LEVEL");
+  } while (in.take(","));
+  return true;
+}
+
+// mode t|w, convert t|w
+bool read_mode(Cursor& in, std::string_view op, Operation& out, ReadFault& fault) {
+  const std::size_t column = in.column();
+  const std::string_view word = in.word();
+  if (word != "t" && word != "w") {
+    return fail(fault, column,
+                std::string(op) + " needs t or w" +
+                    (word.empty() ? std::string() : ", found \"" + std::string(word) + "\""));
+  }
+  out.mode = word == "t" ? ShapeMode::kDirect : ShapeMode::kSynthesis;
+  if (!in.at_end())
+    return fail(fault, in.column(), "unexpected \"" + std::string(in.peek_word()) + "\"");
+  return true;
 }
 
 }  // namespace
@@ -225,6 +338,21 @@ LineKind read_line(std::string_view line, Operation& out, ReadFault& fault) {
   if (!syntax->second.empty()) (void)in.word();
   out.op = syntax->op;
   out.count = 0;
+
+  out.pixel_count = 0;
+  out.row0_column = -1;
+  out.row64_column = -1;
+  bool own_rules = true;
+  bool read = true;
+  switch (out.op) {
+    case Operator::kKeys: read = read_keys(in, out, fault); break;
+    case Operator::kBetween: read = read_between(in, out, op_column, fault); break;
+    case Operator::kSet: read = read_set(in, out, fault); break;
+    case Operator::kMode:
+    case Operator::kConvert: read = read_mode(in, word, out, fault); break;
+    default: own_rules = false; break;
+  }
+  if (own_rules) return read ? LineKind::kOperation : LineKind::kFault;
 
   if (out.op == Operator::kFormula) {
     out.formula_column = static_cast<int>(in.column());

@@ -10,11 +10,16 @@
 //   odd | even | comb K | fold AMOUNT | clip DRIVE | quantize BITS
 //   downsample FACTOR | slew RATE | smooth AMOUNT | invert
 //   morph crossfade | morph spectral | copy W
+//   keys K1 K2 ...        the keyframes (none when no K is given)
+//   between A B none|crossfade|spectral|smooth
+//   set WAVE ROW LEVEL... [, WAVE ROW LEVEL...]...
+//   mode t|w | convert t|w
 //
 // What each operation does is in shaping.h.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "shape/expression.h"
@@ -23,6 +28,11 @@ namespace kolvane::shape {
 
 inline constexpr int kMaxLineBytes = 4096;
 inline constexpr int kMaxHarmonic = 63;  // the highest harmonic an operation makes or keeps
+
+enum class ShapeMode { kDirect, kSynthesis };
+
+// How the inner waves of a segment between two keyframes are made.
+enum class Interpolation : std::uint8_t { kNone, kCrossfade, kSpectral, kSmooth };
 
 enum class Operator : std::uint8_t {
   kRange,
@@ -54,6 +64,11 @@ enum class Operator : std::uint8_t {
   kMorphCrossfade,
   kMorphSpectral,
   kCopy,
+  kKeys,
+  kBetween,
+  kSet,
+  kMode,
+  kConvert,
 };
 
 // An amount across the range: `from` at its first wave, `to` at its last.
@@ -63,12 +78,31 @@ struct Amount {
   double at(double t) const { return from + (to - from) * t; }
 };
 
+// One pixel of a set line: the wave, the row as the mode counts it (mode t
+// the sample 0..63, mode w the harmonic 1..64) and the level read there
+// (0..255, dark large).
+struct SetPixel {
+  std::uint8_t wave = 0;
+  std::uint8_t row = 0;
+  std::uint8_t level = 0;
+};
+// No line holds more: each level takes at least two bytes.
+inline constexpr int kMaxSetPixels = kMaxLineBytes / 2;
+
 struct Operation {
   Operator op = Operator::kSine;
-  int count = 0;                             // amounts given
-  std::array<Amount, kMaxHarmonic> amounts;  // in the order written
-  Expression formula;                        // for kFormula
-  int formula_column = 0;                    // where its text starts
+  int count = 0;                                       // amounts given (keys: the keys)
+  std::array<Amount, kMaxHarmonic> amounts;            // in the order written
+  Expression formula;                                  // for kFormula
+  int formula_column = 0;                              // where its text starts
+  Interpolation interpolation = Interpolation::kNone;  // for kBetween
+  ShapeMode mode = ShapeMode::kDirect;                 // for kMode, kConvert
+  // For kSet: the pixels in the order written, and the columns of the
+  // first row 0 and the first row 64 (-1 for none), which only one mode has.
+  int pixel_count = 0;
+  std::array<SetPixel, kMaxSetPixels> pixels;
+  int row0_column = -1;
+  int row64_column = -1;
 };
 
 enum class LineKind { kBlank, kOperation, kFault };

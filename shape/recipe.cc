@@ -1,18 +1,20 @@
 // Lines read and applied one after another, on a copy until the last succeeds.
 #include "shape/recipe.h"
 
+#include <utility>
+
 #include "core/message_text.h"
 
 namespace kolvane::shape {
 
-bool run_recipe(std::string_view text, ShapeMode mode, Range& range, WavePicture& picture,
+bool run_recipe(std::string_view text, ShapeState& state, WavePicture& picture,
                 RecipeFault& fault) {
   if (text.size() > kMaxRecipeBytes) {
     fault = {1, 1, "a recipe is at most " + std::to_string(kMaxRecipeBytes) + " bytes"};
     return false;
   }
   WavePicture work = picture;
-  Range at = range;
+  ShapeState at = state;
   Operation op;
   ReadFault read;
   int number = 0;
@@ -24,14 +26,24 @@ bool run_recipe(std::string_view text, ShapeMode mode, Range& range, WavePicture
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const LineKind kind = read_line(line, op, read);
     if (kind == LineKind::kBlank) continue;
-    if (kind == LineKind::kFault || !apply_operation(op, mode, at, work, read)) {
+    if (kind == LineKind::kFault || !apply_operation(op, at, work, read)) {
       // The reason may quote the line: its control bytes are shown escaped.
       fault = {number, read.column + 1, printable(read.reason)};
       return false;
     }
   }
   picture = work;
-  range = at;
+  state = std::move(at);
+  return true;
+}
+
+bool run_recipe(std::string_view text, ShapeMode mode, Range& range, WavePicture& picture,
+                RecipeFault& fault) {
+  ShapeState state;
+  state.mode = mode;
+  state.range = range;
+  if (!run_recipe(text, state, picture, fault)) return false;
+  range = state.range;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // A recipe: lines of the shaping language (line_reader.h) applied in order
-// to a picture (shaping.h). The range set by one line carries on into the
-// lines after it, and from one recipe into the next given the same Range.
+// to a picture (shaping.h). The state set by one line (the range, the
+// keyframes, the mode) carries on into the lines after it, and from one
+// recipe into the next given the same ShapeState.
 #pragma once
 
 #include <string>
@@ -22,9 +23,14 @@ struct RecipeFault {
   std::string reason;
 };
 
-// Applies each line of `text` (lines end in LF or CR LF) to `picture` in
-// `mode`, starting from `range` and leaving in it the range the recipe ends
-// with. On a fault returns false with `picture` and `range` as they were.
+// Applies each line of `text` (lines end in LF or CR LF) to `picture`,
+// starting from `state` and leaving in it the state the recipe ends with
+// (the lines it reports added to state.report). On a fault returns false
+// with `picture` and `state` as they were.
+bool run_recipe(std::string_view text, ShapeState& state, WavePicture& picture, RecipeFault& fault);
+
+// The same in `mode`, from `range` and no keyframes, leaving in `range` the
+// range the recipe ends with; the mode it ends in and its reports are not told.
 bool run_recipe(std::string_view text, ShapeMode mode, Range& range, WavePicture& picture,
                 RecipeFault& fault);
 

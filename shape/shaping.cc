@@ -10,6 +10,7 @@
 
 #include "core/portable_trig.h"
 #include "core/sine_phase.h"
+#include "shape/convert.h"
 #include "shape/portable_math.h"
 
 namespace kolvane::shape {
@@ -351,9 +352,9 @@ void change_samples(const Operation& op, double t, Samples& v) {
   }
 }
 
-void morph(const Operation& op, ShapeMode mode, const Range& range, WavePicture& picture) {
+void morph(Operator op, ShapeMode mode, const Range& range, WavePicture& picture) {
   if (range.last - range.first < 2) return;
-  const bool samples = mode == ShapeMode::kDirect && op.op == Operator::kMorphCrossfade;
+  const bool samples = mode == ShapeMode::kDirect && op == Operator::kMorphCrossfade;
   const bool spectral = mode == ShapeMode::kDirect && !samples;
   const Samples v0 = read_samples(picture, range.first);
   const Samples v1 = read_samples(picture, range.last);
@@ -381,11 +382,181 @@ void morph(const Operation& op, ShapeMode mode, const Range& range, WavePicture&
   }
 }
 
+// The value at x of the polynomial through the points (xs[k], ys[k]), k < n,
+// as the weights of Lagrange's form: value = sum of weights[k] ys[k].
+using Weights = std::array<double, 4>;
+Weights lagrange_weights(const std::array<int, 4>& xs, int n, double x) {
+  Weights w{};
+  for (int k = 0; k < n; ++k) {
+    w[k] = 1;
+    for (int m = 0; m < n; ++m) {
+      if (m != k) w[k] *= (x - xs[m]) / (xs[k] - xs[m]);
+    }
+  }
+  return w;
+}
+
+// The smooth interpolation of the segment a..b: each harmonic's magnitude
+// (and the sign of the series itself) from the polynomial through the keys
+// `xs` at each inner wave's number, clamped at 0; in mode w harmonic 64 too.
+void smooth_segment(const std::array<int, 4>& xs, int n, int a, int b, ShapeMode mode,
+                    WavePicture& picture) {
+  std::array<Series, 4> series{};
+  std::array<double, 4> top{};
+  for (int k = 0; k < n; ++k) {
+    series[k] = series_of(picture, mode, xs[k]);
+    top[k] = harmonic_amplitude(picture, xs[k], kSamplesPerWave);
+  }
+  for (int j = a + 1; j < b; ++j) {
+    const Weights w = lagrange_weights(xs, n, j);
+    Series out{};
+    double highest = 0;
+    for (int k = 0; k < n; ++k) highest += w[k] * top[k];
+    for (int h = 1; h <= kMaxHarmonic; ++h) {
+      double magnitude = 0;
+      double signed_value = 0;
+      for (int k = 0; k < n; ++k) {
+        magnitude += w[k] * std::abs(series[k][h]);
+        signed_value += w[k] * series[k][h];
+      }
+      magnitude = std::max(0.0, magnitude);
+      out[h] = signed_value < 0 ? -magnitude : magnitude;
+    }
+    put_series(picture, mode, j, out);
+    if (mode == ShapeMode::kSynthesis) pixel(picture, 0, j) = grey_of(255 - highest);
+  }
+}
+
+// The keys before and after wave j (-1 when there is none).
+int key_before(const Keyframes& keys, int j) {
+  for (int k = j - 1; k >= 0; --k) {
+    if (keys.key[k]) return k;
+  }
+  return -1;
+}
+int key_after(const Keyframes& keys, int j) {
+  for (int k = j + 1; k < kWaveCount; ++k) {
+    if (keys.key[k]) return k;
+  }
+  return -1;
+}
+
+bool between(const Operation& op, ShapeState& state, WavePicture& picture, ReadFault& fault) {
+  const int a = static_cast<int>(op.amounts[0].from);
+  const int b = static_cast<int>(op.amounts[1].from);
+  Keyframes& keys = state.keys;
+  fault.column = 0;
+  for (int end : {a, b}) {
+    if (!keys.key[end]) {
+      fault.reason = "wave " + std::to_string(end) + " is not a key";
+      return false;
+    }
+  }
+  if (const int inner = key_after(keys, a); inner != b) {
+    fault.reason = "wave " + std::to_string(inner) + " is a key between " + std::to_string(a) +
+                   " and " + std::to_string(b);
+    return false;
+  }
+  keys.chosen[a] = true;
+  keys.after[a] = op.interpolation;
+  switch (op.interpolation) {
+    case Interpolation::kNone:
+      for (int j = a + 1; j < b; ++j) {
+        for (int r = 0; r < kSamplesPerWave; ++r) pixel(picture, r, j) = pixel(picture, r, a);
+      }
+      break;
+    case Interpolation::kCrossfade:
+      morph(Operator::kMorphCrossfade, state.mode, {a, b}, picture);
+      break;
+    case Interpolation::kSpectral:
+      morph(Operator::kMorphSpectral, state.mode, {a, b}, picture);
+      break;
+    case Interpolation::kSmooth: {
+      std::array<int, 4> xs{};
+      int n = 0;
+      if (const int before = key_before(keys, a); before >= 0) xs[n++] = before;
+      xs[n++] = a;
+      xs[n++] = b;
+      if (const int after = key_after(keys, b); after >= 0) xs[n++] = after;
+      smooth_segment(xs, n, a, b, state.mode, picture);
+      break;
+    }
+  }
+  return true;
+}
+
+// The new keys of a keys line; a segment keeps its interpolation while both
+// its ends are still neighbouring keys.
+void set_keys(const Operation& op, Keyframes& keys) {
+  Keyframes next;
+  for (int k = 0; k < op.count; ++k) next.key[static_cast<int>(op.amounts[k].from)] = true;
+  for (int a = 0; a < kWaveCount; ++a) {
+    if (!keys.key[a] || !keys.chosen[a] || !next.key[a]) continue;
+    const int b = key_after(keys, a);
+    if (b >= 0 && key_after(next, a) == b) {
+      next.chosen[a] = true;
+      next.after[a] = keys.after[a];
+    }
+  }
+  keys = next;
+}
+
+const char* interpolation_name(Interpolation kind) {
+  switch (kind) {
+    case Interpolation::kNone: return "none";
+    case Interpolation::kCrossfade: return "crossfade";
+    case Interpolation::kSpectral: return "spectral";
+    case Interpolation::kSmooth: return "smooth";
+  }
+  return "";
+}
+
+bool set_pixels(const Operation& op, ShapeMode mode, WavePicture& picture, ReadFault& fault) {
+  const bool direct = mode == ShapeMode::kDirect;
+  if (const int column = direct ? op.row64_column : op.row0_column; column >= 0) {
+    fault.column = column;
+    fault.reason = direct ? "row 64 is a harmonic: mode t's rows are samples 0 to 63"
+                          : "row 0 is a sample: mode w's rows are harmonics 1 to 64";
+    return false;
+  }
+  for (int k = 0; k < op.pixel_count; ++k) {
+    const SetPixel& p = op.pixels[k];
+    const int row = direct ? kSamplesPerWave - 1 - p.row : kSamplesPerWave - p.row;
+    pixel(picture, row, p.wave) = static_cast<std::uint8_t>(255 - p.level);
+  }
+  return true;
+}
+
 }  // namespace
 
-bool apply_operation(const Operation& op, ShapeMode mode, Range& range, WavePicture& picture,
+std::string segment_lines(const Keyframes& keys, int wave) {
+  std::string lines;
+  if (wave < 0 || wave >= kWaveCount || !keys.key[wave]) return lines;
+  const auto segment = [&](int a, int b) {
+    if (a < 0 || b < 0 || !keys.chosen[a]) return;
+    lines += "between " + std::to_string(a) + " " + std::to_string(b) + " " +
+             interpolation_name(keys.after[a]) + "\n";
+  };
+  segment(key_before(keys, wave), wave);
+  segment(wave, key_after(keys, wave));
+  return lines;
+}
+
+bool apply_operation(const Operation& op, ShapeState& state, WavePicture& picture,
                      ReadFault& fault) {
+  const ShapeMode mode = state.mode;
+  Range& range = state.range;
   switch (op.op) {
+    case Operator::kKeys: set_keys(op, state.keys); return true;
+    case Operator::kBetween: return between(op, state, picture, fault);
+    case Operator::kSet: return set_pixels(op, mode, picture, fault);
+    case Operator::kMode: state.mode = op.mode; return true;
+    case Operator::kConvert:
+      if (op.mode != mode) {
+        convert_mode(op.mode, picture, state.report);
+        state.mode = op.mode;
+      }
+      return true;
     case Operator::kRange:
       range.first = static_cast<int>(op.amounts[0].from);
       range.last = static_cast<int>(op.amounts[1].from);
@@ -399,7 +570,7 @@ bool apply_operation(const Operation& op, ShapeMode mode, Range& range, WavePict
     case Operator::kHarmonics:
     case Operator::kNoise: generate(op, mode, range, picture); return true;
     case Operator::kMorphCrossfade:
-    case Operator::kMorphSpectral: morph(op, mode, range, picture); return true;
+    case Operator::kMorphSpectral: morph(op.op, mode, range, picture); return true;
     case Operator::kCopy: {
       const int from = static_cast<int>(op.amounts[0].from);
       for (int j = range.first; j <= range.last; ++j) {

@@ -48,14 +48,32 @@
 // and t of their samples, or of the magnitudes of their harmonics (with the
 // sign of the samples' blend; in mode w the two are the same); copy W puts
 // wave W into every wave of the range.
+//
+// Keyframes: keys K1 K2 ... marks the keys (no K: none), in place of those
+// before; a segment keeps the interpolation chosen for it while its two ends
+// stay neighbouring keys. between A B KIND, A and B neighbouring keys, makes
+// the inner waves of that segment and chooses KIND for it: none holds A (its
+// pixels copied), crossfade and spectral are morph crossfade and morph
+// spectral over A..B, smooth takes each harmonic's magnitude (and its sign, as
+// spectral does) from the polynomial through the segment's ends and the keys
+// next to them where there are (a cubic through four keys, less with fewer)
+// at each wave's number, held at 0 and above; in mode w harmonic 64 too.
+//
+// set WAVE ROW LEVEL... gives rows ROW, ROW + 1, ... of wave WAVE the levels
+// read 0..255: the pixels 255 - LEVEL of sample ROW (mode t) or harmonic ROW
+// (mode w).
+//
+// mode t|w reads the picture in that mode from then on, as it is; convert
+// t|w changes it into that mode keeping the sound (convert.h).
 #pragma once
+
+#include <array>
+#include <string>
 
 #include "core/wave_picture.h"
 #include "shape/line_reader.h"
 
 namespace kolvane::shape {
-
-enum class ShapeMode { kDirect, kSynthesis };
 
 // The waves the next operations change, first..last (0 <= first <= last <= 60).
 struct Range {
@@ -63,10 +81,36 @@ struct Range {
   int last = kWaveCount - 1;
 };
 
-// Applies `op` to `picture` in `mode` over `range`; a range operation
-// changes `range` instead. Fails, with the picture partly changed, only for
-// a formula that has no finite value at some sample: `fault` says where.
-bool apply_operation(const Operation& op, ShapeMode mode, Range& range, WavePicture& picture,
+// The keyframes: which waves are keys, and for each key the interpolation
+// chosen (by a between line) for the segment from it to the next key.
+struct Keyframes {
+  std::array<bool, kWaveCount> key{};
+  std::array<bool, kWaveCount> chosen{};
+  std::array<Interpolation, kWaveCount> after{};
+};
+
+// What carries from one line to the next: the mode the picture is in, the
+// range, the keyframes, and the lines the operations report (a convert to
+// mode w: the energy kept), each ending in LF.
+struct ShapeState {
+  ShapeMode mode = ShapeMode::kDirect;
+  Range range;
+  Keyframes keys;
+  std::string report;
+};
+
+// Applies `op` to `picture` in state.mode over state.range; a range, keys,
+// mode or convert line changes the state too. Fails, with the picture partly
+// changed, for a formula that has no finite value at some sample, a between
+// whose ends are not neighbouring keys, or a set row the mode has not:
+// `fault` says where.
+bool apply_operation(const Operation& op, ShapeState& state, WavePicture& picture,
                      ReadFault& fault);
+
+// The between lines that make again the segments on either side of key
+// `wave` with the interpolations chosen for them, one a line, each ending
+// in LF: what an edit of that keyframe asks for. Empty when `wave` is not a
+// key or neither segment has one chosen.
+std::string segment_lines(const Keyframes& keys, int wave);
 
 }  // namespace kolvane::shape

@@ -152,14 +152,18 @@ std::string import_report(std::string_view name, const Frames& frames, std::size
                        counted(static_cast<std::size_t>(frames.frame_size), "sample") + " read";
   if (channels > 1) report += " from channel 1 of " + std::to_string(channels);
   if (partial != 0) report += " (a partial frame of " + counted(partial, "sample") + " ignored)";
-  report += ", energy kept " + percent_text(result.energy_kept);
-  report += result.phase_changes == 0
-                ? std::string(", no harmonic changed phase")
-                : ", " + counted(static_cast<std::size_t>(result.phase_changes), "harmonic") +
-                      " changed phase";
+  report += ", " + import_figures(result);
   if (result.scaled) report += ", gain " + decibels_text(result.gain);
   if (result.silent) report += ", a silent table";
   return report;
+}
+
+std::string import_figures(const TableImport& result) {
+  return "energy kept " + percent_text(result.energy_kept) + ", " +
+         (result.phase_changes == 0
+              ? std::string("no harmonic changed phase")
+              : counted(static_cast<std::size_t>(result.phase_changes), "harmonic") +
+                    " changed phase");
 }
 
 TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel level,

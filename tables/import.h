@@ -129,6 +129,10 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
 std::string import_report(std::string_view name, const Frames& frames, std::size_t partial,
                           int channels, const TableImport& result);
 
+// The part of that line that tells what the instrument plays of the source:
+// `energy kept 99.2%, no harmonic changed phase`.
+std::string import_figures(const TableImport& result);
+
 // A decoded image: 8-bit sRGB values with straight alpha, 4 bytes a pixel, row after row.
 struct RgbaImage {
   int width = 0;

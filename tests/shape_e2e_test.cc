@@ -3,6 +3,7 @@
 // place and writes nothing, and the usage is told apart.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,32 @@ TEST_F(KolviewTest, ShapeFaultsNameTheirPlaceAndWriteNothing) {
     EXPECT_FALSE(file_exists(dir / "out.png"));
     EXPECT_EQ(read_file(dir / "recipe.txt"), c.recipe) << "the recipe is never written over";
   }
+}
+
+TEST_F(KolviewTest, ShapeConvertKeepsTheSound) {
+  write_file(dir / "in.pic", as_string(file_bytes(sparse_spectra(6))));
+  // The keyframes carry from one -e line into the next, as the range does.
+  const RunResult t = kolview({"shape", "--mode", "w", "--picture", "in.pic", "-e", "keys 0 60",
+                               "-e", "between 0 60 spectral", "-e", "convert t", "t.pic"});
+  ASSERT_EQ(t.status, 0) << t.err;
+  EXPECT_EQ(t.out, "");
+  const WavePicture w = shaped_here("keys 0 60\nbetween 0 60 spectral",
+                                    shape::ShapeMode::kSynthesis, sparse_spectra(6));
+  write_file(dir / "w.pic", as_string(file_bytes(w)));
+  // The converters send the same bytes for the table in mode w and for its
+  // picture in mode t.
+  for (const char* program : {KOLVANE_PATH, KOLVANEX_PATH}) {
+    ASSERT_EQ(run(program, {"w", "w.pic", "w.syx"}).status, 0);
+    ASSERT_EQ(run(program, {"t", "t.pic", "t.syx"}).status, 0);
+    EXPECT_TRUE(same_bytes(read_file(dir / "t.syx"), read_file(dir / "w.syx"))) << program;
+  }
+  // Back to mode w, with the import's line of what is kept.
+  const RunResult back = kolview({"shape", "--picture", "t.pic", "-e", "convert w", "back.pic"});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(std::regex_match(
+      back.out, std::regex("convert w: energy kept [0-9]+\\.[0-9]%, [0-9a-z ]+ changed phase\n")))
+      << back.out;
+  EXPECT_TRUE(file_exists(dir / "back.pic"));
 }
 
 TEST_F(KolviewTest, ShapeReadsItsInputsWithALimit) {

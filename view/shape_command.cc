@@ -17,6 +17,7 @@
 #include "view/exit_status.h"
 #include "view/output_file.h"
 #include "view/output_name.h"
+#include "view/table_commands.h"
 
 namespace kolvane::view {
 
@@ -124,7 +125,8 @@ int shape_command(std::span<char* const> arguments) {
     std::memcpy(picture.bytes.data(), bytes.data(), kPictureBytes);
   }
 
-  shape::Range range;
+  shape::ShapeState state;
+  state.mode = options.mode;
   shape::RecipeFault fault;
   if (options.files.size() == 2) {
     const char* recipe = options.files[0];
@@ -137,7 +139,7 @@ int shape_command(std::span<char* const> arguments) {
     if (text.empty() && options.lines.empty()) {
       return fail(std::string(recipe) + ": an empty recipe, nothing to do", kUsage);
     }
-    if (!shape::run_recipe(text, options.mode, range, picture, fault)) {
+    if (!shape::run_recipe(text, state, picture, fault)) {
       return line_fault(std::string(recipe) + ":" + std::to_string(fault.line), fault);
     }
   }
@@ -147,11 +149,15 @@ int shape_command(std::span<char* const> arguments) {
     if (const std::size_t end = line.find_first_of("\r\n"); end != std::string_view::npos) {
       return line_fault(where, {1, static_cast<int>(end) + 1, "an -e holds one line"});
     }
-    if (!shape::run_recipe(line, options.mode, range, picture, fault)) {
+    if (!shape::run_recipe(line, state, picture, fault)) {
       return line_fault(where, fault);
     }
   }
 
+  if (!state.report.empty()) {
+    state.report.pop_back();  // the last line's LF, which write_picture prints
+    return write_picture(picture, out_path, state.report);
+  }
   if (!write_output_file(out_path, picture.bytes, error)) {
     return fail(std::string("cannot write ") + out_path + ": " + error);
   }

@@ -152,9 +152,8 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
   return true;
 }
 
-// Writes `picture` to `out_path`, then prints `report` (on standard error
-// when the picture goes to standard output), and only then puts the file in
-// place: a report that cannot be printed leaves no new file.
+}  // namespace
+
 int write_picture(const WavePicture& picture, const char* out_path, const std::string& report) {
   OutputFile out;
   std::string error;
@@ -172,6 +171,8 @@ int write_picture(const WavePicture& picture, const char* out_path, const std::s
   if (!out.commit(error)) return fail(std::string("cannot write ") + out_path + ": " + error);
   return kDone;
 }
+
+namespace {
 
 int import_image(const char* path, std::span<const std::uint8_t> bytes, const char* out_path) {
   RgbaImage image;

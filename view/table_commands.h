@@ -16,8 +16,10 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "core/dump_reader.h"
+#include "core/wave_picture.h"
 #include "view/exit_status.h"
 
 namespace kolvane::view {
@@ -26,6 +28,12 @@ namespace kolvane::view {
 // the exit status; on kCommandUsage the caller prints the usage text (a line
 // saying what was wrong may already be on standard error).
 int import_command(std::span<char* const> arguments);
+
+// Writes `picture` to `out_path`, then prints `report` and a newline (on
+// standard error when the picture goes to standard output), and only then
+// puts the file in place: a report that cannot be printed leaves no new
+// file. Returns the exit status.
+int write_picture(const WavePicture& picture, const char* out_path, const std::string& report);
 
 // Writes the table of `contents` to `out_path` as the container its name
 // gives: a .wt for a name ending .wt, else a WAV. Returns the exit status.
