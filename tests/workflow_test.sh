@@ -70,6 +70,7 @@ kolview import big-drawing.png from-png.pic >/dev/null
 cmp -s from-png.pic "$source_dir/examples/sine_to_saw.pic" || { echo "kolview import resized it wrongly"; exit 1; }
 cmp -s table-again.pic table.pic || { echo "export and import did not give the picture back"; exit 1; }
 [[ $(stat -c %s table-for-synth.wt) == $((12 + 61 * 2048 * 4)) && $(soxi -s table-for-synth.wav) == 124928 ]]
+cmp -s tilted-t.syx tilted.syx || { echo "convert t changed the dump"; exit 1; }
 
 # A drawing with transparent and half-transparent parts, in colour, of an odd
 # size: kolview import and the README's ImageMagick line make nearly the same
