@@ -3,7 +3,12 @@
 // place and writes nothing, and the usage is told apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,6 +169,49 @@ TEST_F(KolviewTest, ShapeConvertKeepsTheSound) {
       back.out, std::regex("convert w: energy kept [0-9]+\\.[0-9]%, [0-9a-z ]+ changed phase\n")))
       << back.out;
   EXPECT_TRUE(file_exists(dir / "back.pic"));
+}
+
+// The starting tables: every recipe of examples/recipes says its mode on its
+// first line and makes through kolview what the library makes of it.
+TEST_F(KolviewTest, ShapeRunsTheStartingRecipes) {
+  const std::filesystem::path folder =
+      std::filesystem::path(KOLVANE_SOURCE_DIR) / "examples/recipes";
+  std::vector<std::filesystem::path> recipes;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) recipes.push_back(entry);
+  EXPECT_GE(recipes.size(), 12U);
+  for (const std::filesystem::path& recipe : recipes) {
+    SCOPED_TRACE(recipe.filename().string());
+    const std::string text = read_file(recipe);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line) && (line.empty() || line[0] == '#')) {
+    }
+    ASSERT_TRUE(line == "mode t" || line == "mode w") << line;
+    ASSERT_EQ(kolview({"shape", recipe.string(), "out.pic"}).status, 0);
+    EXPECT_TRUE(
+        same_bytes(read_file(dir / "out.pic"),
+                   as_string(file_bytes(shaped_here(text, shape::ShapeMode::kDirect, white())))));
+  }
+  // Two of them worked out from what they say they make. The harmonic series:
+  // wave j holds harmonics 1 to j + 1 at 1/h.
+  ASSERT_EQ(kolview({"shape", (folder / "harmonic_series.txt").string(), "series.pic"}).status, 0);
+  WavePicture series;
+  const std::string bytes = read_file(dir / "series.pic");
+  std::copy(bytes.begin(), bytes.end(), series.bytes.begin());
+  for (int j : {0, 10, 60}) {
+    for (int h = 1; h < kSamplesPerWave; ++h)
+      EXPECT_NEAR(harmonic_amplitude(series, j, h), h <= j + 1 ? 255.0 / h : 0, 0.5)
+          << j << " " << h;
+  }
+  // Basic shapes: wave 0 a sine at full scale.
+  ASSERT_EQ(kolview({"shape", (folder / "basic_shapes.txt").string(), "basic.pic"}).status, 0);
+  WavePicture basic;
+  const std::string basic_bytes = read_file(dir / "basic.pic");
+  std::copy(basic_bytes.begin(), basic_bytes.end(), basic.bytes.begin());
+  for (int i = 0; i < kSamplesPerWave; ++i)
+    EXPECT_NEAR(direct_sample(basic, 0, i),
+                127.5 + 127.5 * std::sin(2 * std::numbers::pi * i / 128), 0.5)
+        << i;
 }
 
 TEST_F(KolviewTest, ShapeReadsItsInputsWithALimit) {
