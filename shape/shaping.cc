@@ -111,11 +111,16 @@ std::uint8_t grey_of(double level) {
   return static_cast<std::uint8_t>((level + kRounder) - kRounder);
 }
 
-// Mode t's samples and mode w's amplitudes, as the picture holds them.
+// Mode t's samples and mode w's amplitudes, as the picture holds them. The
+// bytes 127 and 128, half a step either side of the zero line, are where
+// silence is written (0 rounds to 128) and read as silence: 0, which no
+// gain or fold makes loud.
 Samples read_samples(const WavePicture& picture, int j) {
   Samples v{};
-  for (int i = 0; i < kSamplesPerWave; ++i)
-    v[i] = (kHalfScale - picture.bytes[sample_offset(j, i)]) / kHalfScale;
+  for (int i = 0; i < kSamplesPerWave; ++i) {
+    const double level = kHalfScale - picture.bytes[sample_offset(j, i)];
+    v[i] = std::abs(level) <= 0.5 ? 0 : level / kHalfScale;
+  }
   return v;
 }
 void write_samples(WavePicture& picture, int j, const Samples& v) {
@@ -336,6 +341,9 @@ void change_samples(const Operation& op, double t, Samples& v) {
     }
     case Operator::kQuantize: {
       const double steps = std::ldexp(1.0, static_cast<int>(whole(amount))) - 1;
+      // No level is 0 itself: a silent wave is kept as it is rather than
+      // rounded up to a level.
+      if (largest_magnitude(v) == 0) break;
       for (double& x : v) x = 2 * whole(std::clamp((x + 1) / 2, 0.0, 1.0) * steps) / steps - 1;
       break;
     }

@@ -8,7 +8,8 @@
 //
 // - mode t (direct): the 64 samples; sample value v is the byte
 //   127.5 + 127.5 v rounded to nearest, held within 0..255 (the pixel
-//   255 minus it). Its harmonics are the sine series through samples 1..63
+//   255 minus it). The bytes 127 and 128, within half a step of the zero
+//   line, read as 0: silence stays silence through every operation. Its harmonics are the sine series through samples 1..63
 //   (sample 0, which no harmonic reaches, is 0 after a spectral operation).
 // - mode w (synthesis): the magnitudes of harmonics 1..64; amplitude a is the
 //   pixel 255 - 255 a rounded, a sine of full scale being 1. Its samples are
@@ -36,7 +37,7 @@
 //   exp(-AMOUNT (h/64)^2));
 // - on its 64 samples v (the mirror follows): fold AMOUNT (AMOUNT v folded
 //   back at +-1), clip DRIVE (tanh(DRIVE v) / tanh(DRIVE)), quantize BITS (the
-//   nearest of 2^BITS levels evenly from -1 to 1), downsample FACTOR (sample
+//   nearest of 2^BITS levels evenly from -1 to 1; a silent wave stays so), downsample FACTOR (sample
 //   i takes the value of sample FACTOR floor(i / FACTOR)), slew RATE (each
 //   sample at most RATE from the one before it, from sample 0 on), invert
 //   (mode t: -v; mode w, which holds magnitudes only: nothing).

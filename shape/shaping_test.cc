@@ -33,10 +33,12 @@ WavePicture shaped(const std::string& text, ShapeMode mode, WavePicture picture 
   return picture;
 }
 
-// The value a mode t pixel holds, (255 - pixel - 127.5) / 127.5, and a mode w
-// pixel's amplitude, (255 - pixel) / 255.
+// The value a mode t pixel holds, (255 - pixel - 127.5) / 127.5 (0 within
+// half a step of the zero line), and a mode w pixel's amplitude,
+// (255 - pixel) / 255.
 double value_at(const WavePicture& p, int j, int i) {
-  return (direct_sample(p, j, i) - 127.5) / 127.5;
+  const double v = (direct_sample(p, j, i) - 127.5) / 127.5;
+  return std::abs(v) <= 0.5 / 127.5 ? 0 : v;
 }
 double amplitude_at(const WavePicture& p, int j, int h) {
   return harmonic_amplitude(p, j, h) / 255.0;
@@ -336,6 +338,58 @@ TEST(Effects, NormalizeEachWaveOrTogether) {
   // In mode t the level is the largest sample.
   const WavePicture t = shaped("sine\ngain -10\nnormalize", ShapeMode::kDirect);
   EXPECT_EQ(direct_sample(t, 4, 32), 255);
+}
+
+// Silence is silence: a table whose samples all lie within half a step of
+// the zero line (the bytes 127 and 128: all 128 as "saw" then "lowpass 0"
+// leaves it, or mixed) converts to a dump within them after any effect.
+TEST(Effects, SilenceStaysSilentThroughEveryEffect) {
+  const char* effects[] = {
+      "normalize",
+      "normalize together",
+      "gain 200",
+      "fold 1000",
+      "clip 999",
+      "quantize 1",
+      "quantize 16",
+      "tilt 200",
+      "smooth 0",
+      "shift 5",
+      "odd",
+      "even",
+      "comb 2",
+      "lowpass 63",
+      "highpass 1",
+      "downsample 4",
+      "slew 2",
+      "invert",
+      "morph crossfade",
+      "morph spectral",
+  };
+  WavePicture mixed;
+  for (std::size_t k = 0; k < mixed.bytes.size(); ++k)
+    mixed.bytes[k] = (k * 7 % 3) == 0 ? 127 : 128;
+  const std::pair<ShapeMode, WavePicture> starts[] = {
+      {ShapeMode::kDirect, shaped("saw\nlowpass 0", ShapeMode::kDirect)},
+      {ShapeMode::kDirect, mixed},
+      {ShapeMode::kSynthesis, shaped("saw\nlowpass 0", ShapeMode::kSynthesis)},
+  };
+  for (const auto& [mode, silent] : starts) {
+    for (const char* effect : effects) {
+      SCOPED_TRACE(effect);
+      const WavePicture p = shaped(effect, mode, silent);
+      Conversion work;
+      ASSERT_TRUE(convert_picture(
+          p, mode == ShapeMode::kDirect ? ConversionMode::kDirect : ConversionMode::kSynthesis,
+          write_gen1_dump, work));
+      for (int j = 0; j < kWaveCount; ++j) {
+        for (int i = 0; i < kSamplesPerWave; ++i) {
+          const int s = work.samples.wave[j][i];
+          ASSERT_TRUE(s == 127 || s == 128) << s << " at wave " << j << ", sample " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST(Effects, AmountsRampAcrossTheRange) {
