@@ -1,7 +1,9 @@
 // Writes the largest inputs kolview import takes into the folder DIR, for
 // bench/run to measure: large.png, a grey gradient of 8192 x 8192 pixels
 // (the largest drawing), and long.wav, 16 Mi samples of a 16-bit sine in
-// frames of 2048 (the largest sound).
+// frames of 2048 (the largest sound), and recording.wav, a 10-minute 16-bit
+// recording at 48 kHz for `import --as sound` (a saw gliding from 110 to
+// 880 Hz and back, its amplitude swelling).
 //
 // Usage: large_inputs DIR
 #include <png.h>
@@ -47,6 +49,26 @@ int main(int argc, char** argv) {
   if (file == nullptr || std::fwrite(wav.data(), 1, wav.size(), file) != wav.size() ||
       std::fclose(file) != 0) {
     (void)std::fputs("large_inputs: cannot write long.wav\n", stderr);
+    return 1;
+  }
+
+  constexpr int kRate = 48000;
+  std::vector<float> recording(std::size_t{600} * kRate);
+  double phase = 0;
+  for (std::size_t k = 0; k < recording.size(); ++k) {
+    const double t = static_cast<double>(k) / kRate;
+    const double up = std::abs(std::fmod(t / 300, 2.0) - 1);  // 1 at the ends, 0 in the middle
+    phase += 110 * std::pow(8, 1 - up) / kRate;
+    phase -= std::floor(phase);
+    const double swell = 0.6 + 0.3 * std::sin(2 * std::numbers::pi * t / 7);
+    recording[k] = static_cast<float>(swell * (2 * phase - 1));
+  }
+  const std::vector<std::uint8_t> voice =
+      kolvane::view::wav_bytes(recording, kolvane::view::WavEncoding::kPcm16, kRate, 0);
+  file = std::fopen((dir + "/recording.wav").c_str(), "wb");
+  if (file == nullptr || std::fwrite(voice.data(), 1, voice.size(), file) != voice.size() ||
+      std::fclose(file) != 0) {
+    (void)std::fputs("large_inputs: cannot write recording.wav\n", stderr);
     return 1;
   }
   return 0;

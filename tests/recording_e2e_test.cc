@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <random>
 #include <string>
@@ -235,6 +236,50 @@ TEST_F(RecordingTest, FaultsAreOneLineWithNothingWritten) {
             "silence.wav: 1.00 s read, pitch 100.0 Hz given, 61 cycles from 0.00 to 1.00 s, energy "
             "kept 100.0%, a silent table\n");
   EXPECT_EQ(read_file(dir / "out.pic"), std::string(61 * 64, '\x7f'));
+}
+
+// The README's worked example: each `kolview import --as sound` command of
+// it, run on examples/voice.wav, prints the line the README shows; the script
+// that made the recording makes it again, byte for byte.
+TEST_F(RecordingTest, TheReadmesExamplePrintsWhatItShows) {
+  const std::string source = KOLVANE_SOURCE_DIR;
+  const std::string readme = read_file(source + "/README.md");
+  const std::size_t section = readme.find("## From a recording to a table");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t commands = readme.find("```sh\n", section);
+  const std::size_t lines = readme.find("```\n", readme.find("```\n", commands + 6) + 4);
+  ASSERT_NE(lines, std::string::npos);
+  std::vector<std::vector<std::string>> runs;
+  std::size_t at = commands;
+  const std::size_t commands_end = readme.find("```\n", commands + 6);
+  while ((at = readme.find("kolview import --as sound", at)) < commands_end) {
+    const std::size_t end = readme.find('\n', at);
+    std::vector<std::string> words;
+    std::size_t w = at + 8;  // after "kolview "
+    while (w < end) {
+      const std::size_t space = std::min(readme.find(' ', w), end);
+      words.push_back(readme.substr(w, space - w));
+      w = space + 1;
+    }
+    runs.push_back(words);
+    at = end;
+  }
+  ASSERT_EQ(runs.size(), 3U);
+  std::filesystem::create_directory(dir / "examples");
+  write_file(dir / "examples/voice.wav", read_file(source + "/examples/voice.wav"));
+  std::string printed;
+  for (const std::vector<std::string>& words : runs) {
+    const RunResult r = kolview(words);
+    ASSERT_EQ(r.status, 0) << r.err;
+    printed += r.out;
+  }
+  EXPECT_EQ(readme.substr(lines + 4, printed.size()), printed);
+
+  if (run("/bin/sh", {"-c", "command -v sox"}).status != 0) {
+    GTEST_SKIP() << "sox is not installed (Debian: sox)";
+  }
+  ASSERT_EQ(run("/bin/sh", {source + "/examples/make_voice.sh", "made.wav"}).status, 0);
+  EXPECT_TRUE(same_bytes(read_file(dir / "made.wav"), read_file(source + "/examples/voice.wav")));
 }
 
 }  // namespace
