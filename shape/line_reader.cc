@@ -243,8 +243,8 @@ bool read_between(Cursor& in, Operation& out, std::size_t op_column, ReadFault& 
   }
   const std::size_t column = in.column();
   const std::string_view word = in.word();
-  const auto named = std::find_if(kInterpolations.begin(), kInterpolations.end(),
-                                  [&](const Named& n) { return n.word == word; });
+  const auto* const named = std::find_if(kInterpolations.begin(), kInterpolations.end(),
+                                         [&](const Named& n) { return n.word == word; });
   if (named != kInterpolations.end()) out.interpolation = named->interpolation;
   if (named == kInterpolations.end()) {
     return fail(fault, column,

@@ -14,7 +14,7 @@ constexpr int kBridge = 2;
 // The decimal digits of 0 <= n <= 255 after `text`.
 void append_number(std::string& text, int n) {
   char digits[4];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   text.append(digits, end);
 }
 

@@ -84,7 +84,7 @@ PeriodFound find_period(std::span<const float> sound, double rate, double at) {
     squares[static_cast<std::size_t>(k) + 1] = squares[static_cast<std::size_t>(k)] + v * v;
   }
   const auto energy = [&](int from) {
-    return squares[static_cast<std::size_t>(from + window)] -
+    return squares[static_cast<std::size_t>(from) + static_cast<std::size_t>(window)] -
            squares[static_cast<std::size_t>(from)];
   };
 
@@ -106,7 +106,7 @@ PeriodFound find_period(std::span<const float> sound, double rate, double at) {
   }
   for (int lag = shortest; lag <= longest; ++lag) {
     if (normalised[static_cast<std::size_t>(lag)] < kDip) {
-      while (lag < longest && normalised[static_cast<std::size_t>(lag + 1)] <
+      while (lag < longest && normalised[static_cast<std::size_t>(lag) + 1] <
                                   normalised[static_cast<std::size_t>(lag)]) {
         ++lag;
       }
