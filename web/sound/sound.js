@@ -10,16 +10,12 @@
 // puts it there. Nothing is created, and nothing sounds, before the first
 // note is asked for, or a MIDI keyboard is chosen.
 import { kMiddleC } from '../input/keys.js';
+import { frequencyOf } from './tuning.js';
 import { Engine } from './voice.js';
 
 const kFade = 0.004; // seconds: fades that keep a change of wave or a note's end from clicking
 const kVelocity = 100; // of a note that says none
 const kSettings = ['attack', 'release', 'lfoRate', 'lfoDepth', 'wheel'];
-
-// The frequency of MIDI note `note` (69 is A at 440 Hz).
-function frequencyOf(note) {
-  return 440 * 2 ** ((note - 69) / 12);
-}
 
 // A player of the Source's notes, each looping a period (a Float32Array of any length,
 // one cycle) at `sizes.sampleRate` (kolvane.js's sizes).

@@ -4,6 +4,7 @@
 // chosen), so that nothing sounds and no audio runs before. Until the
 // worklet is loaded, what is asked for waits in order; the table and the
 // settings are kept here and given to the processor as it starts.
+import { frequencyOf } from './tuning.js';
 import { voiceProcessor } from './voice_processor.js';
 
 const kBendRange = 2; // semitones at the pitch bend's ends
@@ -11,16 +12,12 @@ const kBendRange = 2; // semitones at the pitch bend's ends
 const kAttack = { shortest: 0.002, longest: 2 };
 const kRelease = { shortest: 0.01, longest: 4 };
 
-// The frequency of MIDI note `note` (69 is A at 440 Hz).
-function frequencyOf(note) {
-  return 440 * 2 ** ((note - 69) / 12);
-}
-
-// The data: URL of the processor's code. A worklet cannot load a file
-// from a page opened from disk, nor a blob: URL made by one; a data: URL
-// is of no origin and loads (the page's policy names data: for scripts).
+// The data: URL of the processor's code, called with the page's tuning. A
+// worklet cannot load a file from a page opened from disk, nor a blob: URL
+// made by one; a data: URL is of no origin and loads (the page's policy
+// names data: for scripts).
 function processorUrl() {
-  const code = `(${voiceProcessor.toString()})();`;
+  const code = `(${voiceProcessor.toString()})(${frequencyOf.toString()});`;
   return `data:text/javascript;charset=utf-8,${encodeURIComponent(code)}`;
 }
 
@@ -140,4 +137,4 @@ class Engine {
   }
 }
 
-export { Engine, frequencyOf, processorUrl, kBendRange, kAttack, kRelease };
+export { Engine, processorUrl, kBendRange, kAttack, kRelease };

@@ -20,17 +20,18 @@
 //   set    { name, value }        position (waves, 0..waveCount - 1), lfoRate (Hz), lfoDepth (waves),
 //                                 wheel (0..1: 1 adds the whole table), bend (semitones),
 //                                 attack and release (seconds), volume (0..1)
-//   on     { key, note, velocity } starts note `note` (MIDI, 69 = 440 Hz, fractional allowed)
+//   on     { key, note, velocity } starts note `note` (MIDI, fractional allowed)
 //                                 at velocity 1..127 under `key`; a key sounding already restarts
 //   off    { key }                releases the note under `key`
 //   allOff {}                     releases every note
 // The processor posts { type: 'voices', count } whenever the number of
 // sounding voices changes.
 //
-// The function must use nothing from outside itself: only its text reaches
-// the worklet.
+// The function must use nothing from outside itself but `frequencyOf` (the
+// page's tuning, sound/tuning.js), which it is called with: only their
+// text reaches the worklet.
 
-export function voiceProcessor() {
+export function voiceProcessor(frequencyOf) {
   const kVoices = 8;
   const kTableFade = 256; // samples over which an edited table replaces the one before
   const kVoiceGain = 0.3; // a voice at full velocity; eight of them may still clip, as on a synthesizer
@@ -142,7 +143,7 @@ export function voiceProcessor() {
       let count = 0;
       for (const voice of this.voices) {
         if (!voice.sounding) continue;
-        const step = (period * 440 * 2 ** ((voice.note + s.bend - 69) / 12)) / sampleRate;
+        const step = (period * frequencyOf(voice.note + s.bend)) / sampleRate;
         let { phase, level } = voice;
         let fade = fadeStart;
         for (let n = 0; n < frames; ++n) {
