@@ -1,6 +1,7 @@
 // The time of one conversion in the browser: convert() of kolvane.js called
 // by the page opened from disk in Debian's chromium, for both modes and both
-// generations, as the median of batches; the size of kolvane.js; how soon
+// generations, as the median of batches; the sizes of kolvane.js, its
+// WebAssembly, the page's script and the one-file page; how soon
 // the page is usable (from the start of its loading to the moment it says it
 // is ready: the built index.html and the one-file kolvane-editor.html); and
 // how soon an edit is seen and heard: over a scripted stroke
@@ -82,7 +83,9 @@ async function shapeTimings(page) {
     w: [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))],
   };
   const results = await page.evaluate(async ({ lines, start }) => {
-    const k = await createKolvane();
+    // The module as app/start.js starts it, from kolvane_wasm.js's bytes.
+    const wasm = (await fetch(kolvaneWasm)).body.pipeThrough(new DecompressionStream('deflate-raw'));
+    const k = await createKolvane({ wasmBinary: await new Response(wasm).arrayBuffer() });
     const out = [];
     for (const line of lines) {
       const row = { line };
@@ -141,7 +144,9 @@ try {
   const page = await browser.newPage();
   await loadPage(page);
   const timings = await page.evaluate(async (bytes) => {
-    const k = await createKolvane();
+    // The module as app/start.js starts it, from kolvane_wasm.js's bytes.
+    const wasm = (await fetch(kolvaneWasm)).body.pipeThrough(new DecompressionStream('deflate-raw'));
+    const k = await createKolvane({ wasmBinary: await new Response(wasm).arrayBuffer() });
     const input = Uint8Array.from(bytes);
     const batch = 200;
     const results = [];
@@ -188,8 +193,10 @@ try {
     }
     await context.close();
   }
-  const size = fs.statSync(path.join(path.dirname(pagePath), 'kolvane.js')).size;
-  console.log(`kolvane.js: ${size} bytes`);
+  // The sizes of the built files; the one-file page's goal is 300 KB.
+  for (const name of ['kolvane.js', 'kolvane.wasm', 'kolvane_wasm.js', 'kolvane_page.js', 'kolvane-editor.html']) {
+    console.log(`${name}: ${fs.statSync(path.join(path.dirname(pagePath), name)).size} bytes`);
+  }
 } finally {
   await browser.close();
 }

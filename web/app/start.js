@@ -1,10 +1,18 @@
 // Starts the converter as soon as the page's script runs, so that its
-// WebAssembly compiles while the page sets itself up: kolvane.js, the
-// classic script the page loads before its own, defines createKolvane, the
-// one name the page takes from the global scope. page.js waits for
-// `starting`, a promise of the converter.
+// WebAssembly compiles while the page sets itself up. Two classic scripts
+// come before the page's own and give it the only names it takes from the
+// global scope: kolvane.js defines createKolvane, and kolvane_wasm.js
+// (app/wasm_script.mjs) sets kolvaneWasm, the module's bytes deflated as a
+// data: URL, which a page opened from disk can read where it can fetch no
+// file. page.js waits for `starting`, a promise of the converter.
 
-export const starting = globalThis.createKolvane();
+// The module's bytes, undeflated.
+async function wasmBinary() {
+  const response = await fetch(globalThis.kolvaneWasm);
+  return new Response(response.body.pipeThrough(new DecompressionStream('deflate-raw'))).arrayBuffer();
+}
+
+export const starting = wasmBinary().then((bytes) => globalThis.createKolvane({ wasmBinary: bytes }));
 // page.js handles a failure; this keeps it from counting as unhandled
 // meanwhile.
 starting.catch(() => {});

@@ -11,6 +11,7 @@ import http from 'node:http';
 import path from 'node:path';
 import test from 'node:test';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 
 import { singleFile } from '../app/single_file.mjs';
 
@@ -93,6 +94,16 @@ test('a cycle of imports is found, and only a cycle', () => {
   assert.deepEqual(cycleOf(graph({ a: ['b'], b: ['c'], c: ['a'] })), ['a', 'b', 'c', 'a']);
   assert.deepEqual(cycleOf(graph({ a: ['a'] })), ['a', 'a']);
   assert.equal(cycleOf(graph({ a: ['b', 'c'], b: ['c'], c: [] })), null);
+});
+
+const wasmFiles = ['kolvane.wasm', 'kolvane_wasm.js'].map((name) => path.join(builtDir, name));
+needing(missingFile(...wasmFiles), 'kolvane_wasm.js carries kolvane.wasm byte for byte, deflated', () => {
+  const [wasm, script] = wasmFiles.map((file) => fs.readFileSync(file));
+  const url = script.toString('latin1').match(/^globalThis\.kolvaneWasm = 'data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)';$/m);
+  assert.ok(url, 'a data: URL of base64');
+  const packed = Buffer.from(url[1], 'base64');
+  assert.ok(packed.length < wasm.length / 2, `${packed.length} bytes deflated, of ${wasm.length}`);
+  same(new Uint8Array(zlib.inflateRawSync(packed)), new Uint8Array(wasm), 'kolvane.wasm');
 });
 
 const metaFile = path.join(builtDir, 'kolvane_page.meta.json');

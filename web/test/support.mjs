@@ -39,9 +39,12 @@ export function needing(missing, name, fn) {
   });
 }
 
-// The factory of the built module.
+// The factory of the built module, given the bytes of kolvane.wasm beside
+// it (as the page is, by app/start.js).
 export function loadFactory() {
-  return createRequire(import.meta.url)(modulePath);
+  const factory = createRequire(import.meta.url)(modulePath);
+  const wasmBinary = fs.readFileSync(modulePath.replace(/\.js$/, '.wasm'));
+  return () => factory({ wasmBinary });
 }
 
 export function tempDir(t) {
