@@ -64,8 +64,13 @@ struct Session {
   std::vector<std::uint8_t> exported;    // the last exported table's file
   std::string recipe;                    // in: lines of the shaping language
   WavePicture shaped;                    // the picture the last recipe made
-  shape::Range shape_range;              // the range the last recipe ended with
-  shape::RecipeFault shape_fault;        // where and why the last recipe failed
+  shape::ShapeState shape_state;         // the state the last recipe ended with
+  // in and out: the keyframes, a wave's byte 0 when it is no key, 1 a key
+  // with no interpolation chosen after it, 2 + the Interpolation chosen
+  std::array<std::uint8_t, kWaveCount> shape_keys{};
+  shape::RecipeFault shape_fault;  // where and why the last recipe failed
+  WavePicture stroke_before;       // in: the picture before a change drawn by hand
+  std::string lines;               // the last set or segment lines
 };
 
 // Reads `file` as a dump into the session: on success its picture and each

@@ -3,13 +3,49 @@
 // and why they fail.
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "core/wave_format.h"
 #include "shape/recipe.h"
+#include "shape/strokes.h"
 #include "web/api/session.h"
 
 using kolvane::web::Session;
+
+namespace {
+
+using kolvane::shape::Interpolation;
+using kolvane::shape::Keyframes;
+
+constexpr std::uint8_t kChosen = 2;  // a key's byte: kChosen + the interpolation
+
+Keyframes keys_of(const std::array<std::uint8_t, kolvane::kWaveCount>& bytes) {
+  Keyframes keys;
+  for (int j = 0; j < kolvane::kWaveCount; ++j) {
+    const std::uint8_t b = bytes[j];
+    keys.key[j] = b != 0;
+    keys.chosen[j] = b >= kChosen && b <= kChosen + static_cast<int>(Interpolation::kSmooth);
+    if (keys.chosen[j]) keys.after[j] = static_cast<Interpolation>(b - kChosen);
+  }
+  return keys;
+}
+
+void put_keys(const Keyframes& keys, std::array<std::uint8_t, kolvane::kWaveCount>& bytes) {
+  for (int j = 0; j < kolvane::kWaveCount; ++j) {
+    bytes[j] = !keys.key[j] ? 0
+               : keys.chosen[j]
+                   ? static_cast<std::uint8_t>(kChosen + static_cast<int>(keys.after[j]))
+                   : 1;
+  }
+}
+
+kolvane::shape::ShapeMode mode_of(int letter) {
+  return letter == 't' ? kolvane::shape::ShapeMode::kDirect : kolvane::shape::ShapeMode::kSynthesis;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -21,33 +57,66 @@ EMSCRIPTEN_KEEPALIVE char* kolvane_recipe_buffer(Session* s, int size) {
   return s->recipe.data();
 }
 
+// The keyframes buffer (kWaveCount bytes, session.h's shape_keys): the
+// keys kolvane_shape starts from, and then those its lines end with.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* kolvane_shape_keys(Session* s) { return s->shape_keys.data(); }
+
 // Applies the recipe buffer's lines to the picture buffer in the mode letter
 // `mode` ('t' or 'w') as `kolview shape` does, their range starting at
-// first..last (0..60 in kolview): 1 and the picture at kolvane_shaped() with
-// the range the lines end with at kolvane_shape_first() and _last(), else 0
-// with the reason in kolvane_text() and its place at kolvane_shape_line()
-// and kolvane_shape_column() (from 1); -1 for another letter or range.
+// first..last (0..60 in kolview) and their keyframes at kolvane_shape_keys():
+// 1 and the picture at kolvane_shaped() with the range the lines end with at
+// kolvane_shape_first() and _last(), their mode letter at
+// kolvane_shape_mode(), their keyframes at kolvane_shape_keys() and what
+// they report at kolvane_shape_report(); else 0 with the reason in
+// kolvane_text() and its place at kolvane_shape_line() and
+// kolvane_shape_column() (from 1); -1 for another letter or range.
 EMSCRIPTEN_KEEPALIVE int kolvane_shape(Session* s, int mode, int first, int last) {
   if ((mode != 't' && mode != 'w') || first < 0 || first > last || last >= kolvane::kWaveCount) {
     return -1;
   }
   s->shaped = s->picture;
-  s->shape_range = {first, last};
-  if (!kolvane::shape::run_recipe(
-          s->recipe,
-          mode == 't' ? kolvane::shape::ShapeMode::kDirect : kolvane::shape::ShapeMode::kSynthesis,
-          s->shape_range, s->shaped, s->shape_fault)) {
+  s->shape_state = {};
+  s->shape_state.mode = mode_of(mode);
+  s->shape_state.range = {first, last};
+  s->shape_state.keys = keys_of(s->shape_keys);
+  if (!kolvane::shape::run_recipe(s->recipe, s->shape_state, s->shaped, s->shape_fault)) {
     s->text = s->shape_fault.reason;
     return 0;
   }
+  put_keys(s->shape_state.keys, s->shape_keys);
   return 1;
 }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_shaped(Session* s) {
   return s->shaped.bytes.data();
 }
-EMSCRIPTEN_KEEPALIVE int kolvane_shape_first(Session* s) { return s->shape_range.first; }
-EMSCRIPTEN_KEEPALIVE int kolvane_shape_last(Session* s) { return s->shape_range.last; }
+EMSCRIPTEN_KEEPALIVE int kolvane_shape_first(Session* s) { return s->shape_state.range.first; }
+EMSCRIPTEN_KEEPALIVE int kolvane_shape_last(Session* s) { return s->shape_state.range.last; }
+EMSCRIPTEN_KEEPALIVE int kolvane_shape_mode(Session* s) {
+  return s->shape_state.mode == kolvane::shape::ShapeMode::kDirect ? 't' : 'w';
+}
+EMSCRIPTEN_KEEPALIVE const char* kolvane_shape_report(Session* s) {
+  return s->shape_state.report.c_str();
+}
 EMSCRIPTEN_KEEPALIVE int kolvane_shape_line(Session* s) { return s->shape_fault.line; }
 EMSCRIPTEN_KEEPALIVE int kolvane_shape_column(Session* s) { return s->shape_fault.column; }
+
+// Where the caller puts the picture before a change drawn by hand (3904 bytes).
+EMSCRIPTEN_KEEPALIVE std::uint8_t* kolvane_stroke_before(Session* s) {
+  return s->stroke_before.bytes.data();
+}
+
+// The set lines (shape/strokes.h) that make the picture buffer of the
+// stroke buffer's picture in the mode letter `mode`, NUL-terminated.
+EMSCRIPTEN_KEEPALIVE const char* kolvane_set_lines(Session* s, int mode) {
+  s->lines = kolvane::shape::set_lines(s->stroke_before, s->picture, mode_of(mode));
+  return s->lines.c_str();
+}
+
+// The between lines that make again the segments on either side of key
+// `wave` of the keyframes buffer (shaping.h's segment_lines), NUL-terminated.
+EMSCRIPTEN_KEEPALIVE const char* kolvane_segment_lines(Session* s, int wave) {
+  s->lines = kolvane::shape::segment_lines(keys_of(s->shape_keys), wave);
+  return s->lines.c_str();
+}
 
 }  // extern "C"

@@ -1,12 +1,24 @@
 // Shaping (web/api/shaping.cc): lines of the shaping language applied to a
 // picture as `kolview shape` applies them.
 (function (k) {
+  function keysArgument(keys) {
+    k.bytesArgument(keys, 'keys');
+    if (keys.length !== k.sizes.waveCount) {
+      throw new RangeError('keys must be ' + k.sizes.waveCount + ' bytes, not ' + keys.length);
+    }
+    return keys;
+  }
+
   // Applies the lines of `text` (the shaping language; lines end in LF or
   // CR LF) to `picture` (3904 bytes) in mode 't' or 'w' as `kolview shape
-  // --mode MODE` does, their range starting at from..to: the new picture and
-  // the range the lines end with, or an Error with kolview's reason and its
-  // .line and .column (from 1).
-  function shapeInRange(picture, mode, text, from, to) {
+  // --mode MODE` does, their range starting at from..to and their keyframes
+  // at `keys` (61 bytes, a wave's 0 when it is no key, 1 a key, 2 + the
+  // interpolation chosen after it: none, crossfade, spectral, smooth; none
+  // when not given): the new picture, the range, mode ('t' or 'w') and
+  // keyframes the lines end with and what they report (a line a convert w,
+  // each ending in LF), or an Error with kolview's reason and its .line and
+  // .column (from 1).
+  function shapeInRange(picture, mode, text, from, to, keys) {
     k.bytesArgument(picture, 'picture');
     if (picture.length !== k.sizes.pictureBytes) {
       throw new RangeError('picture must be ' + k.sizes.pictureBytes + ' bytes, not ' + picture.length);
@@ -19,8 +31,12 @@
       throw new RangeError('the range must be waves from 0 to ' + (k.sizes.waveCount - 1) + ', first to last, not ' +
         k.shown(from) + ' to ' + k.shown(to));
     }
+    if (keys !== undefined) keysArgument(keys);
     var bytes = new TextEncoder().encode(text);
     var s = k.current();
+    var keysAt = _kolvane_shape_keys(s);
+    if (keys === undefined) HEAPU8.fill(0, keysAt, keysAt + k.sizes.waveCount);
+    else HEAPU8.set(keys, keysAt);
     var at = _kolvane_recipe_buffer(s, bytes.length);
     if (!at) throw new RangeError('a recipe of ' + bytes.length + ' bytes is too long here');
     HEAPU8.set(bytes, at);
@@ -36,7 +52,47 @@
       picture: HEAPU8.slice(shaped, shaped + k.sizes.pictureBytes),
       from: _kolvane_shape_first(s),
       to: _kolvane_shape_last(s),
+      mode: String.fromCharCode(_kolvane_shape_mode(s)),
+      keys: HEAPU8.slice(keysAt, keysAt + k.sizes.waveCount),
+      report: k.textAt(_kolvane_shape_report(s)),
     };
+  }
+
+  function pictureArgument(picture, what) {
+    k.bytesArgument(picture, what);
+    if (picture.length !== k.sizes.pictureBytes) {
+      throw new RangeError(what + ' must be ' + k.sizes.pictureBytes + ' bytes, not ' + picture.length);
+    }
+    return picture;
+  }
+
+  // The set lines that make `after` of `before` (pictures of 3904 bytes) in
+  // mode 't' or 'w': one line `set WAVE ROW LEVEL ...` a change, several
+  // for a large one, each ending in LF ('' when they are the same), which
+  // shape() replays byte for byte.
+  function setLines(before, after, mode) {
+    pictureArgument(before, 'before');
+    pictureArgument(after, 'after');
+    if (mode !== 'w' && mode !== 't') {
+      throw new RangeError("mode must be 'w' (synthesis) or 't' (direct), not " + k.shown(mode));
+    }
+    var s = k.current();
+    HEAPU8.set(before, _kolvane_stroke_before(s));
+    HEAPU8.set(after, _kolvane_picture_buffer(s));
+    return k.textAt(_kolvane_set_lines(s, mode.charCodeAt(0)));
+  }
+
+  // The between lines that make again the segments on either side of key
+  // `wave` of `keys` (as shapeInRange takes them) with the interpolations
+  // chosen for them, each ending in LF: what an edit of that keyframe asks for.
+  function segmentLines(keys, wave) {
+    keysArgument(keys);
+    if (!Number.isInteger(wave) || wave < 0 || wave >= k.sizes.waveCount) {
+      throw new RangeError('wave must be from 0 to ' + (k.sizes.waveCount - 1) + ', not ' + k.shown(wave));
+    }
+    var s = k.current();
+    HEAPU8.set(keys, _kolvane_shape_keys(s));
+    return k.textAt(_kolvane_segment_lines(s, wave));
   }
 
   // The picture (3904 bytes) that `kolview shape --mode MODE` makes of
@@ -47,4 +103,6 @@
 
   Module['shapeInRange'] = shapeInRange;
   Module['shape'] = shape;
+  Module['setLines'] = setLines;
+  Module['segmentLines'] = segmentLines;
 })(kolvaneShared);

@@ -4,8 +4,8 @@
 // and a line of text that takes any operation. What a tool would do is
 // previewed on the selected wave before it is applied; applying it is one
 // step of Undo. The history is shown as lines of the language (a change made
-// by hand as a comment saying so), which each step of the state's history
-// keeps with it; "Save recipe" writes them as a recipe, and a recipe opened
+// by hand as the set lines that make it again, kolvane.js's setLines), which
+// each step of the state's history keeps with it; "Save recipe" writes them as a recipe, and a recipe opened
 // as a .txt file (files.js puts it in the state's `recipe`) is replayed,
 // each line a step. Every line is read and applied by kolvane.js's
 // shapeInRange, kolview shape's own C++: this file only writes lines and
@@ -45,7 +45,7 @@ const kEffects = [
   { name: 'invert', label: 'Invert (mode t)' },
 ];
 
-// What the history says of a change no tool made.
+// What the history says of a change no line can make again.
 const kByHand = '# changed by hand';
 const kEarlier = '# changed before this visit';
 
@@ -63,7 +63,9 @@ function make(tag, attributes = {}, children = []) {
 // `kolvane`: the started module.
 function toolsPanel(section, store, kolvane) {
   const { waveCount, periodSamples } = store.sizes;
-  store.define({ recipe: null }); // a recipe opened as a file: { name, text }
+  // A recipe opened as a file, { name, text }; the keyframes the lines
+  // applied so far ended with (kolvane.js's shapeInRange keys, or undefined).
+  store.define({ recipe: null, keys: undefined });
 
   // The controls, built here inside the panel.
   const generator = make('select', { 'aria-label': 'Generator' },
@@ -155,7 +157,7 @@ function toolsPanel(section, store, kolvane) {
   // line that fails.
   function shaped(text, range = s().range) {
     try {
-      return kolvane.shapeInRange(s().picture, s().mode, text, range.from, Math.max(range.from, range.to));
+      return kolvane.shapeInRange(s().picture, s().mode, text, range.from, Math.max(range.from, range.to), s().keys);
     } catch (error) {
       return error;
     }
@@ -216,10 +218,10 @@ function toolsPanel(section, store, kolvane) {
   // each step keeps it (state.js), so it stays the same wherever the
   // step goes (a reload, the library, a library file).
   function describe(before, after) {
-    if (before.mode !== after.mode) return `# mode ${after.mode}`;
+    if (before.mode !== after.mode) return `mode ${after.mode}`;
     if (before.generation !== after.generation) return `# generation ${after.generation}`;
     if (before.name !== after.name) return `# opened ${after.fileLabel}`;
-    return kByHand;
+    return kolvane.setLines(before.picture, after.picture, after.mode).replace(/\n$/, '') || kByHand;
   }
   store.describeWith(describe);
 
@@ -240,7 +242,9 @@ function toolsPanel(section, store, kolvane) {
   function apply(text, range = s().range) {
     const result = shaped(text, range);
     if (result instanceof Error) return result;
-    store.change((picture) => picture.set(result.picture), {}, text);
+    store.change((picture) => picture.set(result.picture), { mode: result.mode }, text);
+    store.set({ keys: result.keys });
+    if (result.report) store.set({ importLine: result.report.replace(/\n$/, ''), importWarning: false });
     return result;
   }
 
@@ -297,16 +301,24 @@ function toolsPanel(section, store, kolvane) {
       return;
     }
     let range = { from: 0, to: waveCount - 1 };
+    let count = 0;
     for (const op of text.split('\n')) {
-      const result = apply(`${rangeLine(range)}\n${op.replace(/\r$/, '')}`, range);
+      const line = op.replace(/\r$/, '');
+      const result = apply(`${rangeLine(range)}\n${line}`, range);
       range = { from: result.from, to: result.to };
+      if (!/^\s*(#|$)/.test(line)) ++count;
     }
     showFault('');
     store.set({ range, recipe: null });
+    store.set({ importLine: `${name}: ${count} ${count === 1 ? 'line' : 'lines'} replayed`, importWarning: false });
   }
 
   save.addEventListener('click', () => {
-    const text = `# ${s().name}, mode ${s().mode}\n${s().history.undoStack.map(lineOf).join('\n')}\n`;
+    // The mode the first step was in, as a line, so that the recipe replays
+    // in it whatever the mode it is opened in.
+    const { undoStack } = s().history;
+    const first = undoStack.length > 0 ? undoStack[0].mode : s().mode;
+    const text = `# ${s().name}\nmode ${first}\n${undoStack.map(lineOf).join('\n')}\n`;
     download(new Blob([text], { type: 'text/plain' }), `${s().name}.txt`);
   });
 

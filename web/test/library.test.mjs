@@ -121,7 +121,7 @@ needing(missing, 'a table keeps its history\'s lines and recipe over a reload, i
       done: ['# opened sine_to_saw.pic (picture)', 'range 0 60\nsaw', 'range 0 60\nlowpass 8'],
       undone: ['range 0 60\nfold 2'],
     };
-    const recipe = `# sine_to_saw, mode w\n${shaped.done.join('\n')}\n`;
+    const recipe = `# sine_to_saw\nmode w\n${shaped.done.join('\n')}\n`;
     const recipeOf = async (p) => new TextDecoder().decode((await save(p, 'Save recipe')).bytes);
     // Where it is: as made, after a reload, opened from the library, from its file.
     const check = async (p, where) => {

@@ -89,3 +89,58 @@ needing(missing, 'shapeInRange starts from a range and gives the one the lines e
   const moved = k.shapeInRange(picture, 't', 'range 3 4\ninvert', 10, 20);
   assert.deepEqual([moved.from, moved.to], [3, 4]);
 });
+
+// The starting tables of examples/recipes: each one's bytes from kolvane.js
+// are kolview shape's, in the mode it says (its first line).
+const startingRecipes = fs.readdirSync(path.join(sourceDir, 'examples/recipes'))
+  .map((file) => ({ file, text: fs.readFileSync(path.join(sourceDir, 'examples/recipes', file), 'utf8') }));
+
+needing(missing, 'each starting recipe gives kolview shape\'s bytes', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  const white = new Uint8Array(3904).fill(255);
+  assert.ok(startingRecipes.length >= 12);
+  for (const { file, text } of startingRecipes) {
+    const want = nativeShape(dir, white, 't', text);
+    assert.equal(want.status, 0, `${file}: ${want.stderr}`);
+    const got = k.shapeInRange(white, 't', text, 0, 60);
+    same(got.picture, want.bytes, file);
+    assert.equal(got.mode, /^mode ([tw])$/m.exec(text)[1], `${file}: the mode it ends in`);
+  }
+});
+
+needing(missing, 'the keyframes, the mode and the report carry from one call to the next', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  const white = new Uint8Array(3904).fill(255);
+  const text = 'keys 0 30 60\nrange 0 0\nsaw\nrange 60 60\nsine\nbetween 0 30 spectral\nbetween 30 60 smooth\nconvert w';
+  // Line by line, each call starting from the keyframes and mode the one
+  // before ended with, as the page replays a recipe.
+  let step = { picture: white, mode: 't', from: 0, to: 60, keys: undefined };
+  for (const line of text.split('\n')) {
+    step = k.shapeInRange(step.picture, step.mode, line, step.from, step.to, step.keys);
+  }
+  same(step.picture, nativeShape(dir, white, 't', text).bytes, 'line by line');
+  assert.equal(step.mode, 'w');
+  assert.match(step.report, /^convert w: energy kept \d+\.\d%, .* changed phase\n$/);
+  assert.deepEqual([...step.keys].flatMap((b, j) => (b ? [[j, b]] : [])), [[0, 2 + 2], [30, 2 + 3], [60, 1]]);
+  assert.equal(k.segmentLines(step.keys, 30), 'between 0 30 spectral\nbetween 30 60 smooth\n');
+  assert.throws(() => k.shapeInRange(white, 't', 'between 0 30 none', 0, 60), /wave 0 is not a key/);
+  assert.throws(() => k.segmentLines(new Uint8Array(60), 3), /keys must be 61 bytes, not 60/);
+});
+
+needing(missing, 'setLines writes a change that shape makes again byte for byte', async () => {
+  const k = await loadFactory()();
+  const before = pictures[0].bytes;
+  for (const { name, bytes: after } of pictures) {
+    for (const mode of ['t', 'w']) {
+      const lines = k.setLines(before, after, mode);
+      same(k.shape(before, mode, lines), after, `${name} in mode ${mode}`);
+      for (const line of lines.split('\n')) assert.ok(line.length <= 1024, `${name}: a line of ${line.length}`);
+    }
+  }
+  const one = Uint8Array.from(before);
+  one[63 * 61 + 5] = 255 - 40; // sample 0 of wave 5 at 40
+  assert.equal(k.setLines(before, one, 't'), 'set 5 0 40\n');
+  assert.equal(k.setLines(before, before, 'w'), '');
+});

@@ -70,28 +70,32 @@ needing(missing, 'Save recipe writes the history, and opening it replays it', as
     await page.getByLabel('Operation', { exact: true }).fill(line);
     await page.getByRole('button', { name: 'Apply line' }).click();
   }
-  // A stroke by hand is in the history as a comment.
+  const tooled = (await save(page, 'Save picture')).bytes;
+  same(tooled, k.shape(start, 'w', 'saw\nrange 20 30\ntilt -6 .. 0'), 'the shaped picture');
+  // A stroke by hand is in the history as the set line of the pixels it changed.
   const box = await page.locator('#picture').boundingBox();
   await page.mouse.move(box.x + box.width * 0.9, box.y + box.height * 0.9);
   await page.mouse.down();
   await page.mouse.move(box.x + box.width * 0.95, box.y + box.height * 0.95);
   await page.mouse.up();
-  assert.equal((await historyLines(page)).at(-1), '# changed by hand');
-  await page.getByRole('button', { name: 'Undo' }).click();
   const shaped = (await save(page, 'Save picture')).bytes;
-  same(shaped, k.shape(start, 'w', 'saw\nrange 20 30\ntilt -6 .. 0'), 'the shaped picture');
+  const stroke = (await historyLines(page)).at(-1);
+  assert.equal(stroke, k.setLines(tooled, shaped, 'w').replace(/\n$/, ''));
+  assert.match(stroke, /^set \d+ \d+ \d+/);
   const recipe = await save(page, 'Save recipe');
   assert.equal(recipe.name, 'sine_to_saw.txt');
   const text = new TextDecoder().decode(recipe.bytes);
-  assert.match(text, /^# sine_to_saw, mode w\n# opened sine_to_saw.pic \(picture\)\nrange 0 60\nsaw\n/);
+  assert.match(text, /^# sine_to_saw\nmode w\n# opened sine_to_saw.pic \(picture\)\nrange 0 60\nsaw\n/);
 
   // Replayed on the same picture, line by line: the same bytes, the range left in From and To.
   const again = await openPage(t);
   await openFile(again.page, example);
   await openFile(again.page, writeFile(dir, 'sine_to_saw.txt', text));
   await again.page.waitForFunction(() => document.querySelectorAll('.tools-history li').length > 2);
-  same((await save(again.page, 'Save picture')).bytes, shaped, 'the replayed picture');
+  same((await save(again.page, 'Save picture')).bytes, shaped, 'the replayed picture, stroke and all');
   assert.equal(await again.page.getByLabel('From', { exact: true }).inputValue(), '20');
+  const replayed = text.split('\n').filter((line) => line.trim() && !line.startsWith('#')).length;
+  assert.equal(await again.page.locator('#status').innerText(), `sine_to_saw.txt: ${replayed} lines replayed`);
   // A recipe that fails changes nothing, and the message says where.
   await openFile(again.page, writeFile(dir, 'bad.txt', 'saw\n\nfold -1\n'));
   assert.equal(await again.page.locator('#message').innerText(), 'bad.txt:3:6: AMOUNT must be from 0 to 1000, not -1');
