@@ -14,4 +14,10 @@ struct Frames {
   std::size_t count() const { return frame_size > 0 ? samples.size() / frame_size : 0; }
 };
 
+// Where a table's frame size came from, in the order they are looked for:
+// the caller's choice, a WAV's `clm `, `srge`, `smpl` or `cue ` chunk, a
+// `.wt` file's header; else the search for the size at which every frame is
+// one cycle, or the whole file as one cycle. kUnnamed: the caller does not say.
+enum class FrameSource { kUnnamed, kOption, kClm, kSrge, kSmpl, kCue, kWtHeader, kCycles, kWhole };
+
 }  // namespace kolvane::view

@@ -146,16 +146,55 @@ void source_cycle(const Frames& frames, int j, std::span<float> out) {
   blend_cycles(a, p.weight == 0 ? a : samples.subspan((p.frame + 1) * size, size), p.weight, out);
 }
 
-std::string import_report(std::string_view name, const Frames& frames, std::size_t partial,
-                          int channels, const TableImport& result) {
+namespace {
+
+// Where the frame size came from, as the report says it.
+const char* source_text(FrameSource source) {
+  switch (source) {
+    case FrameSource::kUnnamed: break;
+    case FrameSource::kOption: return " (as asked)";
+    case FrameSource::kClm: return " (from its 'clm ' chunk)";
+    case FrameSource::kSrge: return " (from its 'srge' chunk)";
+    case FrameSource::kSmpl: return " (from its 'smpl' chunk's loop)";
+    case FrameSource::kCue: return " (from its 'cue ' chunk's points)";
+    case FrameSource::kWtHeader: return " (from its .wt header)";
+    case FrameSource::kCycles: return " (each one cycle)";
+    case FrameSource::kWhole: return " (the whole file, one cycle)";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string import_report(std::string_view name, const Frames& frames, const TableOrigin& origin,
+                          const TableImport& result) {
   std::string report = printable(name) + ": " + counted(frames.count(), "frame") + " of " +
-                       counted(static_cast<std::size_t>(frames.frame_size), "sample") + " read";
-  if (channels > 1) report += " from channel 1 of " + std::to_string(channels);
-  if (partial != 0) report += " (a partial frame of " + counted(partial, "sample") + " ignored)";
+                       counted(static_cast<std::size_t>(frames.frame_size), "sample") +
+                       source_text(origin.layout) + " read";
+  if (origin.one_shot) report += " from a one-shot sample";
+  if (origin.channels > 1) report += " from channel 1 of " + std::to_string(origin.channels);
+  if (origin.partial != 0) {
+    report += " (a partial frame of " + counted(origin.partial, "sample") + " ignored)";
+  }
+  if (origin.promised > frames.count()) {
+    report += " (the header promises " + counted(origin.promised, "frame") + ", " +
+              std::to_string(frames.count()) + (frames.count() == 1 ? " is" : " are") + " there)";
+  }
   report += ", " + import_figures(result);
   if (result.scaled) report += ", gain " + decibels_text(result.gain);
   if (result.silent) report += ", a silent table";
+  if (origin.recipe_lines > 0) {
+    report += ", its recipe of " + counted(origin.recipe_lines, "line") + " kept";
+  }
   return report;
+}
+
+std::string import_report(std::string_view name, const Frames& frames, std::size_t partial,
+                          int channels, const TableImport& result) {
+  TableOrigin origin;
+  origin.partial = partial;
+  origin.channels = channels;
+  return import_report(name, frames, origin, result);
 }
 
 std::string import_figures(const TableImport& result) {

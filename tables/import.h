@@ -119,13 +119,27 @@ void source_cycle(const Frames& frames, int j, std::span<float> out);
 TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel level,
                          ImportPhase phase);
 
+// What a table's file says of it, beside its frames.
+struct TableOrigin {
+  FrameSource layout = FrameSource::kUnnamed;  // where the frame size came from
+  std::size_t partial = 0;                     // samples after the last whole frame, ignored
+  int channels = 1;                            // the file's channels (the first is read)
+  std::size_t promised = 0;      // the frames a `.wt` header promises, when more than it holds
+  bool one_shot = false;         // a `.wt` file's flags say a one-shot sample
+  std::size_t recipe_lines = 0;  // the lines of the recipe it carries (table_recipe.h)
+};
+
 // The one line `kolview import` prints for `result`, the import of the table
-// `frames` read from the file `name` (from its first of `channels` channels),
-// where `partial` samples after the last whole frame were ignored: the frames
-// read and their size, the channel when there are several, the share of
-// energy kept (in tenths of a percent, never rounded up to 100%), the
-// harmonics that changed phase, the gain applied in dB, and whether the table
-// was silent. No newline at the end.
+// `frames` read from the file `name` as `origin` says: the frames read and
+// their size, where the size came from, the channel when there are several,
+// the samples or frames left out, the share of energy kept (in tenths of a
+// percent, never rounded up to 100%), the harmonics that changed phase, the
+// gain applied in dB, whether the table was silent, and the recipe kept. No
+// newline at the end.
+std::string import_report(std::string_view name, const Frames& frames, const TableOrigin& origin,
+                          const TableImport& result);
+
+// The same for a table whose frame size's source goes unsaid.
 std::string import_report(std::string_view name, const Frames& frames, std::size_t partial,
                           int channels, const TableImport& result);
 

@@ -11,6 +11,7 @@
 #include "core/message_text.h"
 #include "tables/input_limits.h"
 #include "tables/little_endian.h"
+#include "tables/table_recipe.h"
 
 namespace kolvane::view {
 
@@ -70,30 +71,71 @@ void put_chunk_header(std::vector<std::uint8_t>& out, const char* id, std::size_
 
 }  // namespace
 
+namespace {
+
+// A frame size a chunk declares, or 0 when it is out of range.
+int frame_size_or_none(std::uint32_t size) {
+  return size >= 2 && size <= kLargestFrameSize ? static_cast<int>(size) : 0;
+}
+
+// The frame size an `smpl` chunk's body declares: its first loop's end plus
+// one when that loop starts at sample 0 (the loops start at byte 36, 24
+// bytes each: cue id, type, start, end, fraction, play count).
+int smpl_frame_size(std::span<const std::uint8_t> body) {
+  constexpr std::size_t kLoops = 36;
+  if (body.size() < kLoops + 24 || little_u32(body, 28) == 0) return 0;
+  const std::uint32_t end = little_u32(body, kLoops + 12);
+  return little_u32(body, kLoops + 8) == 0 && end < kLargestFrameSize ? frame_size_or_none(end + 1)
+                                                                      : 0;
+}
+
+// The frame size a `cue ` chunk's body declares: the spacing of its points'
+// sample offsets (a count, then 24 bytes a point, the offset last) when there
+// are two or more, the first at 0, each the same step after the one before.
+int cue_frame_size(std::span<const std::uint8_t> body) {
+  constexpr std::size_t kPoint = 24;
+  if (body.size() < 4) return 0;
+  const std::size_t count = std::min<std::size_t>(little_u32(body, 0), (body.size() - 4) / kPoint);
+  if (count < 2) return 0;
+  const auto offset = [&](std::size_t p) { return little_u32(body, 4 + p * kPoint + 20); };
+  const std::uint32_t step = offset(1);
+  if (offset(0) != 0) return 0;
+  for (std::size_t p = 2; p < count; ++p) {
+    if (offset(p) - offset(p - 1) != step || offset(p) < offset(p - 1)) return 0;
+  }
+  return frame_size_or_none(step);
+}
+
+}  // namespace
+
 WavChunks read_wav_chunks(std::span<const std::uint8_t> file) {
   if (file.size() < 12 || !id_is(file, 0, "RIFF") || !id_is(file, 8, "WAVE")) {
     return not_wav("not a RIFF WAVE file");
   }
   WavChunks c;
   bool have_format = false;
+  bool have_recipe = false;
   std::size_t at = 12;
   while (file.size() - at >= kChunkHeader) {
     const std::uint32_t size = little_u32(file, at + 4);
     const std::size_t body = at + kChunkHeader;
-    const bool data = id_is(file, at, "data");
-    if (size > file.size() - body && !data) {
+    const bool data = id_is(file, at, "data") && !c.ok;
+    const std::size_t held = file.size() - body;
+    if (size > held && c.ok) break;  // what follows the samples may be cut short
+    if (size > held && !data) {
       return not_wav("its \"" + shown_id(file, at) + "\" chunk at byte " + std::to_string(at) +
-                     " has " + counted(size, "byte") + ", more than the " +
-                     std::to_string(file.size() - body) + " after it");
+                     " has " + counted(size, "byte") + ", more than the " + std::to_string(held) +
+                     " after it");
     }
+    const std::span<const std::uint8_t> bytes =
+        file.subspan(body, std::min<std::size_t>(size, held));
     if (data) {
       if (!have_format) return not_wav("its data chunk comes before any fmt chunk");
       c.ok = true;
       c.data_at = body;
-      c.data_size = std::min<std::size_t>(size, file.size() - body);
-      return c;
-    }
-    if (id_is(file, at, "fmt ") && !have_format) {
+      c.data_size = bytes.size();
+      if (size > held) return c;  // cut short: nothing follows
+    } else if (id_is(file, at, "fmt ") && !have_format) {
       if (size < 16) {
         return not_wav("its fmt chunk has " + std::to_string(size) + " bytes, fewer than 16");
       }
@@ -110,11 +152,22 @@ WavChunks read_wav_chunks(std::span<const std::uint8_t> file) {
       if (c.sample_rate == 0) return not_wav("its fmt chunk gives a sample rate of 0");
       have_format = true;
     } else if (id_is(file, at, "clm ") && c.declared == 0) {
-      c.declared = clm_frame_size(file.subspan(body, size));
+      c.declared = clm_frame_size(bytes);
+    } else if (id_is(file, at, "srge") && c.srge == 0 && size >= 8) {
+      c.srge = frame_size_or_none(little_u32(bytes, 4));
+    } else if (id_is(file, at, "smpl") && c.smpl == 0) {
+      c.smpl = smpl_frame_size(bytes);
+    } else if (id_is(file, at, "cue ") && c.cue == 0) {
+      c.cue = cue_frame_size(bytes);
+    } else if (id_is(file, at, kRecipeChunkId) && !have_recipe && size <= kMaxRecipeChunkBytes) {
+      have_recipe = true;
+      c.recipe_at = body;
+      c.recipe_size = size;
     }
     at = body + size + (size % 2);  // an odd size is followed by a pad byte
     if (at > file.size()) break;    // (the last one may be missing)
   }
+  if (c.ok) return c;
   return not_wav(have_format ? "no data chunk" : "no fmt chunk");
 }
 
@@ -199,7 +252,7 @@ WavSamples decode_wav(std::span<const std::uint8_t> file, std::size_t limit) {
 }
 
 std::vector<std::uint8_t> wav_bytes(std::span<const float> samples, WavEncoding encoding,
-                                    int sample_rate, int frame_size) {
+                                    int sample_rate, int frame_size, std::string_view recipe) {
   const bool float32 = encoding == WavEncoding::kFloat32;
   const std::size_t width = float32 ? 4 : 2;
   const std::string clm = frame_size > 0 ? clm_text(frame_size) : std::string();
@@ -207,8 +260,10 @@ std::vector<std::uint8_t> wav_bytes(std::span<const float> samples, WavEncoding 
   const std::size_t format_size = float32 ? 18 : 16;
   const std::size_t fact_chunk = float32 ? kChunkHeader + 4 : 0;
   const std::size_t data_size = width * samples.size();
-  const std::size_t total =
-      12 + kChunkHeader + format_size + fact_chunk + clm_chunk + kChunkHeader + data_size;
+  const std::size_t recipe_chunk =
+      recipe.empty() ? 0 : kChunkHeader + recipe.size() + recipe.size() % 2;
+  const std::size_t total = 12 + kChunkHeader + format_size + fact_chunk + clm_chunk +
+                            kChunkHeader + data_size + recipe_chunk;
   std::vector<std::uint8_t> out;
   out.reserve(total);
   put_chunk_header(out, "RIFF", total - kChunkHeader);
@@ -241,6 +296,11 @@ std::vector<std::uint8_t> wav_bytes(std::span<const float> samples, WavEncoding 
                                            : std::lrint(scaled);
       put_u16(out, static_cast<std::uint16_t>(v));
     }
+  }
+  if (!recipe.empty()) {
+    put_chunk_header(out, kRecipeChunkId, recipe.size());
+    put_text(out, recipe);
+    if (recipe.size() % 2 != 0) out.push_back(0);
   }
   return out;
 }

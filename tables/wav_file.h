@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/frames.h"
+
 namespace kolvane::view {
 
 // The frame size a WAV has when nothing declares one.
@@ -43,17 +45,30 @@ struct WavChunks {
   int bits = 0;        // the fmt chunk's bits per sample
   int sub_format = 0;  // an extensible fmt chunk's (tag 0xFFFE) sub-format tag; 0 none or unknown
   int declared = 0;    // the `clm ` chunk's frame size; 0 no chunk, -1 one that declares none
+  // Frame sizes other chunks declare, 0 where there is none or it declares
+  // none: a `srge` chunk's (its second u32, after a version), an `smpl`
+  // chunk's first loop's end plus one when the loop starts at sample 0, and
+  // the spacing of a `cue ` chunk's points when there are two or more, in
+  // order from 0 and evenly spaced. Only sizes from 2 to kLargestFrameSize count.
+  int srge = 0;
+  int smpl = 0;
+  int cue = 0;
+  // Where the first recipe chunk's (table_recipe.h) text is in the file, and
+  // its size (at most kMaxRecipeChunkBytes); 0 and 0 when there is none.
+  std::size_t recipe_at = 0;
+  std::size_t recipe_size = 0;
   std::size_t data_at = 0;    // where the data chunk's bytes start in the file
   std::size_t data_size = 0;  // how many of them the file holds
 };
 
 // Walks the chunks of a RIFF WAVE file held in `file` (each an id, a
 // little-endian u32 size and that many bytes, then a pad byte after an odd
-// size). Not "RIFF" and "WAVE" at the start, a chunk whose size runs past the
-// end of the file (except the data chunk, which may be cut short, as a file
-// still being written is), no fmt chunk of at least 16 bytes before the data,
-// no channels, a sample rate of 0 or no data chunk give !ok and the reason.
-// Only the first `clm ` chunk counts. An extensible fmt chunk (at least 40
+// size), those after the data chunk too. Not "RIFF" and "WAVE" at the start, a
+// chunk whose size runs past the end of the file (except the data chunk,
+// which may be cut short, as a file still being written is, and ends the
+// walk), no fmt chunk of at least 16 bytes before the data, no channels, a
+// sample rate of 0 or no data chunk give !ok and the reason. Only the first
+// chunk of each id counts. An extensible fmt chunk (at least 40
 // bytes, an extension of at least 22) has a sub-format when its GUID is the
 // standard one for a format tag.
 WavChunks read_wav_chunks(std::span<const std::uint8_t> file);
@@ -85,16 +100,18 @@ enum class WavEncoding { kPcm16, kFloat32 };
 // kFloat32 keeps the values as they are, past +-1 too (an 18-byte fmt chunk
 // for IEEE float and a fact chunk, as readers expect of a float WAV). A
 // `frame_size` above 0 adds a `clm ` chunk that declares it (clm_text),
-// before the data, as wavetable WAVs carry.
+// before the data, as wavetable WAVs carry; a `recipe` (at most
+// kMaxRecipeChunkBytes) a recipe chunk after the data (table_recipe.h).
 std::vector<std::uint8_t> wav_bytes(std::span<const float> samples, WavEncoding encoding,
-                                    int sample_rate, int frame_size);
+                                    int sample_rate, int frame_size, std::string_view recipe = {});
 
 struct FrameLayout {
   bool ok = false;
-  std::string fault;        // why the samples cannot be framed, when !ok
-  int frame_size = 0;       // samples per frame
-  std::size_t frames = 0;   // whole frames
-  std::size_t partial = 0;  // samples after the last whole frame, ignored
+  std::string fault;                           // why the samples cannot be framed, when !ok
+  FrameSource source = FrameSource::kUnnamed;  // where frame_size came from
+  int frame_size = 0;                          // samples per frame
+  std::size_t frames = 0;                      // whole frames
+  std::size_t partial = 0;                     // samples after the last whole frame, ignored
 };
 
 // How `samples` samples of a WAV divide into frames: of `option` samples when

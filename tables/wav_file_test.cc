@@ -254,8 +254,7 @@ TEST(WavFileTest, WavChunksGiveTheRateChannelsAndDeclaredFrame) {
       {"the first clm chunk counts",
        riff({{"fmt ", fmt}, {"clm ", "<!>512"}, {"clm ", "<!>64"}, {"data", "ab"}}), 512},
       {"a clm chunk declaring none", riff({{"fmt ", fmt}, {"clm ", "none"}, {"data", "ab"}}), -1},
-      {"after the data, nothing is read", riff({{"fmt ", fmt}, {"data", "ab"}, {"clm ", "<!>64"}}),
-       0},
+      {"after the data too", riff({{"fmt ", fmt}, {"data", "ab"}, {"clm ", "<!>64"}}), 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -274,6 +273,66 @@ TEST(WavFileTest, WavChunksGiveTheRateChannelsAndDeclaredFrame) {
   std::vector<std::uint8_t> unpadded = riff({{"fmt ", fmt}, {"clm ", "<!>2"}, {"LIST", "odd"}});
   unpadded.pop_back();
   EXPECT_EQ(read_wav_chunks(unpadded).fault, "no data chunk");
+  // After the data, a chunk cut short ends the walk.
+  std::vector<std::uint8_t> tail = riff({{"fmt ", fmt}, {"data", "ab"}, {"cue ", "0123456789"}});
+  tail.resize(tail.size() - 4);
+  EXPECT_TRUE(read_wav_chunks(tail).ok);
+}
+
+TEST(WavFileTest, OtherChunksDeclareFrameSizesAndCarryTheRecipe) {
+  const std::string fmt = fmt16(1, 44100);
+  // An smpl chunk: 36 bytes of fields (the loop count at 28), then loops of
+  // cue id, type, start, end, fraction, play count.
+  const auto smpl = [](int loops, int start, int end) {
+    return le(0, 28) + le(loops, 4) + le(0, 4) + le(0, 8) + le(start, 4) + le(end, 4) + le(0, 8);
+  };
+  // A cue chunk of points at these sample offsets (id, position, "data", 0, 0, offset).
+  const auto cue = [](std::initializer_list<int> offsets) {
+    std::string b = le(static_cast<int>(offsets.size()), 4);
+    for (int o : offsets) b += le(1, 4) + le(o, 4) + "data" + le(0, 8) + le(o, 4);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::string id, body;
+    int srge, smpl, cue;
+  };
+  const Case cases[] = {
+      {"srge: version, frame size", "srge", le(1, 4) + le(256, 4), 256, 0, 0},
+      {"srge too short", "srge", le(1, 4), 0, 0, 0},
+      {"srge of 1", "srge", le(1, 4) + le(1, 4), 0, 0, 0},
+      {"smpl loop from 0", "smpl", smpl(1, 0, 2047), 0, 2048, 0},
+      {"smpl loop from 10", "smpl", smpl(1, 10, 2047), 0, 0, 0},
+      {"smpl with no loop", "smpl", smpl(0, 0, 2047), 0, 0, 0},
+      {"cue evenly from 0", "cue ", cue({0, 512, 1024, 1536}), 0, 0, 512},
+      {"cue of one point", "cue ", cue({0}), 0, 0, 0},
+      {"cue not from 0", "cue ", cue({100, 612}), 0, 0, 0},
+      {"cue unevenly", "cue ", cue({0, 512, 1000}), 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> file =
+        riff({{"fmt ", fmt}, {"data", "ab"}, {c.id.c_str(), c.body}});
+    const WavChunks w = read_wav_chunks(file);
+    ASSERT_TRUE(w.ok) << w.fault;
+    EXPECT_EQ(w.srge, c.srge);
+    EXPECT_EQ(w.smpl, c.smpl);
+    EXPECT_EQ(w.cue, c.cue);
+    EXPECT_EQ(w.recipe_size, 0u);
+  }
+  // The recipe: written after the data, found there, an odd one padded.
+  const std::vector<float> samples = {0.5F, -0.25F};
+  const std::string recipe = "smooth\n";
+  const std::vector<std::uint8_t> wav =
+      wav_bytes(samples, WavEncoding::kFloat32, 44100, 2, recipe + "ab");
+  const WavChunks w = read_wav_chunks(wav);
+  ASSERT_TRUE(w.ok);
+  EXPECT_EQ(std::string(wav.begin() + static_cast<std::ptrdiff_t>(w.recipe_at),
+                        wav.begin() + static_cast<std::ptrdiff_t>(w.recipe_at + w.recipe_size)),
+            "smooth\nab");
+  EXPECT_EQ(std::string(wav.end() - 18, wav.end()), std::string("rcpe\x09\0\0\0smooth\nab\0", 18));
+  EXPECT_EQ(decode_wav(wav, 10).samples, samples);
+  EXPECT_EQ(w.declared, 2);
 }
 
 TEST(WavFileTest, WavChunksRefuseWhatIsNotAWav) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "tests/file_bytes.h"
@@ -88,7 +89,10 @@ TEST(WtFileTest, RejectsWhatIsNotAWholeWtFile) {
       {wt_file("vawt", 4, 513, 0, four_floats), "a frame count of 513,"},
       {std::vector<std::uint8_t>(good.begin(), good.end() - 1),
        "promises 1 frames of 4 float32 samples (16 bytes), the file holds 15"},
-      {wt_file("vawt", 4, 3, kWtInt16, four_floats), "3 frames of 4 int16 samples (24 bytes)"},
+      {wt_file("vawt", 4, 3, kWtInt16, std::vector<std::uint8_t>(7, 0)),
+       "3 frames of 4 int16 samples (24 bytes), the file holds 7"},
+      {wt_file("vawt", 3000, 1, kWtOneShot, {}), "the file holds 0"},
+      {wt_file("vawt", 1, 1, kWtOneShot, four_floats), "a frame size of 1, not from 2"},
       {wt_file("vawt", 4096, 512, 0, {}), "(8388608 bytes), the file holds 0"},
   };
   for (const Case& c : cases) {
@@ -115,6 +119,53 @@ TEST(WtFileTest, WritesFloat32FilesItReadsBack) {
   ASSERT_TRUE(back.ok);
   EXPECT_EQ(back.frames.frame_size, 2048);
   EXPECT_EQ(back.frames.samples, frames.samples);
+}
+
+}  // namespace
+}  // namespace kolvane::view
+
+namespace kolvane::view {
+namespace {
+
+TEST(WtFileTest, ACutFileGivesItsWholeFramesAndAOneShotIsATable) {
+  // 3 frames promised, 2 and a half there: the two, and no recipe read from
+  // inside the third.
+  std::vector<std::uint8_t> payload = int16s({16384, -8192, 0, 1, 2, 3, 4, 5, 6, 7});
+  const WtReading cut = read_wt(wt_file("vawt", 4, 3, kWtInt16, payload));
+  ASSERT_TRUE(cut.ok) << cut.fault;
+  EXPECT_EQ(cut.promised, 3u);
+  EXPECT_EQ(cut.frames.count(), 2u);
+  EXPECT_EQ(cut.frames.samples[0], 1.0F);
+  EXPECT_EQ(cut.frames.samples[1], -0.5F);
+  // A one-shot of 3 samples, a size no table has: one frame of them.
+  const WtReading shot = read_wt(wt_file("vawt", 3, 1, kWtOneShot | kWtInt16, payload));
+  ASSERT_TRUE(shot.ok) << shot.fault;
+  EXPECT_TRUE(shot.one_shot);
+  EXPECT_EQ(shot.frames.frame_size, 3);
+  EXPECT_EQ(shot.frames.samples.size(), 3u);
+}
+
+TEST(WtFileTest, TheRecipeTravelsAfterTheFrames) {
+  Frames frames;
+  frames.frame_size = 4;
+  frames.samples = {0.5F, -0.5F, 0.25F, 0};
+  const std::string recipe = "harmonic 1 at 100%\nsmooth\n";
+  const std::vector<std::uint8_t> bytes = wt_bytes(frames, recipe);
+  // Header, frames, then "rcpe", the size and the text.
+  ASSERT_EQ(bytes.size(), 12 + 16 + 8 + recipe.size());
+  EXPECT_EQ(std::string(bytes.begin() + 28, bytes.begin() + 36), std::string("rcpe\x1A\0\0\0", 8));
+  const WtReading back = read_wt(bytes);
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.frames.samples, frames.samples);
+  EXPECT_EQ(back.recipe, recipe);
+  // A size past the end, or other bytes after the frames: no recipe.
+  std::vector<std::uint8_t> long_size = bytes;
+  long_size[32] = 0x1B;
+  EXPECT_EQ(read_wt(long_size).recipe, "");
+  std::vector<std::uint8_t> other = bytes;
+  other[28] = 'x';
+  EXPECT_EQ(read_wt(other).recipe, "");
+  EXPECT_TRUE(read_wt(other).ok);
 }
 
 }  // namespace

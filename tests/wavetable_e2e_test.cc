@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <random>
 #include <string>
@@ -30,10 +31,26 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
+// A RIFF chunk: its id, the size of `body`, the body and a pad byte after an odd size.
+std::string riff_chunk(const char* id, const std::string& body) {
+  std::string chunk = id;
+  put_le(chunk, body.size(), 4);
+  chunk += body;
+  if (body.size() % 2 != 0) chunk.push_back('\0');
+  return chunk;
+}
+
+// A body of u32 values, little-endian.
+std::string u32s(std::initializer_list<std::uint32_t> values) {
+  std::string body;
+  for (std::uint32_t v : values) put_le(body, v, 4);
+  return body;
+}
+
 // A WAV file: `format` 1 (integer PCM of `bits`) or 3 (32-bit float), the
-// samples interleaved over `channels`, and a `clm ` chunk when `clm` is not empty.
+// samples interleaved over `channels`, after the chunks `before` (riff_chunk's).
 std::string wav_file(int format, int bits, int channels, const std::vector<double>& samples,
-                     const std::string& clm = "") {
+                     const std::string& before = "") {
   std::string data;
   for (double s : samples) {
     if (format == 3) {
@@ -55,12 +72,7 @@ std::string wav_file(int format, int bits, int channels, const std::vector<doubl
   put_le(chunks, static_cast<std::uint64_t>(44100 * channels * bits / 8), 4);
   put_le(chunks, static_cast<std::uint64_t>(channels * bits / 8), 2);
   put_le(chunks, static_cast<std::uint64_t>(bits), 2);
-  if (!clm.empty()) {
-    chunks += "clm ";
-    put_le(chunks, clm.size(), 4);
-    chunks += clm;
-    if (clm.size() % 2 != 0) chunks.push_back('\0');
-  }
+  chunks += before;
   chunks += "data";
   put_le(chunks, data.size(), 4);
   chunks += data;
@@ -119,6 +131,20 @@ double saw(double t) {
   double x = 0;
   for (int h = 1; h <= 30; ++h) x += sine(h, t) / h;
   return x / std::numbers::pi;
+}
+
+// The samples mode t gives at level keep for wave j of a table of `count`
+// frames of cycle(f, t), each a sine series: the blend of the two frames the
+// wave sits between, sampled at t = i / 128.
+std::function<double(int, int)> waves_of(int count,
+                                         const std::function<double(int, double)>& cycle) {
+  return [count, cycle](int j, int i) {
+    const int at = j * (count - 1);
+    const int f = at / 60;
+    const double w = (at % 60) / 60.0;
+    const double x = (1 - w) * cycle(f, i / 128.0) + (w > 0 ? w * cycle(f + 1, i / 128.0) : 0);
+    return 128 + 128 * x;
+  };
 }
 
 // A PNG chunk: length, type, data and the CRC-32 of type and data.
@@ -231,9 +257,10 @@ TEST_F(WavetableTest, ExportedTablesImportBackToThePictureExactly) {
         const RunResult in =
             kolview({"import", "--mode", "t", "--level", "keep", table, "back.pic"});
         ASSERT_EQ(in.status, 0) << in.err;
-        EXPECT_EQ(in.out, std::string(table) +
-                              ": 61 frames of 2048 samples read, energy kept 100.0%, no harmonic "
-                              "changed phase\n");
+        const std::string source =
+            table == std::string("table.wt") ? "its .wt header" : "its 'clm ' chunk";
+        EXPECT_EQ(in.out, std::string(table) + ": 61 frames of 2048 samples (from " + source +
+                              ") read, energy kept 100.0%, no harmonic changed phase\n");
         EXPECT_TRUE(same_bytes(read_file(dir / "back.pic"), want));
       }
     }
@@ -322,6 +349,17 @@ TEST_F(WavetableTest, TablesOfEveryLayoutImportToTheirWaves) {
     return 128 + 128 * 0.7 * ((1 - w) * sine(1, i / 128.0) + w * sine(2, i / 128.0));
   };
 
+  // Frame f: harmonic 1 and one more of 2..12 (below the Nyquist of 64 samples).
+  const auto bank = [](int f, double t) { return 0.5 * sine(1, t) + 0.3 * sine(2 + f % 11, t); };
+  const auto untagged = [&](int size) {
+    return wav_file(1, 16, 1, frames(8192 / size, size, bank));
+  };
+  std::string cue_body = u32s({3});
+  for (std::uint32_t p = 0; p < 3; ++p)
+    cue_body += u32s({p, 1024 * p}) + "data" + u32s({0, 0, 1024 * p});
+  const std::string cue_chunk = riff_chunk("cue ", cue_body);
+  std::string one_shot = int16_wt(700, frames(1, 700, bank), true);
+  one_shot[10] = 0x0D;  // int16, full range, one-shot
   struct Case {
     const char* name;
     std::string file;
@@ -334,13 +372,13 @@ TEST_F(WavetableTest, TablesOfEveryLayoutImportToTheirWaves) {
        wav_file(1, 16, 1, frames(1, 600, [](int, double t) { return 0.5 * sine(1, t); })),
        {"--level", "keep"},
        [](int, int i) { return 128 + 64 * sine(1, i / 128.0); },
-       "1 frame of 600 samples read, energy kept 100.0%"},
+       "1 frame of 600 samples (the whole file, one cycle) read, energy kept 100.0%"},
       // At the default level the largest sample becomes full scale (255 at the peak).
       {"sine.wav",
        wav_file(1, 16, 1, frames(1, 600, [](int, double t) { return 0.5 * sine(1, t); })),
        {},
        [](int, int i) { return std::min(255.0, 128 + 128 * sine(1, i / 128.0)); },
-       "1 frame of 600 samples read"},
+       "1 frame of 600 samples (the whole file, one cycle) read"},
       {"morph.wav",
        wav_file(3, 32, 1, frames(256, 2048, morph)),
        {"--level", "keep"},
@@ -348,9 +386,9 @@ TEST_F(WavetableTest, TablesOfEveryLayoutImportToTheirWaves) {
          const double x = j / 60.0;
          return 128 + 128 * ((1 - x) * 0.8 * sine(1, i / 128.0) + x * saw(i / 128.0));
        },
-       "256 frames of 2048 samples read"},
+       "256 frames of 2048 samples (each one cycle) read"},
       {"stereo.wav",
-       wav_file(1, 24, 2, stereo),
+       wav_file(1, 24, 2, stereo, riff_chunk("clm ", "<!>2048")),
        {"--mode", "t", "--level", "keep"},
        [](int j, int i) {
          const double position = j / 30.0;  // frames 0..2
@@ -358,47 +396,121 @@ TEST_F(WavetableTest, TablesOfEveryLayoutImportToTheirWaves) {
          const double w = position - f;
          return 128 + 128 * 0.6 * ((1 - w) * sine(f + 1, i / 128.0) + w * sine(f + 2, i / 128.0));
        },
-       "3 frames of 2048 samples read from channel 1 of 2 (a partial frame of 100 samples "
-       "ignored)"},
+       "3 frames of 2048 samples (from its 'clm ' chunk) read from channel 1 of 2 (a partial "
+       "frame of 100 samples ignored)"},
       {"clm.wav",
        wav_file(1, 16, 1,
                 frames(61, 256, [](int f, double t) { return (f + 1) / 61.0 * 0.9 * sine(3, t); }),
-                "<!>256 10000000 "),
+                riff_chunk("clm ", "<!>256 10000000 ")),
        {"--level=keep"},
        [](int j, int i) { return 128 + 128 * (j + 1) / 61.0 * 0.9 * sine(3, i / 128.0); },
-       "61 frames of 256 samples read"},
+       "61 frames of 256 samples (from its 'clm ' chunk) read"},
       {"cycles.wav",
        wav_file(1, 16, 1, frames(2, 300, two_frames)),
        {"--frame-size", "300", "--level", "keep"},
        blend_of_two,
-       "2 frames of 300 samples read"},
+       "2 frames of 300 samples (as asked) read"},
       // A cosine plays as a sine of its size, or read as it is, as sample 0 alone.
       {"cosine.wt",
        int16_wt(512, frames(1, 512, cosine), true),
        {"--level", "keep"},
        [](int, int i) { return 128 + 64 * sine(2, i / 128.0); },
-       "1 frame of 512 samples read, energy kept 100.0%, 1 harmonic changed phase"},
+       "1 frame of 512 samples (from its .wt header) read, energy kept 100.0%, 1 harmonic "
+       "changed phase"},
       {"cosine.wt",
        int16_wt(512, frames(1, 512, cosine), true),
        {"--level", "keep", "--phase", "half"},
        [](int, int i) { return i == 0 ? 128 + 64 : 128; },
-       "1 frame of 512 samples read, energy kept 0.0%, no harmonic changed phase"},
+       "1 frame of 512 samples (from its .wt header) read, energy kept 0.0%, no harmonic "
+       "changed phase"},
       // By its signature, whatever its name: read by libsndfile.
       {"sine.aiff",
        aiff_file(frames(1, 600, [](int, double t) { return 0.5 * sine(1, t); })),
        {"--level", "keep"},
        [](int, int i) { return 128 + 64 * sine(1, i / 128.0); },
-       "1 frame of 600 samples read, energy kept 100.0%"},
+       "1 frame of 600 samples (the whole file, one cycle) read, energy kept 100.0%"},
       {"int16.wt",
        int16_wt(512, frames(2, 512, two_frames), false),
        {"--level", "keep"},
        blend_of_two,
-       "2 frames of 512 samples read"},
+       "2 frames of 512 samples (from its .wt header) read"},
       {"int16-full.wt",
        int16_wt(512, frames(2, 512, two_frames), true),
        {"--level", "keep"},
        blend_of_two,
-       "2 frames of 512 samples read"},
+       "2 frames of 512 samples (from its .wt header) read"},
+      // The other chunks that declare a frame size, each on a bank whose
+      // frames are not all alike.
+      {"srge.wav",
+       wav_file(1, 16, 1, frames(64, 256, bank), riff_chunk("srge", u32s({1, 256}))),
+       {"--level", "keep"},
+       waves_of(64, bank),
+       "64 frames of 256 samples (from its 'srge' chunk) read"},
+      {"smpl.wav",
+       wav_file(1, 16, 1, frames(4, 512, bank),
+                riff_chunk("smpl", u32s({0, 0, 22676, 60, 0, 0, 0, 1, 0, 0, 0, 0, 511, 0, 0}))),
+       {"--level", "keep"},
+       waves_of(4, bank),
+       "4 frames of 512 samples (from its 'smpl' chunk's loop) read"},
+      {"cue.wav",
+       wav_file(1, 16, 1, frames(3, 1024, bank), cue_chunk),
+       {"--level", "keep"},
+       waves_of(3, bank),
+       "3 frames of 1024 samples (from its 'cue ' chunk's points) read"},
+      // A bank of 64 x 256 with no chunk, and a table read with no chunk at
+      // each size from 64 to 4096.
+      {"bank.wav",
+       wav_file(1, 16, 1, frames(64, 256, bank)),
+       {"--level", "keep"},
+       waves_of(64, bank),
+       "64 frames of 256 samples (each one cycle) read"},
+      {"64.wav",
+       untagged(64),
+       {"--level", "keep"},
+       waves_of(128, bank),
+       "128 frames of 64 samples (each one cycle) read"},
+      {"128.wav",
+       untagged(128),
+       {"--level", "keep"},
+       waves_of(64, bank),
+       "64 frames of 128 samples (each one cycle) read"},
+      {"256.wav",
+       untagged(256),
+       {"--level", "keep"},
+       waves_of(32, bank),
+       "32 frames of 256 samples (each one cycle) read"},
+      {"512.wav",
+       untagged(512),
+       {"--level", "keep"},
+       waves_of(16, bank),
+       "16 frames of 512 samples (each one cycle) read"},
+      {"1024.wav",
+       untagged(1024),
+       {"--level", "keep"},
+       waves_of(8, bank),
+       "8 frames of 1024 samples (each one cycle) read"},
+      {"2048.wav",
+       untagged(2048),
+       {"--level", "keep"},
+       waves_of(4, bank),
+       "4 frames of 2048 samples (each one cycle) read"},
+      {"4096.wav",
+       untagged(4096),
+       {"--level", "keep"},
+       waves_of(2, bank),
+       "2 frames of 4096 samples (each one cycle) read"},
+      // A .wt cut short in its third frame, and a one-shot sample.
+      {"cut.wt",
+       int16_wt(512, frames(3, 512, bank), true).substr(0, 12 + 2 * 1300),
+       {"--level", "keep"},
+       waves_of(2, bank),
+       "2 frames of 512 samples (from its .wt header) read (the header promises 3 frames, 2 are "
+       "there)"},
+      {"shot.wt",
+       one_shot,
+       {"--level", "keep"},
+       waves_of(1, bank),
+       "1 frame of 700 samples (from its .wt header) read from a one-shot sample"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -421,7 +533,7 @@ TEST_F(WavetableTest, ModeWOfASineIsOneDarkPixelThatConvertsBackToIt) {
   const RunResult r = kolview({"import", "--mode", "w", "sine.wt", "sine.pic"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "sine.wt: 1 frame of 2048 samples read, energy kept 100.0%, "
+            "sine.wt: 1 frame of 2048 samples (from its .wt header) read, energy kept 100.0%, "
             "no harmonic changed phase, gain +6.0 dB\n");
   const std::string picture = read_file(dir / "sine.pic");
   ASSERT_EQ(picture.size(), 3904u);
@@ -527,11 +639,18 @@ TEST_F(WavetableTest, DamagedInputsAreRefusedInOneLineLeavingNoFile) {
        false,
        "none.wt: not a .wt wavetable: a frame count of 0, not from 1 to 512"},
       {"cut.wt",
-       wt(8, 2, floats),
+       wt(8, 2, floats.substr(0, 20)),
        {},
        false,
        "cut.wt: a truncated .wt wavetable: its header promises 2 frames of 8 float32 samples "
-       "(64 bytes), the file holds 32"},
+       "(64 bytes), the file holds 20"},
+      // Nothing declares a frame size and at no size is each frame one cycle.
+      {"slow.wav",
+       wav_file(1, 16, 1, frames(1, 16384, [](int, double t) { return 0.9 * sine(2, t); })),
+       {},
+       false,
+       "slow.wav: it declares no frame size, and at none of 64, 128, ... 4096 samples is each "
+       "frame one cycle (give one with --frame-size)"},
       {"empty.wav", wav_file(1, 16, 1, {}), {}, false, "empty.wav: no samples"},
       {"sine.wav",
        sine_wav,
@@ -539,13 +658,13 @@ TEST_F(WavetableTest, DamagedInputsAreRefusedInOneLineLeavingNoFile) {
        false,
        "sine.wav: --frame-size 601 is more than the file holds (600 samples)"},
       {"clm.wav",
-       wav_file(1, 16, 1, std::vector<double>(1000, 0.5), "<!>4096"),
+       wav_file(1, 16, 1, std::vector<double>(1000, 0.5), riff_chunk("clm ", "<!>4096")),
        {},
        false,
        "clm.wav: its clm chunk declares 4096 samples a frame, more than the file holds (1000 "
        "samples)"},
       {"odd-clm.wav",
-       wav_file(1, 16, 1, std::vector<double>(1000, 0.5), "frames"),
+       wav_file(1, 16, 1, std::vector<double>(1000, 0.5), riff_chunk("clm ", "frames")),
        {},
        false,
        "odd-clm.wav: its clm chunk declares no frame size (give one with --frame-size)"},

@@ -270,7 +270,7 @@ int import_command(std::span<char* const> arguments) {
                    options.phase.value_or(ImportPhase::kSine));
   if (!result.ok) return fail(name + result.fault);
   return write_picture(result.picture, out_path,
-                       import_report(path, table.frames, table.partial, table.channels, result));
+                       import_report(path, table.frames, table.origin, result));
 }
 
 int export_command(const DumpContents& contents, const char* out_path) {

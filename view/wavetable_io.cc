@@ -11,7 +11,9 @@
 #include <cstring>
 
 #include "core/process/fd_io.h"
+#include "tables/frame_layout.h"
 #include "tables/input_limits.h"
+#include "tables/table_recipe.h"
 
 #ifdef KOLVIEW_HAS_SNDFILE
 #include <sndfile.h>
@@ -104,11 +106,15 @@ TableReading read_table(std::span<const std::uint8_t> bytes, FileKind kind, int 
     table.ok = wt.ok;
     table.fault = std::move(wt.fault);
     table.frames = std::move(wt.frames);
+    table.origin.layout = FrameSource::kWtHeader;
+    table.origin.promised = wt.promised;
+    table.origin.one_shot = wt.one_shot;
+    table.recipe = std::move(wt.recipe);
+    table.origin.recipe_lines = recipe_lines(table.recipe);
     return table;
   }
   std::vector<float> samples;
-  int declared = 0;
-  table.channels = 1;
+  WavChunks chunks;
   if (kind == FileKind::kWav) {
     WavSamples wav = decode_wav(bytes, kMaxSamples);
     if (!wav.ok && !wav.other_encoding) {
@@ -126,8 +132,10 @@ TableReading read_table(std::span<const std::uint8_t> bytes, FileKind kind, int 
       wav.samples = std::move(sound.samples);
     }
     samples = std::move(wav.samples);
-    declared = wav.chunks.declared;
-    table.channels = wav.chunks.channels;
+    chunks = wav.chunks;
+    table.origin.channels = chunks.channels;
+    const auto text = std::span(bytes).subspan(chunks.recipe_at, chunks.recipe_size);
+    table.recipe.assign(text.begin(), text.end());
   } else {
     SoundReading sound = read_sound(bytes, kMaxSamples);
     if (!sound.ok) {
@@ -137,9 +145,9 @@ TableReading read_table(std::span<const std::uint8_t> bytes, FileKind kind, int 
       return table;
     }
     samples = std::move(sound.samples);
-    table.channels = sound.channels;
+    table.origin.channels = sound.channels;
   }
-  const FrameLayout layout = wav_frames(samples.size(), frame_option, declared, "--frame-size");
+  const FrameLayout layout = sound_frames(samples, frame_option, chunks, "--frame-size");
   if (!layout.ok) {
     table.fault = layout.fault;
     return table;
@@ -148,7 +156,9 @@ TableReading read_table(std::span<const std::uint8_t> bytes, FileKind kind, int 
   table.frames.frame_size = layout.frame_size;
   samples.resize(layout.frames * static_cast<std::size_t>(layout.frame_size));
   table.frames.samples = std::move(samples);
-  table.partial = layout.partial;
+  table.origin.layout = layout.source;
+  table.origin.partial = layout.partial;
+  table.origin.recipe_lines = recipe_lines(table.recipe);
   return table;
 }
 
@@ -231,8 +241,6 @@ SoundReading read_sound(std::span<const std::uint8_t> bytes, std::size_t limit) 
     sf_close(file);
     return reading;
   }
-  const WavChunks chunks = read_wav_chunks(bytes);
-  reading.declared = chunks.ok ? chunks.declared : 0;
   reading.samples.reserve(static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0)));
   constexpr sf_count_t kBlock = 4096;
   std::vector<float> block(static_cast<std::size_t>(kBlock * info.channels));

@@ -42,30 +42,29 @@ struct SoundReading {
   std::vector<float> samples;  // the first channel
   int channels = 0;            // how many the file has
   int sample_rate = 0;
-  int declared = 0;  // the `clm ` chunk's frame size; 0 no chunk, -1 one that declares none
 };
 
 // Decodes a sound file held in `bytes`, in any format libsndfile reads, of at
-// most `limit` samples a channel (more give too_many_samples_fault's); the
-// `clm ` chunk of a RIFF WAVE file is found by read_wav_chunks. In a build
-// without libsndfile, always !ok, the fault saying so.
+// most `limit` samples a channel (more give too_many_samples_fault's). In a
+// build without libsndfile, always !ok, the fault saying so.
 SoundReading read_sound(std::span<const std::uint8_t> bytes, std::size_t limit);
 
 struct TableReading {
   bool ok = false;
-  std::string fault;        // what is wrong with the file, when !ok
-  Frames frames;            // whole frames
-  std::size_t partial = 0;  // samples after the last whole frame, ignored
-  int channels = 1;         // how many the file has (the first is read)
+  std::string fault;   // what is wrong with the file, when !ok
+  Frames frames;       // whole frames
+  TableOrigin origin;  // what the file says of them
+  std::string recipe;  // the recipe the file carries (table_recipe.h), or none
 };
 
 // Reads a wavetable of `kind` (kWt, kWav, kFlac, kAiff or kOgg) held in
 // `bytes`, as the page reads one too: a `.wt` file by read_wt; a WAV by
 // decode_wav, and only samples in another encoding by libsndfile (where the
 // page has the browser decode them); FLAC, AIFF and Ogg by libsndfile. At most
-// kMaxSamples a channel. A sound's samples are framed by wav_frames with
-// `frame_option` (0: what the file declares; a `.wt` file always gives its
-// own). The faults are those of the page: "not a wavetable: " and why.
+// kMaxSamples a channel. A sound's samples are framed by sound_frames with
+// `frame_option` (0: what the file declares or its samples show; a `.wt`
+// file always gives its own), a WAV's chunks read by read_wav_chunks. The
+// faults are those of the page: "not a wavetable: " and why.
 TableReading read_table(std::span<const std::uint8_t> bytes, FileKind kind, int frame_option);
 
 // Reads a recording of `kind` (kWav, kFlac, kAiff or kOgg) held in `bytes`,

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "a frame of at least 2 samples, or a single sample");
   check(f.frame_size <= kLargestFrameSize, "a frame size in range");
   check(f.count() >= 1 && f.samples.size() == f.count() * f.frame_size, "whole frames");
-  check(f.samples.size() + r.partial <= kMaxSamples, "at most the largest sound");
-  check(r.partial < static_cast<std::size_t>(f.frame_size), "less than a frame left over");
+  check(f.samples.size() + r.origin.partial <= kMaxSamples, "at most the largest sound");
+  check(r.origin.partial < static_cast<std::size_t>(f.frame_size), "less than a frame left over");
   return 0;
 }
