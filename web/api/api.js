@@ -109,6 +109,16 @@ var kolvaneShared = (function () {
     HEAPU8[buffer + written] = 0;
   }
 
+  // Puts the lines of `text` (a string) in the session's recipe buffer, as
+  // UTF-8, or throws a RangeError when they are too long for a recipe.
+  function setRecipe(s, text) {
+    if (typeof text !== 'string') throw new TypeError('text must be a string, not ' + shown(text));
+    var bytes = new TextEncoder().encode(text);
+    var at = _kolvane_recipe_buffer(s, bytes.length);
+    if (!at) throw new RangeError('a recipe of ' + bytes.length + ' bytes is too long here');
+    HEAPU8.set(bytes, at);
+  }
+
   // A whole number from `low` to `high`, or a RangeError saying what `what` must be.
   function countArgument(value, what, low, high, unit) {
     if (typeof value !== 'number') throw new TypeError(what + ' must be a number, not ' + shown(value));
@@ -148,6 +158,7 @@ var kolvaneShared = (function () {
   k.checkConversion = checkConversion;
   k.nameArgument = nameArgument;
   k.setName = setName;
+  k.setRecipe = setRecipe;
   k.countArgument = countArgument;
   k.read = read;
   return k;

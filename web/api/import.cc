@@ -9,13 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
 #include "core/file_kind.h"
 #include "tables/band_limit.h"
+#include "tables/frame_layout.h"
 #include "tables/input_limits.h"
 #include "tables/sound.h"
+#include "tables/table_recipe.h"
 #include "tables/wav_file.h"
 #include "tables/wt_file.h"
 #include "web/api/session.h"
@@ -30,14 +33,16 @@ std::optional<kolvane::view::ImportMode> import_mode(int mode) {
   return std::nullopt;
 }
 
-// Imports `frames` (with `partial` samples ignored after them, the first of
-// `channels`) in the mode letter `mode` at `level` (0 peak, 1 keep) with
-// `phase` (0 sine, 1 half) as `kolview import` does: the picture at
-// kolvane_imported() and its report for the name in the name buffer, or the
-// fault; true on success. The frames stay at kolvane_source_samples().
-bool import_frames(Session* s, kolvane::view::Frames&& frames, std::size_t partial, int channels,
-                   int mode, int level, int phase) {
+// Imports `frames` (read as `origin` says, carrying `recipe`) in the mode
+// letter `mode` at `level` (0 peak, 1 keep) with `phase` (0 sine, 1 half) as
+// `kolview import` does: the picture at kolvane_imported() and its report for
+// the name in the name buffer, or the fault; true on success. The frames stay
+// at kolvane_source_samples(), the recipe at kolvane_table_recipe().
+bool import_frames(Session* s, kolvane::view::Frames&& frames, kolvane::view::TableOrigin origin,
+                   std::string recipe, int mode, int level, int phase) {
   s->source = std::move(frames);
+  s->table_recipe = std::move(recipe);
+  origin.recipe_lines = kolvane::view::recipe_lines(s->table_recipe);
   const kolvane::view::Frames& source = s->source;
   const std::optional<kolvane::view::ImportMode> m = import_mode(mode);
   if (!m || (level != 0 && level != 1) || (phase != 0 && phase != 1) ||
@@ -56,18 +61,25 @@ bool import_frames(Session* s, kolvane::view::Frames&& frames, std::size_t parti
   s->imported = result.picture;
   s->import_warns = result.energy_kept < kolvane::view::kEnoughEnergy;
   s->name.back() = '\0';
-  s->text = kolvane::view::import_report(s->name.data(), source, partial, channels, result);
+  s->text = kolvane::view::import_report(s->name.data(), source, origin, result);
   return true;
 }
 
+// The text of the recipe chunk `chunks` found in the table buffer.
+std::string wav_recipe(const Session* s, const kolvane::view::WavChunks& chunks) {
+  const auto text = std::span(s->table).subspan(chunks.recipe_at, chunks.recipe_size);
+  return {text.begin(), text.end()};
+}
+
 // Divides the samples buffer into frames as `kolview import` does a WAV's
-// (wav_frames: of `option` samples when not 0, else as `declared` says; the
-// page's control named in the faults), then imports them, the first of
-// `channels`, as import_frames does. The samples buffer is used up.
-bool import_samples(Session* s, int option, int declared, int channels, int mode, int level,
-                    int phase) {
+// (sound_frames: of `option` samples when not 0, else as `chunks` declare or
+// the samples show; the page's control named in the faults), then imports
+// them, the first of `channels`, carrying `recipe`, as import_frames does.
+// The samples buffer is used up.
+bool import_samples(Session* s, int option, const kolvane::view::WavChunks& chunks, int channels,
+                    std::string recipe, int mode, int level, int phase) {
   const kolvane::view::FrameLayout layout =
-      kolvane::view::wav_frames(s->samples.size(), option, declared, "a Frame size");
+      kolvane::view::sound_frames(s->samples, option, chunks, "a Frame size");
   if (!layout.ok) {
     s->text = layout.fault;
     return false;
@@ -76,7 +88,11 @@ bool import_samples(Session* s, int option, int declared, int channels, int mode
   frames.frame_size = layout.frame_size;
   frames.samples = std::move(s->samples);
   frames.samples.resize(layout.frames * static_cast<std::size_t>(layout.frame_size));
-  return import_frames(s, std::move(frames), layout.partial, channels, mode, level, phase);
+  kolvane::view::TableOrigin origin;
+  origin.layout = layout.source;
+  origin.partial = layout.partial;
+  origin.channels = channels;
+  return import_frames(s, std::move(frames), origin, std::move(recipe), mode, level, phase);
 }
 
 }  // namespace
@@ -149,7 +165,22 @@ EMSCRIPTEN_KEEPALIVE int kolvane_import_wt(Session* s, int mode, int level, int 
     s->text = wt.fault;
     return 0;
   }
-  return import_frames(s, std::move(wt.frames), 0, 1, mode, level, phase) ? 1 : 0;
+  kolvane::view::TableOrigin origin;
+  origin.layout = kolvane::view::FrameSource::kWtHeader;
+  origin.promised = wt.promised;
+  origin.one_shot = wt.one_shot;
+  return import_frames(s, std::move(wt.frames), origin, std::move(wt.recipe), mode, level, phase)
+             ? 1
+             : 0;
+}
+
+// The recipe the last table imported carries (table_recipe.h), UTF-8, and
+// its length in bytes; none is 0 bytes.
+EMSCRIPTEN_KEEPALIVE const char* kolvane_table_recipe(Session* s) {
+  return s->table_recipe.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int kolvane_table_recipe_size(Session* s) {
+  return static_cast<int>(s->table_recipe.size());
 }
 
 // The frames of the last table imported, frame after frame, and their size.
@@ -209,8 +240,17 @@ EMSCRIPTEN_KEEPALIVE int kolvane_wav_chunks(Session* s) {
 }
 EMSCRIPTEN_KEEPALIVE int kolvane_wav_sample_rate(Session* s) { return s->chunks.sample_rate; }
 EMSCRIPTEN_KEEPALIVE int kolvane_wav_channels(Session* s) { return s->chunks.channels; }
-// The `clm ` chunk's frame size: 0 no chunk, -1 one that declares none.
+// The `clm ` chunk's frame size: 0 no chunk, -1 one that declares none;
+// those of the `srge`, `smpl` and `cue ` chunks, 0 none (wav_file.h).
 EMSCRIPTEN_KEEPALIVE int kolvane_wav_declared(Session* s) { return s->chunks.declared; }
+EMSCRIPTEN_KEEPALIVE int kolvane_wav_srge(Session* s) { return s->chunks.srge; }
+EMSCRIPTEN_KEEPALIVE int kolvane_wav_smpl(Session* s) { return s->chunks.smpl; }
+EMSCRIPTEN_KEEPALIVE int kolvane_wav_cue(Session* s) { return s->chunks.cue; }
+// Its recipe chunk's text, at kolvane_table_recipe(): 1 when it has one.
+EMSCRIPTEN_KEEPALIVE int kolvane_wav_recipe(Session* s) {
+  s->table_recipe = wav_recipe(s, s->chunks);
+  return s->chunks.recipe_size > 0 ? 1 : 0;
+}
 
 // Where the caller puts `count` decoded samples of a WAV's first channel, or
 // null (with kolvane_text() saying why) when the session takes no sound that
@@ -225,11 +265,20 @@ EMSCRIPTEN_KEEPALIVE float* kolvane_samples_buffer(Session* s, double count) {
 }
 
 // Imports the samples buffer, the first of `channels` channels of a WAV whose
-// `clm ` chunk declares `declared` (as kolvane_wav_declared() gives it), in
-// frames of `option` samples when not 0, as kolvane_import_wt does.
-EMSCRIPTEN_KEEPALIVE int kolvane_import_samples(Session* s, int option, int declared, int channels,
-                                                int mode, int level, int phase) {
-  return import_samples(s, option, declared, channels, mode, level, phase) ? 1 : 0;
+// `clm ` chunk declares `declared` (as kolvane_wav_declared() gives it) and
+// whose `srge`, `smpl` and `cue ` chunks `srge`, `smpl` and `cue` (as
+// kolvane_wav_srge() and the rest give them), carrying the recipe held at
+// kolvane_recipe_buffer(), in frames of `option` samples when not 0, as
+// kolvane_import_wt does.
+EMSCRIPTEN_KEEPALIVE int kolvane_import_samples(Session* s, int option, int declared, int srge,
+                                                int smpl, int cue, int channels, int mode,
+                                                int level, int phase) {
+  kolvane::view::WavChunks chunks;
+  chunks.declared = declared;
+  chunks.srge = srge;
+  chunks.smpl = smpl;
+  chunks.cue = cue;
+  return import_samples(s, option, chunks, channels, s->recipe, mode, level, phase) ? 1 : 0;
 }
 
 // Decodes the table buffer as a WAV the way `kolview import` reads it
@@ -246,8 +295,10 @@ EMSCRIPTEN_KEEPALIVE int kolvane_import_wav(Session* s, int option, int mode, in
     return wav.other_encoding ? -1 : 0;
   }
   s->samples = std::move(wav.samples);
-  return import_samples(s, option, s->chunks.declared, s->chunks.channels, mode, level, phase) ? 1
-                                                                                               : 0;
+  return import_samples(s, option, s->chunks, s->chunks.channels, wav_recipe(s, s->chunks), mode,
+                        level, phase)
+             ? 1
+             : 0;
 }
 
 // Where the caller puts a decoded image of `width` x `height` pixels (8-bit

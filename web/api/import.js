@@ -52,9 +52,17 @@
     HEAPU8.set(bytes, at);
   }
 
+  // The recipe the session holds from the last file read (a string, '' for none).
+  function tableRecipe(s) {
+    var at = _kolvane_table_recipe(s);
+    return new TextDecoder().decode(HEAPU8.subarray(at, at + _kolvane_table_recipe_size(s)));
+  }
+
   // The picture of the last import, its report line, whether the line is a
-  // warning (less than 90% of the source's energy is kept) and the source's
-  // frames (for sourceCycle), or the reason it failed.
+  // warning (less than 90% of the source's energy is kept), the recipe the
+  // file carries (the lines of the shaping language that made the table, ''
+  // for none) and the source's frames (for sourceCycle), or the reason it
+  // failed.
   function imported(s, ok) {
     var text = k.textAt(_kolvane_text(s));
     if (!ok) throw new Error(text);
@@ -64,6 +72,7 @@
       picture: HEAPU8.slice(at, at + k.sizes.pictureBytes),
       report: text,
       warning: _kolvane_import_warns(s) === 1,
+      recipe: tableRecipe(s),
       source: {
         frameSize: _kolvane_source_frame_size(s),
         samples: HEAPF32.slice(samples, samples + _kolvane_source_sample_count(s)),
@@ -86,18 +95,25 @@
     return imported(s, _kolvane_import_wt(s, mode.charCodeAt(0), kLevels[level], phaseNumber));
   }
 
-  // What the chunks of a WAV file's bytes say: its sampleRate, channels and
-  // the frame size its `clm ` chunk declares (declared: 0 no chunk, -1 one
-  // that declares none); an Error when it is not a RIFF WAVE file.
+  // What the chunks of a WAV file's bytes say: its sampleRate, channels, the
+  // frame size its `clm ` chunk declares (declared: 0 no chunk, -1 one that
+  // declares none), those its `srge`, `smpl` and `cue ` chunks declare (srge,
+  // smpl, cue: 0 none) and its recipe ('' none); an Error when it is not a
+  // RIFF WAVE file.
   function wavChunks(bytes) {
     k.bytesArgument(bytes, 'WAV');
     var s = k.current();
     setTable(s, bytes);
     if (!_kolvane_wav_chunks(s)) throw new Error(k.textAt(_kolvane_text(s)));
+    _kolvane_wav_recipe(s);
     return {
       sampleRate: _kolvane_wav_sample_rate(s),
       channels: _kolvane_wav_channels(s),
       declared: _kolvane_wav_declared(s),
+      srge: _kolvane_wav_srge(s),
+      smpl: _kolvane_wav_smpl(s),
+      cue: _kolvane_wav_cue(s),
+      recipe: tableRecipe(s),
     };
   }
 
@@ -135,14 +151,29 @@
     return imported(s, status);
   }
 
+  // A frame size a chunk other than `clm ` declares, as wavChunks gives it: 0
+  // none, else from 2 to sizes.largestFrameSize.
+  function chunkSize(chunks, key) {
+    var size = chunks[key] === undefined ? 0 : chunks[key];
+    if (!Number.isInteger(size) || size < 0 || size === 1 || size > k.sizes.largestFrameSize) {
+      throw new RangeError('declared.' + key + ' must be 0 (none) or a frame size from 2 to ' +
+        k.sizes.largestFrameSize + ', not ' + k.shown(chunks[key]));
+    }
+    return size;
+  }
+
   // `kolview import` of a WAV's samples (a Float32Array of the first of its
   // `channels` channels, 1 when undefined, at most 65535 as a WAV may have)
   // whose `clm ` chunk declares `declared` (as wavChunks gives them: 0 no
   // chunk, -1 one that declares none, else a frame size from 2 to
   // sizes.largestFrameSize, as kolview reads a `clm ` chunk), divided into
   // frames of `frameSize` samples when not 0, as for a file called `name`: as
-  // importWt. A sound of more than sizes.largestSound throws kolview's line.
+  // importWt. `declared` may instead be all that wavChunks gives, whose srge,
+  // smpl and cue declare frame sizes too and whose recipe the import carries.
+  // A sound of more than sizes.largestSound throws kolview's line.
   function importSamples(name, samples, declared, mode, level, frameSize, phase, channels) {
+    var chunks = declared !== null && typeof declared === 'object' ? declared : { declared: declared };
+    declared = chunks.declared;
     k.nameArgument(name);
     if (!(samples instanceof Float32Array)) {
       throw new TypeError('samples must be a Float32Array, not ' + k.shown(samples));
@@ -157,13 +188,17 @@
         'from 2 to ' + k.sizes.largestFrameSize + ', not ' + k.shown(declared));
     }
     var channelCount = k.countArgument(channels === undefined ? 1 : channels, 'channels', 1, 65535, 'channels');
+    var srge = chunkSize(chunks, 'srge');
+    var smpl = chunkSize(chunks, 'smpl');
+    var cue = chunkSize(chunks, 'cue');
     var s = k.current();
+    k.setRecipe(s, chunks.recipe === undefined ? '' : chunks.recipe);
     var at = _kolvane_samples_buffer(s, samples.length);
     if (!at) throw new RangeError(k.textAt(_kolvane_text(s)));
     HEAPF32.set(samples, at >> 2);
     k.setName(s, name);
-    return imported(s, _kolvane_import_samples(s, option, declared, channelCount, mode.charCodeAt(0),
-      kLevels[level], phaseNumber));
+    return imported(s, _kolvane_import_samples(s, option, declared, srge, smpl, cue, channelCount,
+      mode.charCodeAt(0), kLevels[level], phaseNumber));
   }
 
   // The cycle of wave `wave` (0 to 60) of an imported table, `source` as an

@@ -57,6 +57,7 @@ struct Session {
   std::vector<float> samples;            // in or decoded: a WAV's first channel
   view::RgbaImage image;                 // in: a decoded image
   view::WavChunks chunks;                // the last WAV's chunks
+  std::string table_recipe;              // the recipe the last table imported carries
   WavePicture imported;                  // the picture of the last table or image
   bool import_warns = false;             // the last table's report is a warning
   view::Frames source;                   // the last table's frames

@@ -26,20 +26,17 @@
     if (mode !== 'w' && mode !== 't') {
       throw new RangeError("mode must be 'w' (synthesis) or 't' (direct), not " + k.shown(mode));
     }
-    if (typeof text !== 'string') throw new TypeError('text must be a string, not ' + k.shown(text));
     if (!Number.isInteger(from) || !Number.isInteger(to) || from < 0 || from > to || to >= k.sizes.waveCount) {
       throw new RangeError('the range must be waves from 0 to ' + (k.sizes.waveCount - 1) + ', first to last, not ' +
         k.shown(from) + ' to ' + k.shown(to));
     }
+    if (typeof text !== 'string') throw new TypeError('text must be a string, not ' + k.shown(text));
     if (keys !== undefined) keysArgument(keys);
-    var bytes = new TextEncoder().encode(text);
     var s = k.current();
     var keysAt = _kolvane_shape_keys(s);
     if (keys === undefined) HEAPU8.fill(0, keysAt, keysAt + k.sizes.waveCount);
     else HEAPU8.set(keys, keysAt);
-    var at = _kolvane_recipe_buffer(s, bytes.length);
-    if (!at) throw new RangeError('a recipe of ' + bytes.length + ' bytes is too long here');
-    HEAPU8.set(bytes, at);
+    k.setRecipe(s, text);
     HEAPU8.set(picture, _kolvane_picture_buffer(s));
     if (!_kolvane_shape(s, mode.charCodeAt(0), from, to)) {
       var error = new Error(k.textAt(_kolvane_text(s)));

@@ -53,7 +53,8 @@ function files(elements, store, kolvane, mayReplace, library) {
       if (!error.otherEncoding) throw error;
       encoding = error.message;
     }
-    const { sampleRate, channels, declared } = k.wavChunks(bytes);
+    const chunks = k.wavChunks(bytes);
+    const { sampleRate, channels } = chunks;
     let samples;
     try {
       const context = new OfflineAudioContext(1, 1, sampleRate);
@@ -62,7 +63,7 @@ function files(elements, store, kolvane, mayReplace, library) {
       throw new Error(`not a wavetable: ${encoding}, and the browser cannot decode it (${error.message || error.name})`);
     }
     return {
-      ...k.importSamples(file.name, samples, declared, mode, level, size, 'sine', channels), kind: 'wavetable',
+      ...k.importSamples(file.name, samples, chunks, mode, level, size, 'sine', channels), kind: 'wavetable',
     };
   }
 

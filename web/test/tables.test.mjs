@@ -142,9 +142,9 @@ needing(missing, 'tables kolview exported open as kolview imports them, with its
     same(picture, read(dir, 'imported.pic'), what);
     if (file.startsWith('table.') && level === 'keep') same(picture, read(dir, 'want.pic'), `${what}: the round trip`);
   }
-  assert.match(reports['stereo.wav'], /3 frames of 600 samples read from channel 1 of 2 \(a partial frame of 100 samples ignored\)/);
-  assert.match(reports['int24.wav'], /^int24\.wav: 20 frames of 256 samples read/);
-  assert.match(reports['int16.wav'], /^int16\.wav: 8 frames of 2048 samples read/);
+  assert.match(reports['stereo.wav'], /3 frames of 600 samples \(from its 'clm ' chunk\) read from channel 1 of 2 \(a partial frame of 100 samples ignored\)/);
+  assert.match(reports['int24.wav'], /^int24\.wav: 20 frames of 256 samples \(.*\) read/);
+  assert.match(reports['int16.wav'], /^int16\.wav: 8 frames of 2048 samples \(.*\) read/);
   assert.match(asked[0], /^Opening table\.wt replaces the picture, which has changes that are not saved/);
 
   // Undo takes back an Open with the file's name and report line, Redo brings them back.
@@ -267,7 +267,7 @@ needing(missing, 'a WAV whose clm chunk declares no frame size opens once a Fram
     assert.equal(await status(page), report.trimEnd(), `Frame size ${size}`);
     same((await save(page, 'Save picture')).bytes, read(dir, 'imported.pic'), `Frame size ${size}`);
   }
-  assert.match(await status(page), /^frames\.wav: 1 frame of 1550 samples read/);
+  assert.match(await status(page), /^frames\.wav: 1 frame of 1550 samples \(as asked\) read/);
   assert.deepEqual(errors, []);
 });
 
@@ -292,7 +292,7 @@ needing(missing, 'a WAV in another encoding is decoded by the browser, or refuse
   await openFile(page, path.join(dir, 'mulaw.wav'));
   assert.ok(await page.locator('#message').isHidden(), await page.locator('#message').textContent());
   const report = kolview(dir, 'import', '--mode', 't', '--level', 'keep', 'mulaw.wav', 'imported.pic');
-  assert.match(report, /^mulaw\.wav: 3 frames of 2048 samples read/);
+  assert.match(report, /^mulaw\.wav: 3 frames of 2048 samples \(.*\) read/);
   assert.equal(await status(page), report.trimEnd());
   const picture = (await save(page, 'Save picture')).bytes;
   const want = read(dir, 'imported.pic');
