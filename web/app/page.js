@@ -64,7 +64,7 @@ function start(kolvane) {
     copy: element('copy'), interpolate: element('interpolate'), invert: element('invert'),
     clear: element('clear'), undo: element('undo'), redo: element('redo'),
   }, store, E, mayReplace);
-  toolsPanel(element('tools-panel'), store, kolvane);
+  const tools = toolsPanel(element('tools-panel'), store, kolvane, mayReplace);
   input({ picture: element('picture'), editor: element('editor'), waves: element('waves') }, views, store, E);
   soundPanel({
     play: element('play'), volume: element('volume'), octave: element('octave'), hear: element('hear'),
@@ -95,7 +95,10 @@ function start(kolvane) {
     wheelValue: element('wheel-value'), noteInput: element('note-input'), keyboard: element('keyboard'),
   }, store, midi.midiAccess);
   const storage = keepWork(store);
-  if (!storage.restore()) store.announceAll();
+  if (!storage.restore()) {
+    store.announceAll();
+    if (storage.firstVisit()) tools.welcome();
+  }
   storage.start();
   // Ready once the library is read and the table of a link opened.
   library.start(opening).finally(() => { document.body.dataset.ready = 'true'; });

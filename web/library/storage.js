@@ -7,6 +7,9 @@ import { kUntitled } from '../state/names.js';
 import { kHistorySteps } from '../state/state.js';
 
 const kStorageKey = 'kolvane.work';
+// Set once the page has been opened here: the first visit only shows a
+// starting table.
+const kVisitedKey = 'kolvane.visited';
 
 function storage(store) {
   const { modes, generations } = store.sizes;
@@ -75,6 +78,17 @@ function storage(store) {
       const steps = (list) => (Array.isArray(list) ? list.map((t) => stepFrom(t, file)).filter(Boolean) : []);
       store.load(now, steps(kept.undo), steps(kept.redo), kept.unsaved === true);
       return true;
+    },
+
+    // Whether this is the page's first visit in this browser (true once).
+    firstVisit() {
+      try {
+        if (localStorage.getItem(kVisitedKey)) return false;
+        localStorage.setItem(kVisitedKey, '1');
+        return true;
+      } catch {
+        return false;
+      }
     },
 
     // Keeps the work from now on, after each step and each save.

@@ -9,8 +9,15 @@
 // as a .txt file (files.js puts it in the state's `recipe`) is replayed,
 // each line a step. Every line is read and applied by kolvane.js's
 // shapeInRange, kolview shape's own C++: this file only writes lines and
-// reads their faults.
+// reads their faults. "New from" starts again from one of the starting
+// tables (starting_tables.js), replayed as a recipe.
 import { download } from '../files/download.js';
+import { kStartingTables } from './starting_tables.js';
+
+// The starting table the page shows on its first visit, and what it says.
+const kWelcomeTable = 'sine_to_saw';
+const kWelcome = 'A starting table to play (the keys A to \') and to change: draw on the picture or ' +
+  'the wave, shape it with the Tools, or start from another under New from.';
 
 // The generators; `argument` is what follows the name, with its first value.
 const kGenerators = [
@@ -60,14 +67,19 @@ function make(tag, attributes = {}, children = []) {
 }
 
 // `section`: the panel's element, which this module fills and owns.
-// `kolvane`: the started module.
-function toolsPanel(section, store, kolvane) {
+// `kolvane`: the started module. `mayReplace(what)` asks before unsaved
+// work is replaced. Returns { welcome }: welcome() shows the first
+// visit's starting table.
+function toolsPanel(section, store, kolvane, mayReplace) {
   const { waveCount, periodSamples } = store.sizes;
   // A recipe opened as a file, { name, text }; the keyframes the lines
   // applied so far ended with (kolvane.js's shapeInRange keys, or undefined).
   store.define({ recipe: null, keys: undefined });
 
   // The controls, built here inside the panel.
+  const startingTable = make('select', { 'aria-label': 'New from' },
+    kStartingTables.map((table) => make('option', { value: table.name, text: table.label })));
+  const startNew = make('button', { type: 'button', text: 'New' });
   const generator = make('select', { 'aria-label': 'Generator' },
     kGenerators.map((g) => make('option', { value: g.name, text: g.label })));
   const generatorArgument = make('input', { type: 'text', 'aria-label': 'Generator setting', spellcheck: 'false' });
@@ -97,6 +109,7 @@ function toolsPanel(section, store, kolvane) {
   const save = make('button', { type: 'button', text: 'Save recipe' });
 
   section.append(
+    make('div', { class: 'row' }, [make('label', { text: 'New from ' }, [startingTable]), startNew]),
     make('p', { class: 'hint', text: 'Each tool works on the waves From .. To of the Table; an amount ' +
       'ramps from its value at From to its value at To.' }),
     make('div', { class: 'row' }, [make('label', { text: 'Generator ' }, [generator]), generatorLabel,
@@ -313,6 +326,19 @@ function toolsPanel(section, store, kolvane) {
     store.set({ importLine: `${name}: ${count} ${count === 1 ? 'line' : 'lines'} replayed`, importWarning: false });
   }
 
+  // A new table: white, then the starting table's recipe replayed, a step
+  // a line, its name the table's.
+  function newFrom(table) {
+    store.take({ picture: new Uint8Array(store.sizes.pictureBytes).fill(255), name: table.name,
+      fileLabel: `${table.label} (starting table)`, saved: true });
+    store.set({ keys: undefined });
+    replay({ name: `${table.name}.txt`, text: table.text });
+  }
+  startNew.addEventListener('click', () => {
+    const table = kStartingTables.find((t) => t.name === startingTable.value);
+    if (mayReplace(`${table.label}`)) newFrom(table);
+  });
+
   save.addEventListener('click', () => {
     // The mode the first step was in, as a line, so that the recipe replays
     // in it whatever the mode it is opened in.
@@ -332,6 +358,16 @@ function toolsPanel(section, store, kolvane) {
   showEffect();
   followHistory(s());
   drawPreview();
+
+  return {
+    welcome() {
+      const table = kStartingTables.find((t) => t.name === kWelcomeTable);
+      startingTable.value = table.name;
+      newFrom(table);
+      // Nothing of it is work to lose.
+      store.set({ unsaved: false, importLine: kWelcome, importWarning: false });
+    },
+  };
 }
 
 export { toolsPanel };

@@ -113,9 +113,13 @@ needing(missingFile(metaFile), 'the page\'s modules import one another in layers
     const web = path.join(sourceDir, 'web');
     // esbuild names the inputs relative to the folder it ran in.
     const name = (file) => path.relative(web, path.resolve(path.dirname(pagePath), file)).split(path.sep).join('/');
+    // The starting tables' recipes are text, bundled whole; every one is.
+    const recipes = (file) => file.startsWith('../examples/recipes/') && file.endsWith('.txt');
+    assert.deepEqual(Object.keys(inputs).map(name).filter(recipes).sort(),
+      fs.readdirSync(path.join(sourceDir, 'examples/recipes')).map((f) => `../examples/recipes/${f}`).sort());
     const graph = new Map();
     for (const [file, { imports }] of Object.entries(inputs)) {
-      graph.set(name(file), imports.map((i) => name(i.path)));
+      if (!recipes(name(file))) graph.set(name(file), imports.map((i) => name(i.path)).filter((i) => !recipes(i)));
     }
     assert.equal(cycleOf(graph), null);
     let imports = 0;

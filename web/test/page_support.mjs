@@ -41,11 +41,24 @@ after(async () => browser?.close());
 // uncaught exceptions, `warnings` console warnings, `requests` every URL the
 // page asked for. `init` (a
 // function) runs in the page before any of its scripts; `context` adds to
-// the browser context's options; `url` is the page's, if not the built one.
-export async function openPage(t, { viewport = { width: 1280, height: 900 }, init, context: extra, url } = {}) {
+// the browser context's options; `url` is the page's, if not the built one;
+// `firstVisit` opens it as never before in this browser (a starting table).
+export async function openPage(t, {
+  viewport = { width: 1280, height: 900 }, init, context: extra, url, firstVisit = false,
+} = {}) {
   const context = await (await launch()).newContext({ viewport, acceptDownloads: true, ...extra });
   t.after(() => context.close());
   const page = await context.newPage();
+  // A page opened before: it opens empty, with no starting table.
+  if (!firstVisit) {
+    await page.addInitScript(() => {
+      try {
+        localStorage.setItem('kolvane.visited', '1');
+      } catch {
+        // A frame with no storage of its own (about:blank).
+      }
+    });
+  }
   if (init) await page.addInitScript(init);
   const errors = [];
   const warnings = [];

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { loadFactory, needing, sourceDir, tempDir } from './support.mjs';
+import { loadFactory, native, needing, run, sourceDir, tempDir } from './support.mjs';
 import { openFile, openPage, pageMissing as missing, same, save, writeFile } from './page_support.mjs';
 
 const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
@@ -102,4 +102,48 @@ needing(missing, 'Save recipe writes the history, and opening it replays it', as
   same((await save(again.page, 'Save picture')).bytes, shaped, 'the picture stays');
   assert.deepEqual(again.errors, []);
   fs.rmSync(dir, { recursive: true, force: true });
+});
+
+// The starting tables built into the page are the recipes of
+// examples/recipes: each one's picture from the page is kolview shape's.
+const recipesDir = path.join(sourceDir, 'examples/recipes');
+
+needing(missing, 'New from gives each starting table as kolview shape makes its recipe', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  page.on('dialog', (dialog) => dialog.accept());
+  const choices = await page.getByLabel('New from', { exact: true }).locator('option').evaluateAll(
+    (options) => options.map((o) => o.value));
+  assert.deepEqual(choices.slice().sort(), fs.readdirSync(recipesDir).map((f) => f.replace(/\.txt$/, '')).sort());
+  for (const name of choices) {
+    const text = fs.readFileSync(path.join(recipesDir, `${name}.txt`), 'utf8');
+    const r = run(native.kolview, ['shape', path.join(recipesDir, `${name}.txt`), 'out.pic'], dir);
+    assert.equal(r.status, 0, r.stderr);
+    await page.getByLabel('New from', { exact: true }).selectOption(name);
+    await page.getByRole('button', { name: 'New', exact: true }).click();
+    same((await save(page, 'Save picture')).bytes, new Uint8Array(fs.readFileSync(path.join(dir, 'out.pic'))), name);
+    const mode = /^mode ([tw])$/m.exec(text)[1];
+    assert.ok(await page.getByLabel(mode === 't' ? 'direct' : 'synthesis', { exact: true }).isChecked(), name);
+    const count = text.split('\n').filter((line) => line.trim() && !line.startsWith('#')).length;
+    assert.equal(await page.locator('#status').innerText(), `${name}.txt: ${count} lines replayed`);
+  }
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'the first visit opens a starting table and says how to start', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t, { firstVisit: true });
+  assert.match(await page.locator('#status').innerText(), /^A starting table to play/);
+  assert.equal(await page.locator('#file-name').innerText(), 'Sine to saw (starting table)');
+  run(native.kolview, ['shape', path.join(recipesDir, 'sine_to_saw.txt'), 'out.pic'], dir);
+  same((await save(page, 'Save picture')).bytes, new Uint8Array(fs.readFileSync(path.join(dir, 'out.pic'))),
+    'the starting table');
+  // Opened again, it is the work kept, not a new starting table.
+  await page.getByLabel('Operation', { exact: true }).fill('gain -6');
+  await page.getByRole('button', { name: 'Apply line' }).click();
+  const changed = (await save(page, 'Save picture')).bytes;
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+  same((await save(page, 'Save picture')).bytes, changed, 'after a reload');
+  assert.deepEqual(errors, []);
 });
