@@ -94,8 +94,8 @@ FrameLayout sound_frames(std::span<const float> samples, int option, const WavCh
       {chunks.smpl, FrameSource::kSmpl, "its smpl chunk's loop declares "},
       {chunks.cue, FrameSource::kCue, "its cue chunk's points declare "},
   };
-  const auto first = std::find_if(std::begin(declared), std::end(declared),
-                                  [](const Declared& d) { return d.size > 0; });
+  const auto* const first = std::find_if(std::begin(declared), std::end(declared),
+                                         [](const Declared& d) { return d.size > 0; });
   if (first != std::end(declared)) {
     layout.frame_size = first->size;
     layout.source = first->source;
