@@ -240,12 +240,22 @@ function toolsPanel(section, store, kolvane, mayReplace) {
 
   const lineOf = (step) => (typeof step.lines === 'string' && step.lines ? step.lines : kEarlier);
 
-  // The steps done, oldest first, then those undone, the next to redo first.
+  // The steps done, oldest first, then those undone, the next to redo
+  // first. Each is a button that returns the table to just after its
+  // change, as that many Undos (or Redos) would.
   function followHistory(state) {
     const { undoStack, redoStack } = state.history;
+    const item = (step, attributes, times, go) => {
+      const button = make('button', { type: 'button', text: lineOf(step) });
+      button.addEventListener('click', () => {
+        for (let k = 0; k < times; ++k) go();
+      });
+      return make('li', attributes, [button]);
+    };
+    const done = undoStack.length;
     history.replaceChildren(
-      ...undoStack.map((step) => make('li', { text: lineOf(step) })),
-      ...redoStack.slice().reverse().map((step) => make('li', { class: 'undone', text: lineOf(step) })),
+      ...undoStack.map((step, i) => item(step, {}, done - 1 - i, () => store.undo())),
+      ...redoStack.slice().reverse().map((step, i) => item(step, { class: 'undone' }, i + 1, () => store.redo())),
     );
     save.disabled = undoStack.length === 0;
   }

@@ -147,3 +147,32 @@ needing(missing, 'the first visit opens a starting table and says how to start',
   same((await save(page, 'Save picture')).bytes, changed, 'after a reload');
   assert.deepEqual(errors, []);
 });
+
+needing(missing, 'a step of the History, clicked or chosen with Enter, returns there as that many Undos', async (t) => {
+  const k = await loadFactory()();
+  const { page, errors } = await openPage(t);
+  await openFile(page, example);
+  const start = (await save(page, 'Save picture')).bytes;
+  const ops = ['saw', 'lowpass 20', 'fold 2', 'tilt -3'];
+  for (const line of ops) {
+    await page.getByLabel('Operation', { exact: true }).fill(line);
+    await page.getByRole('button', { name: 'Apply line' }).click();
+  }
+  const after = (n) => k.shape(start, 'w', ops.slice(0, n).map((op) => `range 0 60\n${op}`).join('\n'));
+  const steps = page.locator('.tools-history li button');
+  // Steps: the file opened, then the four lines. Back to just after lowpass: two Undos.
+  await steps.nth(2).click();
+  same((await save(page, 'Save picture')).bytes, after(2), 'two steps back');
+  assert.deepEqual(await page.locator('.tools-history li.undone').allInnerTexts(),
+    ['range 0 60\nfold 2', 'range 0 60\ntilt -3']);
+  // Forward to the last, the second undone step: two Redos, from the keyboard.
+  await steps.nth(4).focus();
+  await page.keyboard.press('Enter');
+  same((await save(page, 'Save picture')).bytes, after(4), 'forward again');
+  // The opening itself: four Undos, the file as it was.
+  await steps.nth(0).click();
+  same((await save(page, 'Save picture')).bytes, start, 'back to the file');
+  await page.getByRole('button', { name: 'Redo' }).click();
+  same((await save(page, 'Save picture')).bytes, after(1), 'one Redo after it');
+  assert.deepEqual(errors, []);
+});
