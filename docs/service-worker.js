@@ -5,7 +5,7 @@
 // the worker of the new name drops the caches of the old ones.
 'use strict';
 
-const kCache = 'kolvane-a9b2acaebf239512';
+const kCache = 'kolvane-953bb38716d456d2';
 const kFiles = ['kolvane-editor.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
