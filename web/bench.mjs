@@ -10,15 +10,21 @@
 // picture, the waves, the 3D view, the spectrum and the sound are updated (a
 // listener on the window, which runs after the page's own), as its median,
 // 95th percentile and largest, and the part of the median spent from the
-// event's dispatch (chromium delivers moves at animation frames). The page's
+// event's dispatch (chromium delivers moves at animation frames); and, for
+// the goal of no missed frame, the time from each move's input to the end of
+// the frame that shows it (the first listener notes the input's time and asks
+// for an animation frame, from which a task notes the frame's end). The page's
 // figures are taken at full speed and with the CPU slowed four times by
 // chromium's own throttling (the DevTools protocol's
 // Emulation.setCPUThrottlingRate). The native figure to hold a conversion
 // against is bench/stages_bench's BM_ConvertPicture. Then every shaping
 // operation over the whole table (k.shape; natively bench/shape_bench).
 //
-//   node web/bench.mjs
+//   node web/bench.mjs           everything
+//   node web/bench.mjs --page    the page's loads and strokes only
 //
+// KOLVANE_PAGE=path/index.html times another build of the page (and its
+// kolvane-editor.html beside it).
 // Needs the web build (cmake --workflow --preset web), Debian's chromium and
 // playwright-core (npm ci --prefix web).
 import fs from 'node:fs';
@@ -42,13 +48,34 @@ async function strokeLatency(page, selector) {
     // A stroke follows pointerrawupdate where the browser sends it and
     // pointermove where it does not: each is timed, and the one the stroke
     // followed is reported.
+    // The first listener (capture on the window, added before the page's)
+    // notes the input's time and asks for the next frame; a task queued from
+    // that frame's requestAnimationFrame runs once the frame is rendered,
+    // and its time is the end of the frame that shows the move.
     window.__latency = { pointerrawupdate: [], pointermove: [] };
     let dispatched = 0;
+    const frameEnds = new MessageChannel();
+    const waiting = [];
+    frameEnds.port1.onmessage = () => {
+      const now = performance.now();
+      const entry = waiting.shift();
+      entry.frame = now - entry.input;
+    };
     for (const type of Object.keys(window.__latency)) {
-      window.addEventListener(type, () => { dispatched = performance.now(); }, { capture: true });
+      window.addEventListener(type, (event) => {
+        dispatched = performance.now();
+        if (!event.buttons) return;
+        const entry = { input: event.timeStamp, frame: NaN };
+        window.__latency[type].push(entry);
+        requestAnimationFrame(() => {
+          waiting.push(entry);
+          frameEnds.port2.postMessage(0);
+        });
+      }, { capture: true });
       window.addEventListener(type, (event) => {
         const now = performance.now();
-        if (event.buttons) window.__latency[type].push({ event: now - event.timeStamp, handling: now - dispatched });
+        const entry = window.__latency[type].at(-1);
+        if (event.buttons) Object.assign(entry, { event: now - event.timeStamp, handling: now - dispatched });
       });
     }
   });
@@ -62,6 +89,7 @@ async function strokeLatency(page, selector) {
     await page.mouse.move(x, y);
   }
   await page.mouse.up();
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 50))));
   const latency = await page.evaluate(() => window.__latency);
   const followed = latency.pointerrawupdate.length > 0 ? 'pointerrawupdate' : 'pointermove';
   const times = latency[followed];
@@ -69,6 +97,7 @@ async function strokeLatency(page, selector) {
   return {
     followed, count: times.length, median: rank('event', 0.5), p95: rank('event', 0.95), handling: rank('handling', 0.5),
     slowest: Math.max(...times.map((t) => t.event)),
+    frameMedian: rank('frame', 0.5), frameP95: rank('frame', 0.95), frameSlowest: Math.max(...times.map((t) => t.frame)),
   };
 }
 
@@ -138,11 +167,9 @@ function watchReady() {
   }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-ready'] });
 }
 
-const picture = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))];
-const browser = await launchChromium({ chromium }, findChromium());
-try {
-  const page = await browser.newPage();
-  await loadPage(page);
+// One conversion of the example picture in each mode and generation
+// (median of 25 batches of 200).
+async function conversionTimings(page) {
   const timings = await page.evaluate(async (bytes) => {
     // The module as app/start.js starts it, from kolvane_wasm.js's bytes.
     const wasm = (await fetch(kolvaneWasm)).body.pipeThrough(new DecompressionStream('deflate-raw'));
@@ -169,7 +196,18 @@ try {
   for (const r of timings.results) {
     console.log(`  mode ${r.mode}, generation ${r.generation}: ${r.microseconds.toFixed(1)} us`);
   }
-  await shapeTimings(page);
+}
+
+const picture = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))];
+const browser = await launchChromium({ chromium }, findChromium());
+try {
+  const page = await browser.newPage();
+  await loadPage(page);
+  // `node web/bench.mjs --page` times only the page: its loads and strokes.
+  if (!process.argv.includes('--page')) {
+    await conversionTimings(page);
+    await shapeTimings(page);
+  }
   for (const slowdown of [1, 4]) {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
     const slowed = await context.newPage();
@@ -190,6 +228,9 @@ try {
       console.log(`${speed}: pointer event to updated views and sound, ${what} (${latency.count} ${latency.followed}): ` +
         `median ${latency.median.toFixed(2)} ms, 95th percentile ${latency.p95.toFixed(2)} ms, ` +
         `slowest ${latency.slowest.toFixed(2)} ms; the page's handling ${latency.handling.toFixed(2)} ms`);
+      console.log(`${speed}: input to the end of the frame that shows it, ${what}: ` +
+        `median ${latency.frameMedian.toFixed(2)} ms, 95th percentile ${latency.frameP95.toFixed(2)} ms, ` +
+        `slowest ${latency.frameSlowest.toFixed(2)} ms`);
     }
     await context.close();
   }

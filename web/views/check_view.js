@@ -5,6 +5,7 @@
 // check prints it below. Every figure is kolvane.js's (its preview's check);
 // none is worked out here. It draws from the state only.
 import { generationName } from '../state/names.js';
+import { subscribeWhileSeen } from './seen.js';
 
 // "3 samples at 0 and 1 at 255", "1 sample at 255": only the ends that have any.
 function ends(atLow, atHigh) {
@@ -31,7 +32,7 @@ function checkView(elements, store) {
     if (element.textContent !== text) element.textContent = text;
   };
 
-  function draw(s) {
+  function drawLines(s) {
     const c = s.shown.check;
     write(verdict, `Valid: a ${generationName(c.generation, store.sizes)} of ${c.bytes} bytes, as ${s.name}.syx would be saved.`);
     if (c.firstClipped < 0) {
@@ -43,8 +44,11 @@ function checkView(elements, store) {
         `In all: ${ends(c.atLow, c.atHigh)}, of ${waveCount * samplesPerWave}.`);
       clipped.dataset.clipped = 'true';
     }
-    // Only the figures that changed are written: an edit changes few.
-    c.waves.forEach((w, j) => {
+  }
+
+  // Only the figures that changed are written: an edit changes few.
+  function drawTable(s) {
+    s.shown.check.waves.forEach((w, j) => {
       const values = [j, w.number, w.lowest, w.highest, w.atLow, w.atHigh];
       const row = cells[j];
       for (let f = 0; f < values.length; ++f) {
@@ -54,7 +58,6 @@ function checkView(elements, store) {
       if (clippedNow !== row.values[6]) row.row.classList.toggle('clipped', clippedNow);
       row.values = [...values, clippedNow];
     });
-    showReport(s);
   }
 
   // The report's text is written while its fold is open, and when it is
@@ -73,8 +76,14 @@ function checkView(elements, store) {
   });
 
   store.subscribe((s, changed) => {
-    if (changed.has('shown')) draw(s);
+    if (!changed.has('shown')) return;
+    drawLines(s);
+    showReport(s);
   });
+  // The table is left for a stroke's end while it is off the screen
+  // (seen.js): its 61 rows cost more layout and paint than the rest of a
+  // move's frame.
+  subscribeWhileSeen(store, waves.closest('table'), '0px', ['shown'], (s) => drawTable(s));
 }
 
 export { checkView };

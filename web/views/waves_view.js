@@ -9,6 +9,8 @@
 // wave that reaches it in order, the frame), so the picture is the same
 // pixel for pixel as a drawing from nothing.
 
+import { subscribeWhileSeen } from './seen.js';
+
 const kLineWidth = 2; // of a wave's curve and of the frame, in CSS pixels
 const kMiterLimit = 10; // the canvas's own, made plain: the reach of a join depends on it
 // More waves changed than this and the whole canvas is drawn again (a
@@ -331,9 +333,7 @@ function wavesView(canvas, store) {
     return cells;
   }
 
-  store.subscribe((s, changed) => {
-    if (changed.has('shown') || changed.has('selected')) draw(s);
-  });
+  subscribeWhileSeen(store, canvas, '50%', ['shown', 'selected'], (s) => draw(s));
   new ResizeObserver((entries) => {
     laidOut = entries.at(-1).contentRect.width;
     draw(store.get());
@@ -341,10 +341,11 @@ function wavesView(canvas, store) {
 
   // The first drawing waits until the panel is about to be seen or the
   // browser has nothing else to do, whichever comes first; from then on
-  // every change is drawn. On a laptop's screen and on a phone the panel
-  // starts below the fold, and drawing it into the page's first picture
-  // took about 70 ms of the page's start on a CPU slowed four times (its
-  // curves and the upload of its canvas).
+  // every change is drawn (a stroke's moves while the panel is far from the
+  // screen when the stroke ends: see seen.js). On a laptop's screen and on a
+  // phone the panel starts below the fold, and drawing it into the page's
+  // first picture took about 70 ms of the page's start on a CPU slowed four
+  // times (its curves and the upload of its canvas).
   const near = new IntersectionObserver((entries) => {
     if (entries.some((entry) => entry.isIntersecting)) start();
   }, { rootMargin: '50%' });
