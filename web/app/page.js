@@ -63,7 +63,7 @@ function start(kolvane) {
     levelSwatch: element('level-swatch'), from: element('from'), to: element('to'),
     copy: element('copy'), interpolate: element('interpolate'), invert: element('invert'),
     clear: element('clear'), undo: element('undo'), redo: element('redo'),
-  }, store, E, mayReplace);
+  }, store, kolvane, mayReplace);
   const tools = toolsPanel(element('tools-panel'), store, kolvane, mayReplace);
   input({ picture: element('picture'), editor: element('editor'), waves: element('waves') }, views, store, E);
   soundPanel({

@@ -2,12 +2,14 @@
 // generation, the picture's tool and level, the table tools' From and To
 // and their buttons, and Undo and Redo. Each control shows its field of the
 // state and changes it; a change of the picture or the settings is one step
-// of the history.
+// of the history. The table tools' buttons apply lines of the shaping
+// language (shaping/lines.js), which the history keeps and shows.
+import { applyLines, rangeLine } from '../shaping/lines.js';
 
 // `elements`: modes, generations, tools (radios), level, levelValue,
 // levelSwatch, from, to, copy, interpolate, invert, clear, undo, redo.
 // `mayReplace(what)` asks before unsaved work is replaced.
-function controls(elements, store, E, mayReplace) {
+function controls(elements, store, kolvane, mayReplace) {
   const el = elements;
   const { modes, generations, waveCount } = store.sizes;
   for (const radio of el.modes) radio.value = modes[radio.dataset.mode];
@@ -17,7 +19,10 @@ function controls(elements, store, E, mayReplace) {
     for (const radio of radios) radio.checked = radio.value === String(value);
   };
   store.subscribe((s, changed) => {
-    if (changed.has('mode')) check(el.modes, s.mode);
+    if (changed.has('mode')) {
+      check(el.modes, s.mode);
+      el.invert.disabled = s.mode !== modes.direct;
+    }
     if (changed.has('generation')) check(el.generations, s.generation);
     if (changed.has('tool')) check(el.tools, s.tool);
     if (changed.has('level')) {
@@ -61,9 +66,16 @@ function controls(elements, store, E, mayReplace) {
   }
   el.to.value = String(waveCount - 1);
   const s = () => store.get();
-  el.copy.addEventListener('click', () => store.change((p) => E.copyColumn(p, s().selected, s().range.from, s().range.to)));
-  el.interpolate.addEventListener('click', () => store.change((p) => E.interpolate(p, s().range.from, s().range.to)));
-  el.invert.addEventListener('click', () => store.change((p) => E.invert(p)));
+  // The table tools are lines of the shaping language over From..To: the
+  // selected wave copied, the inner waves morphed from the ends (in mode w,
+  // which holds magnitudes, a spectral morph, which there is a crossfade
+  // too), each sample negated (mode t only: in mode w invert changes
+  // nothing).
+  const withRange = (op) => `${rangeLine(s().range)}\n${op}`;
+  el.copy.addEventListener('click', () => applyLines(store, kolvane, withRange(`copy ${s().selected}`)));
+  el.interpolate.addEventListener('click', () => applyLines(store, kolvane,
+    withRange(s().mode === modes.direct ? 'morph crossfade' : 'morph spectral')));
+  el.invert.addEventListener('click', () => applyLines(store, kolvane, withRange('invert')));
   el.clear.addEventListener('click', () => {
     if (mayReplace('Clearing')) store.change((p) => p.fill(255));
   });

@@ -12,6 +12,7 @@
 // reads their faults. "New from" starts again from one of the starting
 // tables (starting_tables.js), replayed as a recipe.
 import { download } from '../files/download.js';
+import { applyLines, rangeLine, shaped as shapedBy } from './lines.js';
 import { kStartingTables } from './starting_tables.js';
 
 // The starting table the page shows on its first visit, and what it says.
@@ -127,7 +128,6 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   section.hidden = false;
 
   const s = () => store.get();
-  const rangeLine = (range) => `range ${range.from} ${Math.max(range.from, range.to)}`;
   const number = (input) => (input.value.trim() === '' ? '0' : String(Number(input.value)));
 
   // The line each group of controls would apply.
@@ -165,16 +165,8 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   // The operation being prepared, previewed until it is applied.
   let pending = null; // () => the line, or null
 
-  // The picture `text` makes of the current one, its lines' range
-  // starting at `range`, and the range they end with; or the Error of the
-  // line that fails.
-  function shaped(text, range = s().range) {
-    try {
-      return kolvane.shapeInRange(s().picture, s().mode, text, range.from, Math.max(range.from, range.to), s().keys);
-    } catch (error) {
-      return error;
-    }
-  }
+  // The picture `text` makes of the current one (lines.js's shaped).
+  const shaped = (text, range) => shapedBy(store, kolvane, text, range);
 
   function showFault(message) {
     fault.textContent = message;
@@ -262,14 +254,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
 
   // Applies `text` (its range starting at `range`) as one step of the
   // history, labelled with it: the result, or the Error of its fault.
-  function apply(text, range = s().range) {
-    const result = shaped(text, range);
-    if (result instanceof Error) return result;
-    store.change((picture) => picture.set(result.picture), { mode: result.mode }, text);
-    store.set({ keys: result.keys });
-    if (result.report) store.set({ importLine: result.report.replace(/\n$/, ''), importWarning: false });
-    return result;
-  }
+  const apply = (text, range) => applyLines(store, kolvane, text, range);
 
   // Applies a tool's operation over From..To, or shows why it cannot.
   function use(op) {
@@ -279,7 +264,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     if (result instanceof Error) return false;
     // A range line moves From and To.
     const { range } = s();
-    if (result.from !== range.from || result.to !== Math.max(range.from, range.to)) {
+    if (result.from !== Math.min(range.from, range.to) || result.to !== Math.max(range.from, range.to)) {
       store.set({ range: { from: result.from, to: result.to } });
     }
     return true;

@@ -1,5 +1,7 @@
 // The picture editor's operations on the picture's grey bytes, with no page
-// in them: the brush's and the line's pixels, and the table tools. Everything here changes picture bytes only; what a
+// in them: the brush's and the line's pixels and the wave editor's values,
+// what no line of the shaping language does (the table tools are lines:
+// shaping/lines.js). Everything here changes picture bytes only; what a
 // picture converts to always comes from kolvane.js.
 
 const kWhite = 255;
@@ -69,44 +71,13 @@ export function makeEditor(sizes) {
     }
   }
 
-  // Copies column `from` onto every column from `first` to `last` (either order).
-  function copyColumn(picture, from, first, last) {
-    const low = Math.min(first, last);
-    const high = Math.max(first, last);
-    for (let column = low; column <= high; ++column) {
-      for (let row = 0; row < kRows; ++row) picture[offset(column, row)] = picture[offset(from, row)];
-    }
-  }
-
-  // Fills the columns strictly between columns a and b with their linear
-  // interpolation: pixel (c, r) becomes round(g_a + (g_b - g_a) * (c - a) /
-  // (b - a)), halves up, where g_a and g_b are the grey levels of row r in
-  // columns a and b. The usual way a table that morphs from one wave to
-  // another is built.
-  function interpolate(picture, a, b) {
-    const low = Math.min(a, b);
-    const high = Math.max(a, b);
-    for (let column = low + 1; column < high; ++column) {
-      for (let row = 0; row < kRows; ++row) {
-        const from = picture[offset(low, row)];
-        const to = picture[offset(high, row)];
-        picture[offset(column, row)] = from + Math.round(((to - from) * (column - low)) / (high - low));
-      }
-    }
-  }
-
-  // Every grey level g becomes 255 - g: large values become small.
-  function invert(picture) {
-    for (let k = 0; k < kPictureBytes; ++k) picture[k] = kWhite - picture[k];
-  }
-
   function blank() {
     return new Uint8Array(kPictureBytes).fill(kWhite);
   }
 
   return {
     kColumns, kRows, kPictureBytes,
-    linePixels, drawLine, columnValues, drawValues, copyColumn, interpolate, invert,
+    linePixels, drawLine, columnValues, drawValues,
     blank,
   };
 }

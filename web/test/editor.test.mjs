@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  listenedPeriod, native, nativeDump, needing, run, sourceDir, tempDir,
+  listenedPeriod, native, nativeDump, nativeShape, needing, run, sourceDir, tempDir,
 } from './support.mjs';
 import {
   choose, contentBox, openFile, openPage, pageMissing as missing, save, same, writeFile,
@@ -219,7 +219,8 @@ needing(missing, 'the wave editor and the table tools change the columns they na
   setColumn(drawn, 7, greys);
   await check(drawn, 'the wave editor\'s stroke');
 
-  // Copy: the selected wave into every column From..To.
+  // The table tools are lines of the shaping language, kept in the History.
+  // Copy: the selected wave into every column From..To, in either order.
   await page.getByLabel('From', { exact: true }).fill('12');
   await page.getByLabel('To', { exact: true }).fill('9');
   await page.getByRole('button', { name: 'Copy to range' }).click();
@@ -227,28 +228,24 @@ needing(missing, 'the wave editor and the table tools change the columns they na
   for (const j of [9, 10, 11, 12]) setColumn(copied, j, column(drawn, 7));
   await check(copied, 'copy to 9..12');
 
-  // Interpolate: the columns strictly between From and To, each grey the
-  // straight line between the two ends' greys in its row, halves up.
+  // Interpolate: in direct mode the crossfade of kolview shape's morph.
   await page.getByLabel('From', { exact: true }).fill('10');
   await page.getByLabel('To', { exact: true }).fill('50');
   await page.getByRole('button', { name: 'Interpolate' }).click();
-  const morphed = copied.slice();
-  for (let c = 11; c < 50; ++c) {
-    for (let r = 0; r < 64; ++r) {
-      const a = copied[r * 61 + 10];
-      const b = copied[r * 61 + 50];
-      morphed[r * 61 + c] = Math.floor(a + ((b - a) * (c - 10)) / 40 + 0.5);
-    }
-  }
+  const morphed = nativeShape(dir, copied, 't', 'range 10 50\nmorph crossfade').bytes;
   await check(morphed, 'interpolate 10..50');
 
-  // Clear asks first while the work is not saved: refused, nothing changes.
+  // Invert: each sample of 10..50 negated, as kolview shape's invert. Clear
+  // asks first while the work is not saved: refused, nothing changes.
   await page.getByRole('button', { name: 'Invert' }).click();
   const asked = [];
   page.once('dialog', (d) => { asked.push(d.message()); d.dismiss(); });
   await page.getByRole('button', { name: 'Clear' }).click();
   assert.match(asked[0] ?? '', /^Clearing replaces the picture, which has changes that are not saved/);
-  await check(morphed.map((g) => 255 - g), 'invert, and a refused clear');
+  const inverted = nativeShape(dir, morphed, 't', 'range 10 50\ninvert').bytes;
+  await check(inverted, 'invert, and a refused clear');
+  assert.deepEqual((await page.locator('.tools-history li:not(.undone)').allInnerTexts()).slice(-3),
+    ['range 9 12\ncopy 7', 'range 10 50\nmorph crossfade', 'range 10 50\ninvert'], 'the History');
   // Saved (check saves), it asks nothing.
   page.once('dialog', (d) => { asked.push(d.message()); d.accept(); });
   await page.getByRole('button', { name: 'Clear' }).click();
@@ -430,11 +427,16 @@ needing(missing, 'every control has an accessible name, and the page is driven f
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('ArrowRight');
   assert.equal(await page.locator('#wave-number').textContent(), '2');
+  // (Invert works in direct mode, chosen here from the keyboard too.)
+  await page.getByLabel('direct', { exact: true }).focus();
+  await page.keyboard.press('Space');
+  const steps = () => page.locator('.tools-history li:not(.undone)').count();
+  const before = await steps();
   await page.getByRole('button', { name: 'Invert' }).focus();
   await page.keyboard.press('Enter');
-  assert.ok(await page.getByRole('button', { name: 'Undo' }).isEnabled(), 'Enter on Invert made a change');
+  assert.equal(await steps(), before + 1, 'Enter on Invert made a change');
   await page.locator('#picture').focus();
   await page.keyboard.press('Control+z');
-  assert.ok(await page.getByRole('button', { name: 'Undo' }).isDisabled(), 'Ctrl+Z undid it');
+  assert.equal(await steps(), before, 'Ctrl+Z undid it');
   assert.deepEqual(errors, []);
 });

@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { nativeDump, needing, pagePath, pictureTable, sourceDir, tempDir } from './support.mjs';
+import { nativeDump, nativeShape, needing, pagePath, pictureTable, sourceDir, tempDir } from './support.mjs';
 import { choose, openFile, openPage, pageMissing as missing, save, same, writeFile } from './page_support.mjs';
 
 const read = (file) => new Uint8Array(fs.readFileSync(file));
@@ -36,10 +36,11 @@ async function openTable(page, name) {
 needing(missing, 'a library of two tables survives a reload and opens each, with its history', async (t) => {
   const dir = tempDir(t);
   const { page, errors, context } = await openPage(t);
-  const inverted = read(sineToSaw).map((g) => 255 - g);
+  // Invert over the whole table is kolview shape's invert in direct mode.
+  const inverted = nativeShape(dir, read(sineToSaw), 't', 'range 0 60\ninvert').bytes;
 
   await openFile(page, sineToSaw);
-  await choose(page, 'w', 1);
+  await choose(page, 't', 1);
   await click(page, 'Invert');
   await click(page, 'Add to library');
   await tablesListed(page, 1);
@@ -58,9 +59,9 @@ needing(missing, 'a library of two tables survives a reload and opens each, with
 
   page.on('dialog', (dialog) => dialog.accept());
   await openTable(page, 'sine_to_saw');
-  same((await save(page, 'Save dump')).bytes, nativeDump(dir, inverted, 'w', 1), 'sine_to_saw, inverted');
+  same((await save(page, 'Save dump')).bytes, nativeDump(dir, inverted, 't', 1), 'sine_to_saw, inverted');
   await click(page, 'Undo');
-  same((await save(page, 'Save dump')).bytes, nativeDump(dir, read(sineToSaw), 'w', 1), 'sine_to_saw, undone');
+  same((await save(page, 'Save dump')).bytes, nativeDump(dir, read(sineToSaw), 't', 1), 'sine_to_saw, undone');
   await openTable(page, 'shapes');
   same((await save(page, 'Save dump')).bytes, nativeDump(dir, read(shapes), 't', 2), 'shapes');
 
@@ -83,7 +84,7 @@ needing(missing, 'a library of two tables survives a reload and opens each, with
   await other.page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, file.name, file.bytes));
   assert.deepEqual(await tablesListed(other.page, 2), ['shapes, mine', 'sine_to_saw copy']);
   await openTable(other.page, 'sine_to_saw copy');
-  same((await save(other.page, 'Save dump')).bytes, nativeDump(dir, inverted, 'w', 1), 'the copy, from the file');
+  same((await save(other.page, 'Save dump')).bytes, nativeDump(dir, inverted, 't', 1), 'the copy, from the file');
   await openTable(other.page, 'shapes, mine');
   const renamed = await save(other.page, 'Save dump');
   assert.equal(renamed.name, 'shapes, mine.syx', 'saved under its name in the library');
@@ -173,7 +174,7 @@ needing(missing, 'a link opened in a fresh browser gives the same dump, and asks
     // Unsaved work: the link asks; refused, the work stays; accepted, it goes.
     const busy = await openPage(t);
     await openFile(busy.page, sineToSaw);
-    await choose(busy.page, 'w', 1);
+    await choose(busy.page, 't', 1);
     await click(busy.page, 'Invert');
     const work = (await save(busy.page, 'Save picture')).bytes;
     await click(busy.page, 'Invert');
@@ -182,7 +183,7 @@ needing(missing, 'a link opened in a fresh browser gives the same dump, and asks
     await busy.page.goto(link);
     await busy.page.waitForFunction(() => location.hash === '');
     assert.equal(asked.length, 1);
-    same((await save(busy.page, 'Save picture')).bytes, work.map((g) => 255 - g), 'the work, kept');
+    same((await save(busy.page, 'Save picture')).bytes, nativeShape(dir, work, 't', 'range 0 60\ninvert').bytes, 'the work, kept');
     await click(busy.page, 'Invert');
     busy.page.once('dialog', (dialog) => dialog.accept());
     await busy.page.goto(link);

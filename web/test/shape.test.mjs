@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  loadFactory, missingFile, modulePath, native, needing, pictureTable, run, same, sourceDir, tempDir,
+  loadFactory, missingFile, modulePath, native, nativeShape, needing, pictureTable, run, same, sourceDir, tempDir,
 } from './support.mjs';
 
 const missing = missingFile(modulePath, native.kolview);
@@ -23,14 +23,6 @@ const recipes = [
   '# comment\r\nrange 10 50\nformula tri(x + t/4) * (1 - t) + pulse(x, 0.1 + t/2) * t\r\nclip 2\ntilt -2',
   'noise 123\nsmooth 8 .. 0\nrange 5 9\ncopy 40\nquantize 3\nslew 0.1\ndownsample 4',
 ];
-
-function nativeShape(dir, picture, mode, text) {
-  fs.writeFileSync(path.join(dir, 'in.pic'), picture);
-  fs.writeFileSync(path.join(dir, 'recipe.txt'), text);
-  fs.rmSync(path.join(dir, 'out.pic'), { force: true });
-  const r = run(native.kolview, ['shape', '--mode', mode, '--picture', 'in.pic', 'recipe.txt', 'out.pic'], dir);
-  return { ...r, bytes: r.status === 0 ? new Uint8Array(fs.readFileSync(path.join(dir, 'out.pic'))) : null };
-}
 
 needing(missing, 'shape gives kolview shape\'s bytes for every operation, picture and mode', async (t) => {
   const k = await loadFactory()();

@@ -71,6 +71,16 @@ export function nativeDump(dir, picture, mode, generation) {
   return new Uint8Array(fs.readFileSync(output));
 }
 
+// What native `kolview shape --mode MODE` makes of `picture` with the lines
+// of `text`: its exit status and output, and the picture (null on failure).
+export function nativeShape(dir, picture, mode, text) {
+  fs.writeFileSync(path.join(dir, 'in.pic'), picture);
+  fs.writeFileSync(path.join(dir, 'recipe.txt'), text);
+  fs.rmSync(path.join(dir, 'out.pic'), { force: true });
+  const r = run(native.kolview, ['shape', '--mode', mode, '--picture', 'in.pic', 'recipe.txt', 'out.pic'], dir);
+  return { ...r, bytes: r.status === 0 ? new Uint8Array(fs.readFileSync(path.join(dir, 'out.pic'))) : null };
+}
+
 // Offset of sample i of wave j's high nibble in each layout (see the README's tables).
 export const sampleOffset = {
   1: (j, i) => 3077 + j * 128 + 2 * i,
