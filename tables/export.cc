@@ -26,11 +26,12 @@ Frames export_frames(const WaveSamples& samples) {
   return frames;
 }
 
-std::vector<std::uint8_t> export_file(const WaveSamples& samples, ExportContainer container) {
+std::vector<std::uint8_t> export_file(const WaveSamples& samples, ExportContainer container,
+                                      std::string_view recipe) {
   const Frames frames = export_frames(samples);
-  return container == ExportContainer::kWt
-             ? wt_bytes(frames)
-             : wav_bytes(frames.samples, WavEncoding::kFloat32, kSampleRate, frames.frame_size);
+  return container == ExportContainer::kWt ? wt_bytes(frames, recipe)
+                                           : wav_bytes(frames.samples, WavEncoding::kFloat32,
+                                                       kSampleRate, frames.frame_size, recipe);
 }
 
 }  // namespace kolvane::view

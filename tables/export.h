@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/wave_samples.h"
@@ -22,7 +23,9 @@ enum class ExportContainer { kWt, kWav };
 
 // The file `kolview export` writes of the waves of `samples`: their frames as
 // a float32 `.wt` file (wt_bytes), or as a float32 mono WAV at kSampleRate
-// whose `clm ` chunk declares kExportFrameSize (wav_bytes).
-std::vector<std::uint8_t> export_file(const WaveSamples& samples, ExportContainer container);
+// whose `clm ` chunk declares kExportFrameSize (wav_bytes); carrying
+// `recipe` (at most kMaxRecipeChunkBytes) when there is one (table_recipe.h).
+std::vector<std::uint8_t> export_file(const WaveSamples& samples, ExportContainer container,
+                                      std::string_view recipe = {});
 
 }  // namespace kolvane::view

@@ -327,6 +327,85 @@ TEST_F(WavetableTest, ExportedFilesAreWhatOtherSoftwareReads) {
 #endif
 }
 
+TEST_F(WavetableTest, TheRecipeTravelsInTheFileAndOthersReadItAsBefore) {
+  const std::string recipe = "mode t\nsine\nrange 30 60\nsquare\n";
+  write_file(dir / "made.txt", recipe);
+  make_dump(random_picture(47), KOLVANEX_PATH, "t", "dump.syx");
+  ASSERT_EQ(kolview({"picture", "dump.syx", "want.pic"}).status, 0);
+  for (const char* table : {"table.wt", "table.wav"}) {
+    SCOPED_TRACE(table);
+    const RunResult out = kolview({"export", "--recipe", "made.txt", "dump.syx", table});
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::string bytes = read_file(dir / table);
+    // After the frames, as the container says (a .wt: "rcpe", the size and
+    // the text; a WAV: a chunk of that id after the data, its odd size padded).
+    const bool wt = table == std::string("table.wt");
+    const std::string after =
+        std::string("rcpe\x1F\0\0\0", 8) + recipe + (wt ? "" : std::string(1, '\0'));
+    ASSERT_EQ(bytes.size(), (wt ? 12 : 44 + 12 + 2 + 24) + 61 * 2048 * 4 + after.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - after.size()), after);
+    const RunResult in =
+        kolview({"import", "--level", "keep", "--recipe", "back.txt", table, "back.pic"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_NE(in.out.find(", its recipe of 4 lines kept\n"), std::string::npos) << in.out;
+    EXPECT_EQ(read_file(dir / "back.txt"), recipe);
+    EXPECT_TRUE(same_bytes(read_file(dir / "back.pic"), read_file(dir / "want.pic")));
+    std::filesystem::remove(dir / "back.txt");
+    std::filesystem::remove(dir / "back.pic");
+  }
+  // A table that carries none: refused, nothing written.
+  ASSERT_EQ(kolview({"export", "dump.syx", "plain.wav"}).status, 0);
+  const RunResult none = kolview({"import", "--recipe", "back.txt", "plain.wav", "back.pic"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "kolview: plain.wav: carries no recipe to write to back.txt\n");
+  EXPECT_FALSE(file_exists(dir / "back.txt"));
+  EXPECT_FALSE(file_exists(dir / "back.pic"));
+  EXPECT_EQ(kolview({"import", "--as", "sound", "--recipe", "r.txt", "plain.wav", "b.pic"}).status,
+            2);
+  EXPECT_EQ(kolview({"export", "--recipe", "missing.txt", "dump.syx", "m.wav"}).status, 1);
+  EXPECT_FALSE(file_exists(dir / "m.wav"));
+
+#ifdef KOLVIEW_HAS_SNDFILE
+  // libsndfile reads the same samples with the recipe as without, and sees
+  // the recipe as a chunk of its own.
+  const auto samples_of = [&](const char* name, std::string* chunk_text) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open((dir / name).c_str(), SFM_READ, &info);
+    EXPECT_NE(file, nullptr) << name;
+    if (file == nullptr) return std::vector<float>();
+    EXPECT_EQ(info.frames, 61 * 2048);
+    if (chunk_text != nullptr) {
+      SF_CHUNK_INFO chunk{};
+      std::memcpy(chunk.id, "rcpe", 4);
+      chunk.id_size = 4;
+      SF_CHUNK_ITERATOR* it = sf_get_chunk_iterator(file, &chunk);
+      EXPECT_NE(it, nullptr);
+      if (it != nullptr && sf_get_chunk_size(it, &chunk) == SF_ERR_NO_ERROR) {
+        chunk_text->assign(chunk.datalen, '\0');
+        chunk.data = chunk_text->data();
+        EXPECT_EQ(sf_get_chunk_data(it, &chunk), SF_ERR_NO_ERROR);
+      }
+    }
+    std::vector<float> samples(61 * 2048);
+    EXPECT_EQ(sf_read_float(file, samples.data(), 61 * 2048), 61 * 2048);
+    sf_close(file);
+    return samples;
+  };
+  std::string chunk_text;
+  EXPECT_EQ(samples_of("table.wav", &chunk_text), samples_of("plain.wav", nullptr));
+  EXPECT_EQ(chunk_text, recipe);
+  if (std::system("command -v sox >/dev/null") != 0) {
+    if (std::getenv("CI") != nullptr) FAIL() << "sox is missing (Debian: sox)";
+    GTEST_SKIP() << "sox is not installed (Debian: sox)";
+  }
+  // sox reads it as it reads the file without, to the same samples.
+  ASSERT_EQ(run("sox", {"table.wav", "-t", "f32", "with.raw"}).status, 0);
+  ASSERT_EQ(run("sox", {"plain.wav", "-t", "f32", "without.raw"}).status, 0);
+  EXPECT_EQ(read_file(dir / "with.raw").size(), 61 * 2048 * 4u);
+  EXPECT_TRUE(same_bytes(read_file(dir / "with.raw"), read_file(dir / "without.raw")));
+#endif
+}
+
 TEST_F(WavetableTest, TablesOfEveryLayoutImportToTheirWaves) {
   const auto morph = [](int f, double t) {
     const double x = f / 255.0;

@@ -44,10 +44,10 @@ constexpr const char* kUsageText =
     "       kolview plot DUMP OUT.png     draw the waves\n"
     "       kolview listen [--band-limit on|off] [--note N] DUMP OUT.wav\n"
     "                                     play the table, first wave to last\n"
-    "       kolview export DUMP OUT.wav|OUT.wt\n"
+    "       kolview export [--recipe RECIPE] DUMP OUT.wav|OUT.wt\n"
     "                                     write the table as a soft synth's wavetable\n"
     "       kolview import [--mode t|w] [--level peak|keep] [--phase sine|half]\n"
-    "                      [--frame-size N] TABLE OUT.pic\n"
+    "                      [--frame-size N] [--recipe OUT.txt] TABLE OUT.pic\n"
     "                                     make a picture of a WAV or .wt wavetable\n"
     "       kolview import --as sound [--from SECONDS] [--to SECONDS] [--pitch HZ]\n"
     "                      [--mode t|w] [--level peak|keep] RECORDING OUT.pic\n"
@@ -184,7 +184,8 @@ int listen(std::span<char* const> arguments) {
   if (!load(dump, c)) return kFailed;
   std::string error;
   const std::vector<float> sound = play_table(c.samples, options.playback, options.frequency);
-  if (!write_output_file(out_path, wav_bytes(sound, WavEncoding::kFloat32, kSampleRate, 0), error)) {
+  if (!write_output_file(out_path, wav_bytes(sound, WavEncoding::kFloat32, kSampleRate, 0),
+                         error)) {
     return write_failed(out_path, error);
   }
   return kDone;
@@ -212,13 +213,19 @@ int run_kolview(std::span<char* const> arguments) {
     const int status = listen(arguments.subspan(1));
     return status == kCommandUsage ? usage() : status;
   }
-  if ((command == "picture" || command == "plot" || command == "export") && count == 3) {
+  if ((command == "picture" || command == "plot") && count == 3) {
     const OutputRefusal refusal = refuse_output(command, arguments[1], arguments[2]);
     if (refusal.status != kDone) return fail(refusal.line, refusal.status);
     if (command == "picture") return picture(arguments[1], arguments[2]);
-    if (command == "plot") return plot(arguments[1], arguments[2]);
+    return plot(arguments[1], arguments[2]);
+  }
+  if (command == "export") {
+    ExportCall call;
+    if (!parse_export(arguments.subspan(1), call)) return usage();
+    const OutputRefusal refusal = refuse_output(command, call.dump, call.out_path);
+    if (refusal.status != kDone) return fail(refusal.line, refusal.status);
     DumpContents c;
-    return load(arguments[1], c) ? export_command(c, arguments[2]) : kFailed;
+    return load(call.dump, c) ? export_command(c, call) : kFailed;
   }
   if (command == "import" || command == "shape") {
     const int status = command == "import" ? import_command(arguments.subspan(1))

@@ -20,6 +20,7 @@
 #include "tables/input_limits.h"
 #include "tables/pitch.h"
 #include "tables/recording.h"
+#include "tables/table_recipe.h"
 #include "tables/wav_file.h"
 #include "tables/wt_file.h"
 #include "view/exit_status.h"
@@ -48,8 +49,9 @@ struct ImportOptions {
   std::optional<ImportMode> mode;
   std::optional<ImportLevel> level;
   std::optional<ImportPhase> phase;
-  int frame_size = 0;      // 0: not given
-  bool recording = false;  // --as sound
+  int frame_size = 0;            // 0: not given
+  bool recording = false;        // --as sound
+  const char* recipe = nullptr;  // --recipe OUT.txt
   std::optional<double> from;
   std::optional<double> to;
   std::optional<double> pitch;
@@ -102,6 +104,8 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
         return false;
       }
       options.frame_size = static_cast<int>(size);
+    } else if (name == "--recipe") {
+      options.recipe = value.data();  // the rest of its argument: ends in a NUL
     } else if (name == "--as" && (value == "table" || value == "sound")) {
       options.recording = value == "sound";
     } else if (name == "--from" || name == "--to") {
@@ -133,8 +137,11 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
     wrong_call("--level is for mode t; mode w always scales the largest amplitude to 255");
     return false;
   }
-  if (options.recording && (options.frame_size != 0 || options.phase == ImportPhase::kHalf)) {
-    wrong_call(std::string(options.frame_size != 0 ? "--frame-size" : "--phase half") +
+  if (options.recording &&
+      (options.frame_size != 0 || options.phase == ImportPhase::kHalf || options.recipe)) {
+    wrong_call(std::string(options.frame_size != 0 ? "--frame-size"
+                           : options.recipe        ? "--recipe"
+                                                   : "--phase half") +
                " is for --as table: a recording's waves are cut at its pitch, in sine phase");
     return false;
   }
@@ -264,6 +271,15 @@ int import_command(std::span<char* const> arguments) {
 
   const TableReading table = read_table(bytes, kind, options.frame_size);
   if (!table.ok) return fail(name + table.fault);
+  if (options.recipe != nullptr) {
+    if (table.recipe.empty()) return fail(name + "carries no recipe to write to " + options.recipe);
+    const std::span<const std::uint8_t> text(
+        reinterpret_cast<const std::uint8_t*>(table.recipe.data()), table.recipe.size());
+    std::string error;
+    if (!write_output_file(options.recipe, text, error)) {
+      return fail(std::string("cannot write ") + options.recipe + ": " + error);
+    }
+  }
   const ImportMode mode = options.mode.value_or(ImportMode::kDirect);
   const TableImport result =
       import_table(table.frames, mode, options.level.value_or(ImportLevel::kPeak),
@@ -273,12 +289,43 @@ int import_command(std::span<char* const> arguments) {
                        import_report(path, table.frames, table.origin, result));
 }
 
-int export_command(const DumpContents& contents, const char* out_path) {
+bool parse_export(std::span<char* const> arguments, ExportCall& call) {
+  std::vector<const char*> files;
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string_view arg = arguments[k];
+    if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+      files.push_back(arguments[k]);
+      continue;
+    }
+    const auto [name, value, has_value] = read_option(arguments, k);
+    if (name != "--recipe") {
+      wrong_call("unknown option " + std::string(name));
+      return false;
+    }
+    if (!has_value) {
+      wrong_call("--recipe needs a value");
+      return false;
+    }
+    call.recipe = value.data();  // the rest of its argument: ends in a NUL
+  }
+  if (files.size() != 2) return false;
+  call.dump = files[0];
+  call.out_path = files[1];
+  return true;
+}
+
+int export_command(const DumpContents& contents, const ExportCall& call) {
+  std::string recipe;
+  if (call.recipe != nullptr) {
+    const InputFile text = read_input(call.recipe, kMaxRecipeChunkBytes);
+    if (!text.ok) return fail(text.fault);
+    recipe.assign(text.bytes.begin(), text.bytes.end());
+  }
   const ExportContainer container =
-      ends_with(out_path, ".wt") ? ExportContainer::kWt : ExportContainer::kWav;
+      ends_with(call.out_path, ".wt") ? ExportContainer::kWt : ExportContainer::kWav;
   std::string error;
-  if (!write_output_file(out_path, export_file(contents.samples, container), error)) {
-    return fail(std::string("cannot write ") + out_path + ": " + error);
+  if (!write_output_file(call.out_path, export_file(contents.samples, container, recipe), error)) {
+    return fail(std::string("cannot write ") + call.out_path + ": " + error);
   }
   return kDone;
 }

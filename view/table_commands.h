@@ -1,10 +1,14 @@
 // kolview's wavetable commands:
 //
 //   kolview import [--mode t|w] [--level peak|keep] [--phase sine|half] [--frame-size N]
-//                  TABLE OUT.pic
+//                  [--recipe OUT.txt] TABLE OUT.pic
 //   kolview import DRAWING.png OUT.pic
-//   kolview export DUMP OUT.wav | OUT.wt
+//   kolview export [--recipe RECIPE] DUMP OUT.wav | OUT.wt
 //
+// A table's file may carry the recipe that made it (table_recipe.h): import
+// says so in its line and, with --recipe, writes the recipe to OUT.txt
+// before the picture (a table that carries none is refused); export puts the
+// lines of the file RECIPE in the file it writes.
 // import recognises its input by its first bytes: a PNG drawing, a `.wt`
 // file (or any file named *.wt), else a sound file for libsndfile (a WAV
 // wavetable, or a single cycle; a build without libsndfile refuses it). It prints one line on
@@ -35,8 +39,21 @@ int import_command(std::span<char* const> arguments);
 // file. Returns the exit status.
 int write_picture(const WavePicture& picture, const char* out_path, const std::string& report);
 
-// Writes the table of `contents` to `out_path` as the container its name
-// gives: a .wt for a name ending .wt, else a WAV. Returns the exit status.
-int export_command(const DumpContents& contents, const char* out_path);
+// What `kolview export [--recipe RECIPE] DUMP OUT` was asked.
+struct ExportCall {
+  const char* dump = nullptr;
+  const char* out_path = nullptr;
+  const char* recipe = nullptr;  // a file of shaping lines to carry, or none
+};
+
+// Parses the arguments after the command word; on a wrong call (a line
+// saying what may already be on standard error) returns false.
+bool parse_export(std::span<char* const> arguments, ExportCall& call);
+
+// Writes the table of `contents` to call.out_path as the container its name
+// gives: a .wt for a name ending .wt, else a WAV, carrying the text of the
+// file call.recipe (at most kMaxRecipeChunkBytes) as its recipe when there is
+// one (table_recipe.h). Returns the exit status.
+int export_command(const DumpContents& contents, const ExportCall& call);
 
 }  // namespace kolvane::view
