@@ -5,7 +5,7 @@
 // the worker of the new name drops the caches of the old ones.
 'use strict';
 
-const kCache = 'kolvane-df32120bb3ce1598';
+const kCache = 'kolvane-acd0da638d79651c';
 const kFiles = ['kolvane-editor.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
