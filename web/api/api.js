@@ -34,6 +34,9 @@ var kolvaneShared = (function () {
       largestFile: _kolvane_largest_file(), // bytes of a file read (tables/input_limits.h)
       largestSound: _kolvane_largest_sound(), // samples a channel of a sound
       largestImage: _kolvane_largest_image(), // pixels of a decoded image
+      largestRecording: _kolvane_largest_recording(), // samples a channel of a recording
+      lowestPitch: _kolvane_lowest_pitch(), // Hz, the pitches a recording's import finds or takes
+      highestPitch: _kolvane_highest_pitch(),
       modes: Object.freeze({
         synthesis: String.fromCharCode(_kolvane_synthesis_letter()),
         direct: String.fromCharCode(_kolvane_direct_letter()),

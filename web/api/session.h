@@ -4,7 +4,8 @@
 // copies the result out before the next call. The buffers of a dump and a
 // picture are fixed; those of wavetable files, decoded sounds and images
 // grow to the size asked for, up to a limit. The functions are plain C, one
-// file a feature (dumps.cc, import.cc, export.cc, shaping.cc, analysis.cc),
+// file a feature (dumps.cc, import.cc, recording.cc, export.cc, shaping.cc,
+// analysis.cc),
 // and web/api/*.js wraps them as the object createKolvane() gives.
 #pragma once
 
@@ -63,9 +64,15 @@ struct Session {
   view::Frames source;                   // the last table's frames
   std::vector<float> cycle;              // in: a source's frames; out: one wave's source cycle
   std::vector<std::uint8_t> exported;    // the last exported table's file
-  std::string recipe;                    // in: lines of the shaping language
-  WavePicture shaped;                    // the picture the last recipe made
-  shape::ShapeState shape_state;         // the state the last recipe ended with
+  std::vector<float> recording;          // in or decoded: a recording's first channel
+  int recording_rate = 0;                // its sample rate
+  int recording_channels = 1;            // how many channels its file has
+  std::array<double, kWaveCount> recording_pitch{};  // each wave's pitch in the last import, Hz
+  std::array<double, kWaveCount> recording_times{};  // and its moment, seconds
+  std::vector<float> overview;    // the recording's lowest and highest sample of each column
+  std::string recipe;             // in: lines of the shaping language
+  WavePicture shaped;             // the picture the last recipe made
+  shape::ShapeState shape_state;  // the state the last recipe ended with
   // in and out: the keyframes, a wave's byte 0 when it is no key, 1 a key
   // with no interpolation chosen after it, 2 + the Interpolation chosen
   std::array<std::uint8_t, kWaveCount> shape_keys{};

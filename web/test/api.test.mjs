@@ -277,6 +277,7 @@ needing(missing, 'sizes are the core\'s, and what convert and readDump give has 
     waveCount: 61, samplesPerWave: 64, pictureBytes: 61 * 64, tableEntries: 64, largestDump: 10887,
     periodSamples: 2 * 64, playedHarmonics: 64 - 1, sampleRate: 44100, largestFrameSize: 2 ** 24,
     largestFile: 64 * 2 ** 20, largestSound: 16 * 2 ** 20, largestImage: 16 * 2 ** 20,
+    largestRecording: 32 * 2 ** 20, lowestPitch: 20, highestPitch: 5000,
     modes: { synthesis: 'w', direct: 't' }, generations: { first: 1, second: 2 },
   });
   assert.equal(waveColours.length, 61);
