@@ -1,11 +1,14 @@
 // In-process cost of each shaping operation: every line of
 // bench/shape_lines.txt applied to the whole table (61 waves) of an example
 // picture, in each mode. The browser's figures come from web/bench.mjs over
-// the same lines; the goal there is at most 2 ms a line.
+// the same lines; the goal there is at most 2 ms a line. Then whole recipes
+// replayed in one call: the longest (262 144 lines of odd), cheap lines
+// (range, comments) and a recipe of lines that are all different.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,32 @@ void shape_line(benchmark::State& state, const std::string& line, shape::ShapeMo
   }
 }
 
+// Replays `text` in `mode` on `start`, one line at a time through the
+// replay's steps, as kolview does (keeping each line's result, as the page does).
+void replay(benchmark::State& state, const std::string& text, shape::ShapeMode mode,
+            const WavePicture& start) {
+  const auto r = std::make_unique<shape::Replay>();
+  shape::ShapeState from;
+  from.mode = mode;
+  int lines = 0;
+  for (auto _ : state) {
+    shape::ReplayStatus status = shape::start_replay(*r, text, from, start, true);
+    while (status == shape::ReplayStatus::kRunning) status = shape::replay_lines(*r, 4096);
+    if (status == shape::ReplayStatus::kFailed) state.SkipWithError(r->fault.reason.c_str());
+    lines = r->lines_read;
+    benchmark::DoNotOptimize(r->picture);
+  }
+  state.counters["per_line_us"] =
+      benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()) / 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::string repeated(const std::string& lines, int count) {
+  std::string text;
+  for (int k = 0; k < count; ++k) text += lines;
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +89,21 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("w/" + line).c_str(), shape_line, line,
                                  shape::ShapeMode::kSynthesis, synthesis)
         ->Unit(benchmark::kMicrosecond);
+  }
+  const std::string different = [] {
+    std::string text;
+    for (int k = 0; k < 1024; ++k) text += "tilt " + std::to_string(k % 200 - 100) + "\n";
+    return text;
+  }();
+  const std::pair<const char*, std::string> recipes[] = {
+      {"262144 x odd", repeated("odd\n", shape::kMaxRecipeLines)},
+      {"65536 x range, comment", repeated("range 3 50\n# a comment\n", 32768)},
+      {"1024 different tilts", different},
+  };
+  for (const auto& [name, recipe] : recipes) {
+    benchmark::RegisterBenchmark((std::string("replay t/") + name).c_str(), replay, recipe,
+                                 shape::ShapeMode::kDirect, direct)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

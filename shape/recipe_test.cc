@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace kolvane::shape {
 namespace {
+
+constexpr double kPi = std::numbers::pi;
 
 struct FaultCase {
   std::string text;
@@ -96,6 +102,120 @@ TEST(Recipe, CommentsBlankLinesAndLimits) {
   EXPECT_FALSE(run_recipe(many, ShapeMode::kDirect, range, picture, fault));
   EXPECT_EQ(fault.column, 10 + 2 * 63 + 1);
   EXPECT_EQ(fault.reason, "harmonics takes at most 63 amplitudes");
+}
+
+// A recipe replayed in steps of any size, and its lines one by one, make the
+// same picture; a line that repeats one before it on the same picture, mode
+// and range is taken from memory, on no other.
+TEST(Replay, StepsAndRepeatedLinesGiveWhatEachLineGivesAlone) {
+  const std::string text =
+      "# start\r\nsaw\r\nrange 0 5\ninvert\ninvert\nrange 6 10\ninvert\n\nodd\nodd # again\n"
+      "range 0 60\nodd\ngain 3\nrange 0 5\ngain 3\nmode w\ngain 3\nmorph spectral\n";
+  // Each line on its own, carrying the state on by hand.
+  WavePicture want;
+  want.bytes.fill(255);
+  ShapeState alone;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    RecipeFault fault;
+    ASSERT_TRUE(run_recipe(text.substr(at, end - at), alone, want, fault)) << fault.reason;
+    at = end + 1;
+  }
+  for (const int step : {1, 3, 1000}) {
+    SCOPED_TRACE(step);
+    WavePicture start;
+    start.bytes.fill(255);
+    auto r = std::make_unique<Replay>();
+    ReplayStatus status = start_replay(*r, text, ShapeState{}, start, true);
+    int calls = 0;
+    while (status == ReplayStatus::kRunning) {
+      status = replay_lines(*r, step);
+      ++calls;
+    }
+    ASSERT_EQ(status, ReplayStatus::kDone) << r->fault.reason;
+    EXPECT_EQ(calls, (r->line_count + step - 1) / step);
+    EXPECT_EQ(r->picture.bytes, want.bytes);
+    EXPECT_EQ(r->state.mode, ShapeMode::kSynthesis);
+    EXPECT_EQ(r->state.range.last, 5);
+    // Each line's place for the history, operations told from the rest.
+    ASSERT_EQ(r->results.size(), 18u);
+    EXPECT_EQ(r->line_count, 18);
+    const LineResult& first = r->results[0];
+    EXPECT_EQ(first.line, 1);
+    EXPECT_EQ(first.start, 0);
+    EXPECT_EQ(first.length, 7);  // "# start" without CR LF
+    EXPECT_EQ(first.operation, 0);
+    EXPECT_EQ(text.substr(r->results[9].start, r->results[9].length), "odd # again");
+    EXPECT_EQ(r->results[9].operation, 1);
+    EXPECT_EQ(r->results[7].operation, 0);
+  }
+}
+
+TEST(Replay, RefusesARecipeOfMoreLinesThanTheLimitAtOnce) {
+  WavePicture picture;
+  picture.bytes.fill(255);
+  Range range;
+  RecipeFault fault;
+  const std::string most(static_cast<std::size_t>(kMaxRecipeLines), '\n');
+  EXPECT_TRUE(run_recipe(most, ShapeMode::kDirect, range, picture, fault)) << fault.reason;
+  EXPECT_FALSE(run_recipe(most + "saw", ShapeMode::kDirect, range, picture, fault));
+  EXPECT_EQ(fault.line, kMaxRecipeLines + 1);
+  EXPECT_EQ(fault.reason, "a recipe is at most 262144 lines");
+  EXPECT_EQ(picture.bytes[0], 255);
+}
+
+// morph spectral from a triangle to a square, both at full scale, passes full
+// scale in the inner waves: the waves whose blend, worked out here from the
+// two ends' samples with the C library's sin, goes beyond the byte range
+// are the ones the line says it clipped, by the largest magnitude.
+TEST(Replay, AMorphThatPassesFullScaleSaysHowManyWavesItClipped) {
+  WavePicture picture;
+  picture.bytes.fill(255);
+  ShapeState state;
+  RecipeFault fault;
+  ASSERT_TRUE(
+      run_recipe("range 0 0\ntriangle\nrange 60 60\nsquare\nrange 0 60", state, picture, fault));
+  const auto series = [&](int j) {
+    std::vector<double> b(64);
+    for (int h = 1; h < 64; ++h) {
+      for (int i = 1; i < 64; ++i) {
+        const double v = (127.5 - picture.bytes[(63 - i) * kWaveCount + j]) / 127.5;
+        b[h] += (std::abs(v) <= 0.5 / 127.5 ? 0 : v) * std::sin(2 * kPi * h * i / 128) / 32;
+      }
+    }
+    return b;
+  };
+  const std::vector<double> b0 = series(0);
+  const std::vector<double> b1 = series(60);
+  Clipped want;
+  for (int j = 1; j < 60; ++j) {
+    const double t = j / 60.0;
+    double peak = 0;
+    for (int i = 0; i < 64; ++i) {
+      double v = 0;
+      for (int h = 1; h < 64; ++h) {
+        const double m = (1 - t) * std::abs(b0[h]) + t * std::abs(b1[h]);
+        v += ((1 - t) * b0[h] + t * b1[h] < 0 ? -m : m) * std::sin(2 * kPi * h * i / 128);
+      }
+      peak = std::max(peak, std::abs(v));
+    }
+    if (peak > 128 / 127.5) {
+      ++want.waves;
+      want.peak = std::max(want.peak, peak);
+    }
+  }
+  ASSERT_GT(want.waves, 0);
+  ASSERT_TRUE(run_recipe("morph spectral", state, picture, fault));
+  EXPECT_EQ(state.clipped.waves, want.waves);
+  EXPECT_NEAR(state.clipped.peak, want.peak, 1e-9);
+  EXPECT_EQ(state.report, "morph spectral: " + clipped_words(want) + "\n");
+  // A line within full scale says nothing.
+  ASSERT_TRUE(run_recipe("normalize", state, picture, fault));
+  EXPECT_EQ(state.clipped.waves, 0);
+  EXPECT_EQ(clipped_words(state.clipped), "");
+  EXPECT_EQ(clipped_words({1, 1.5}), "clipped 1 wave, by up to 3.5 dB");
+  EXPECT_EQ(clipped_words({2, 1.001}), "clipped 2 waves, by up to 0.01 dB");
 }
 
 }  // namespace

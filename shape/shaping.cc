@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
+#include "core/message_text.h"
 #include "core/portable_trig.h"
 #include "core/sine_phase.h"
 #include "shape/convert.h"
@@ -21,6 +23,10 @@ namespace {
 // (the same type: the names say which a value holds).
 using Series = std::array<double, kMaxHarmonic + 1>;
 using Samples = std::array<double, kSamplesPerWave>;
+
+// For each wave, the largest magnitude an operation wrote beyond full scale
+// and was held there; 0 where it wrote none.
+using Cuts = std::array<double, kWaveCount>;
 
 constexpr double kHalfScale = 127.5;
 
@@ -123,19 +129,31 @@ Samples read_samples(const WavePicture& picture, int j) {
   }
   return v;
 }
-void write_samples(WavePicture& picture, int j, const Samples& v) {
-  for (int i = 0; i < kSamplesPerWave; ++i)
-    picture.bytes[sample_offset(j, i)] =
-        static_cast<std::uint8_t>(255 - grey_of(kHalfScale + kHalfScale * v[i]));
+// Writing a value beyond full scale holds it there: `cuts` keeps, for each
+// wave, the largest magnitude so held (the byte it gave is not the value's
+// own rounded, the level being below -0.5 or from 255.5 up).
+void note_cut(Cuts& cuts, int j, double level, double magnitude) {
+  if ((level < -0.5 || level >= 255.5) && magnitude > cuts[j]) cuts[j] = magnitude;
+}
+
+void write_samples(WavePicture& picture, int j, const Samples& v, Cuts& cuts) {
+  for (int i = 0; i < kSamplesPerWave; ++i) {
+    const double level = kHalfScale + kHalfScale * v[i];
+    note_cut(cuts, j, level, std::abs(v[i]));
+    picture.bytes[sample_offset(j, i)] = static_cast<std::uint8_t>(255 - grey_of(level));
+  }
 }
 Series read_amplitudes(const WavePicture& picture, int j) {
   Series a{};
   for (int h = 1; h <= kMaxHarmonic; ++h) a[h] = harmonic_amplitude(picture, j, h) / 255.0;
   return a;
 }
-void write_amplitudes(WavePicture& picture, int j, const Series& a) {
-  for (int h = 1; h <= kMaxHarmonic; ++h)
-    pixel(picture, kSamplesPerWave - h, j) = grey_of(255 - 255 * std::abs(a[h]));
+void write_amplitudes(WavePicture& picture, int j, const Series& a, Cuts& cuts) {
+  for (int h = 1; h <= kMaxHarmonic; ++h) {
+    const double level = 255 - 255 * std::abs(a[h]);
+    note_cut(cuts, j, level, std::abs(a[h]));
+    pixel(picture, kSamplesPerWave - h, j) = grey_of(level);
+  }
 }
 
 // A wave in the domain an operation asks for, whatever the mode.
@@ -147,18 +165,18 @@ Series series_of(const WavePicture& picture, ShapeMode mode, int j) {
   return mode == ShapeMode::kDirect ? analyze(read_samples(picture, j))
                                     : read_amplitudes(picture, j);
 }
-void put_samples(WavePicture& picture, ShapeMode mode, int j, const Samples& v) {
+void put_samples(WavePicture& picture, ShapeMode mode, int j, const Samples& v, Cuts& cuts) {
   if (mode == ShapeMode::kDirect) {
-    write_samples(picture, j, v);
+    write_samples(picture, j, v, cuts);
   } else {
-    write_amplitudes(picture, j, analyze(v));
+    write_amplitudes(picture, j, analyze(v), cuts);
   }
 }
-void put_series(WavePicture& picture, ShapeMode mode, int j, const Series& b) {
+void put_series(WavePicture& picture, ShapeMode mode, int j, const Series& b, Cuts& cuts) {
   if (mode == ShapeMode::kDirect) {
-    write_samples(picture, j, synthesize(b));
+    write_samples(picture, j, synthesize(b), cuts);
   } else {
-    write_amplitudes(picture, j, b);
+    write_amplitudes(picture, j, b, cuts);
   }
 }
 
@@ -175,15 +193,15 @@ double level_of(const WavePicture& picture, ShapeMode mode, int j) {
                                     : largest_magnitude(read_amplitudes(picture, j));
 }
 
-void scale_wave(WavePicture& picture, ShapeMode mode, int j, double factor) {
+void scale_wave(WavePicture& picture, ShapeMode mode, int j, double factor, Cuts& cuts) {
   if (mode == ShapeMode::kDirect) {
     Samples v = read_samples(picture, j);
     for (double& x : v) x *= factor;
-    write_samples(picture, j, v);
+    write_samples(picture, j, v, cuts);
   } else {
     Series a = read_amplitudes(picture, j);
     for (double& x : a) x *= factor;
-    write_amplitudes(picture, j, a);
+    write_amplitudes(picture, j, a, cuts);
   }
 }
 
@@ -239,7 +257,7 @@ double position(const Range& range, int j) {
 }
 
 bool run_formula(const Operation& op, ShapeMode mode, const Range& range, WavePicture& picture,
-                 ReadFault& fault) {
+                 Cuts& cuts, ReadFault& fault) {
   for (int j = range.first; j <= range.last; ++j) {
     const double t = position(range, j);
     std::array<double, kPeriodSamples> p{};
@@ -253,13 +271,14 @@ bool run_formula(const Operation& op, ShapeMode mode, const Range& range, WavePi
         return false;
       }
     }
-    put_series(picture, mode, j, analyze_period(p));
+    put_series(picture, mode, j, analyze_period(p), cuts);
     if (mode == ShapeMode::kSynthesis) pixel(picture, 0, j) = 255;
   }
   return true;
 }
 
-void generate(const Operation& op, ShapeMode mode, const Range& range, WavePicture& picture) {
+void generate(const Operation& op, ShapeMode mode, const Range& range, WavePicture& picture,
+              Cuts& cuts) {
   std::array<Series, kWaveCount> waves{};
   double largest = 0;
   for (int j = range.first; j <= range.last; ++j) {
@@ -273,12 +292,12 @@ void generate(const Operation& op, ShapeMode mode, const Range& range, WavePictu
       if (peak > 0) {
         for (double& x : v) x /= peak;
       }
-      write_samples(picture, j, v);
+      write_samples(picture, j, v, cuts);
     } else {
       if (largest > 0) {
         for (double& a : waves[j]) a /= largest;
       }
-      write_amplitudes(picture, j, waves[j]);
+      write_amplitudes(picture, j, waves[j], cuts);
       pixel(picture, 0, j) = 255;
     }
   }
@@ -360,7 +379,7 @@ void change_samples(const Operation& op, double t, Samples& v) {
   }
 }
 
-void morph(Operator op, ShapeMode mode, const Range& range, WavePicture& picture) {
+void morph(Operator op, ShapeMode mode, const Range& range, WavePicture& picture, Cuts& cuts) {
   if (range.last - range.first < 2) return;
   const bool samples = mode == ShapeMode::kDirect && op == Operator::kMorphCrossfade;
   const bool spectral = mode == ShapeMode::kDirect && !samples;
@@ -375,7 +394,7 @@ void morph(Operator op, ShapeMode mode, const Range& range, WavePicture& picture
     if (samples) {
       Samples v{};
       for (int i = 0; i < kSamplesPerWave; ++i) v[i] = (1 - t) * v0[i] + t * v1[i];
-      write_samples(picture, j, v);
+      write_samples(picture, j, v, cuts);
       continue;
     }
     Series b{};
@@ -383,7 +402,7 @@ void morph(Operator op, ShapeMode mode, const Range& range, WavePicture& picture
       const double magnitude = (1 - t) * std::abs(b0[h]) + t * std::abs(b1[h]);
       b[h] = (1 - t) * b0[h] + t * b1[h] < 0 ? -magnitude : magnitude;
     }
-    put_series(picture, mode, j, b);
+    put_series(picture, mode, j, b, cuts);
     if (mode == ShapeMode::kSynthesis) {
       pixel(picture, 0, j) = grey_of(255 - ((1 - t) * top0 + t * top1));
     }
@@ -408,7 +427,7 @@ Weights lagrange_weights(const std::array<int, 4>& xs, int n, double x) {
 // (and the sign of the series itself) from the polynomial through the keys
 // `xs` at each inner wave's number, clamped at 0; in mode w harmonic 64 too.
 void smooth_segment(const std::array<int, 4>& xs, int n, int a, int b, ShapeMode mode,
-                    WavePicture& picture) {
+                    WavePicture& picture, Cuts& cuts) {
   std::array<Series, 4> series{};
   std::array<double, 4> top{};
   for (int k = 0; k < n; ++k) {
@@ -430,7 +449,7 @@ void smooth_segment(const std::array<int, 4>& xs, int n, int a, int b, ShapeMode
       magnitude = std::max(0.0, magnitude);
       out[h] = signed_value < 0 ? -magnitude : magnitude;
     }
-    put_series(picture, mode, j, out);
+    put_series(picture, mode, j, out, cuts);
     if (mode == ShapeMode::kSynthesis) pixel(picture, 0, j) = grey_of(255 - highest);
   }
 }
@@ -449,7 +468,8 @@ int key_after(const Keyframes& keys, int j) {
   return -1;
 }
 
-bool between(const Operation& op, ShapeState& state, WavePicture& picture, ReadFault& fault) {
+bool between(const Operation& op, ShapeState& state, WavePicture& picture, Cuts& cuts,
+             ReadFault& fault) {
   const int a = static_cast<int>(op.amounts[0].from);
   const int b = static_cast<int>(op.amounts[1].from);
   Keyframes& keys = state.keys;
@@ -474,10 +494,10 @@ bool between(const Operation& op, ShapeState& state, WavePicture& picture, ReadF
       }
       break;
     case Interpolation::kCrossfade:
-      morph(Operator::kMorphCrossfade, state.mode, {a, b}, picture);
+      morph(Operator::kMorphCrossfade, state.mode, {a, b}, picture, cuts);
       break;
     case Interpolation::kSpectral:
-      morph(Operator::kMorphSpectral, state.mode, {a, b}, picture);
+      morph(Operator::kMorphSpectral, state.mode, {a, b}, picture, cuts);
       break;
     case Interpolation::kSmooth: {
       std::array<int, 4> xs{};
@@ -486,7 +506,7 @@ bool between(const Operation& op, ShapeState& state, WavePicture& picture, ReadF
       xs[n++] = a;
       xs[n++] = b;
       if (const int after = key_after(keys, b); after >= 0) xs[n++] = after;
-      smooth_segment(xs, n, a, b, state.mode, picture);
+      smooth_segment(xs, n, a, b, state.mode, picture, cuts);
       break;
     }
   }
@@ -550,13 +570,15 @@ std::string segment_lines(const Keyframes& keys, int wave) {
   return lines;
 }
 
-bool apply_operation(const Operation& op, ShapeState& state, WavePicture& picture,
+namespace {
+
+bool apply_with_cuts(const Operation& op, ShapeState& state, WavePicture& picture, Cuts& cuts,
                      ReadFault& fault) {
   const ShapeMode mode = state.mode;
   Range& range = state.range;
   switch (op.op) {
     case Operator::kKeys: set_keys(op, state.keys); return true;
-    case Operator::kBetween: return between(op, state, picture, fault);
+    case Operator::kBetween: return between(op, state, picture, cuts, fault);
     case Operator::kSet: return set_pixels(op, mode, picture, fault);
     case Operator::kMode: state.mode = op.mode; return true;
     case Operator::kConvert:
@@ -569,16 +591,16 @@ bool apply_operation(const Operation& op, ShapeState& state, WavePicture& pictur
       range.first = static_cast<int>(op.amounts[0].from);
       range.last = static_cast<int>(op.amounts[1].from);
       return true;
-    case Operator::kFormula: return run_formula(op, mode, range, picture, fault);
+    case Operator::kFormula: return run_formula(op, mode, range, picture, cuts, fault);
     case Operator::kSine:
     case Operator::kTriangle:
     case Operator::kSquare:
     case Operator::kSaw:
     case Operator::kPulse:
     case Operator::kHarmonics:
-    case Operator::kNoise: generate(op, mode, range, picture); return true;
+    case Operator::kNoise: generate(op, mode, range, picture, cuts); return true;
     case Operator::kMorphCrossfade:
-    case Operator::kMorphSpectral: morph(op.op, mode, range, picture); return true;
+    case Operator::kMorphSpectral: morph(op.op, mode, range, picture, cuts); return true;
     case Operator::kCopy: {
       const int from = static_cast<int>(op.amounts[0].from);
       for (int j = range.first; j <= range.last; ++j) {
@@ -591,7 +613,8 @@ bool apply_operation(const Operation& op, ShapeState& state, WavePicture& pictur
       for (int j = range.first; j <= range.last; ++j)
         loudest = std::max(loudest, level_of(picture, mode, j));
       if (loudest == 0) return true;
-      for (int j = range.first; j <= range.last; ++j) scale_wave(picture, mode, j, 1 / loudest);
+      for (int j = range.first; j <= range.last; ++j)
+        scale_wave(picture, mode, j, 1 / loudest, cuts);
       return true;
     }
     default: break;
@@ -599,14 +622,16 @@ bool apply_operation(const Operation& op, ShapeState& state, WavePicture& pictur
   for (int j = range.first; j <= range.last; ++j) {
     const double t = position(range, j);
     switch (op.op) {
-      case Operator::kGain: scale_wave(picture, mode, j, decibels(op.amounts[0].at(t))); break;
+      case Operator::kGain:
+        scale_wave(picture, mode, j, decibels(op.amounts[0].at(t)), cuts);
+        break;
       case Operator::kNormalize:
         if (const double level = level_of(picture, mode, j); level > 0) {
-          scale_wave(picture, mode, j, 1 / level);
+          scale_wave(picture, mode, j, 1 / level, cuts);
         }
         break;
       case Operator::kInvert:
-        if (mode == ShapeMode::kDirect) scale_wave(picture, mode, j, -1);
+        if (mode == ShapeMode::kDirect) scale_wave(picture, mode, j, -1, cuts);
         break;
       case Operator::kFold:
       case Operator::kClip:
@@ -615,18 +640,42 @@ bool apply_operation(const Operation& op, ShapeState& state, WavePicture& pictur
       case Operator::kSlew: {
         Samples v = samples_of(picture, mode, j);
         change_samples(op, t, v);
-        put_samples(picture, mode, j, v);
+        put_samples(picture, mode, j, v, cuts);
         break;
       }
       default: {
         Series b = series_of(picture, mode, j);
         change_series(op, t, b);
-        put_series(picture, mode, j, b);
+        put_series(picture, mode, j, b, cuts);
         break;
       }
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool apply_operation(const Operation& op, ShapeState& state, WavePicture& picture,
+                     ReadFault& fault) {
+  Cuts cuts{};
+  const bool ok = apply_with_cuts(op, state, picture, cuts, fault);
+  state.clipped = {};
+  for (const double peak : cuts) {
+    if (peak == 0) continue;
+    ++state.clipped.waves;
+    state.clipped.peak = std::max(state.clipped.peak, peak);
+  }
+  return ok;
+}
+
+std::string clipped_words(const Clipped& clipped) {
+  if (clipped.waves == 0) return "";
+  // Tenths of a decibel, or hundredths for less (a value just past full scale).
+  const double db = 20 * portable_log(clipped.peak) / std::numbers::ln10;
+  char by[48];
+  (void)std::snprintf(by, sizeof by, db < 0.095 ? ", by up to %.2f dB" : ", by up to %.1f dB", db);
+  return "clipped " + counted(static_cast<std::size_t>(clipped.waves), "wave") + by;
 }
 
 }  // namespace kolvane::shape

@@ -9,8 +9,9 @@
 // - mode t (direct): the 64 samples; sample value v is the byte
 //   127.5 + 127.5 v rounded to nearest, held within 0..255 (the pixel
 //   255 minus it). The bytes 127 and 128, within half a step of the zero
-//   line, read as 0: silence stays silence through every operation. Its harmonics are the sine series through samples 1..63
-//   (sample 0, which no harmonic reaches, is 0 after a spectral operation).
+//   line, read as 0: silence stays silence through every operation. Its
+//   harmonics are the sine series through samples 1..63 (sample 0, which no
+//   harmonic reaches, is 0 after a spectral operation).
 // - mode w (synthesis): the magnitudes of harmonics 1..64; amplitude a is the
 //   pixel 255 - 255 a rounded, a sine of full scale being 1. Its samples are
 //   the sine series' first 64. Harmonic 64, which adds nothing to a wave, is
@@ -37,12 +38,15 @@
 //   exp(-AMOUNT (h/64)^2));
 // - on its 64 samples v (the mirror follows): fold AMOUNT (AMOUNT v folded
 //   back at +-1), clip DRIVE (tanh(DRIVE v) / tanh(DRIVE)), quantize BITS (the
-//   nearest of 2^BITS levels evenly from -1 to 1; a silent wave stays so), downsample FACTOR (sample
-//   i takes the value of sample FACTOR floor(i / FACTOR)), slew RATE (each
+//   nearest of 2^BITS levels evenly from -1 to 1; a silent wave stays so),
+//   downsample FACTOR (sample i takes the value of sample FACTOR
+//   floor(i / FACTOR)), slew RATE (each
 //   sample at most RATE from the one before it, from sample 0 on), invert
 //   (mode t: -v; mode w, which holds magnitudes only: nothing).
 // In mode w a result of the samples is drawn with the magnitudes of its
-// harmonics; in mode t a result of the harmonics is drawn as its samples.
+// harmonics; in mode t a result of the harmonics is drawn as its samples. A
+// value beyond full scale (a sample past the byte range, an amplitude past
+// 1) is held there: the operation is said to have clipped that wave.
 //
 // The table: morph crossfade and morph spectral make each inner wave of the
 // range from its first and last, at the position t between them: (1 - t)
@@ -93,20 +97,34 @@ struct Keyframes {
 // What carries from one line to the next: the mode the picture is in, the
 // range, the keyframes, and the lines the operations report (a convert to
 // mode w: the energy kept), each ending in LF.
+// What an operation held at full scale, since a value beyond it cannot be
+// written: how many waves had one, and the largest such value's magnitude
+// (full scale is 1).
+struct Clipped {
+  int waves = 0;
+  double peak = 0;
+};
+
 struct ShapeState {
   ShapeMode mode = ShapeMode::kDirect;
   Range range;
   Keyframes keys;
   std::string report;
+  Clipped clipped;  // the last operation's
 };
 
-// Applies `op` to `picture` in state.mode over state.range; a range, keys,
-// mode or convert line changes the state too. Fails, with the picture partly
+// Applies `op` to `picture` in state.mode over state.range, leaving in
+// state.clipped what it held at full scale; a range, keys, mode or convert
+// line changes the state too. Fails, with the picture partly
 // changed, for a formula that has no finite value at some sample, a between
 // whose ends are not neighbouring keys, or a set row the mode has not:
 // `fault` says where.
 bool apply_operation(const Operation& op, ShapeState& state, WavePicture& picture,
                      ReadFault& fault);
+
+// "clipped 3 waves, by up to 2.1 dB" (the largest magnitude held, in
+// decibels above full scale), or "" when nothing was.
+std::string clipped_words(const Clipped& clipped);
 
 // The between lines that make again the segments on either side of key
 // `wave` with the interpolations chosen for them, one a line, each ending

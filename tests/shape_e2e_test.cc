@@ -2,9 +2,14 @@
 // picture the shaping library makes of the same lines, a fault names its
 // place and writes nothing, and the usage is told apart.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <numbers>
 #include <regex>
@@ -20,10 +25,14 @@
 namespace kolvane::testing {
 namespace {
 
-WavePicture shaped_here(const std::string& text, shape::ShapeMode mode, WavePicture picture) {
-  shape::Range range;
+// The picture the library makes of `text`, and in `report` what it reports.
+WavePicture shaped_here(const std::string& text, shape::ShapeMode mode, WavePicture picture,
+                        std::string* report = nullptr) {
+  shape::ShapeState state;
+  state.mode = mode;
   shape::RecipeFault fault;
-  EXPECT_TRUE(shape::run_recipe(text, mode, range, picture, fault)) << fault.reason;
+  EXPECT_TRUE(shape::run_recipe(text, state, picture, fault)) << fault.reason;
+  if (report != nullptr) *report = state.report;
   return picture;
 }
 
@@ -44,10 +53,14 @@ TEST_F(KolviewTest, ShapeWritesThePictureOfTheRecipeThenTheLines) {
     const RunResult r = kolview({"shape", "--mode", mode, "--picture", "in.pic", "-e", "lowpass 4",
                                  "-e", "range 2 3", "-e", "invert", "recipe.txt", "out.pic"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    const WavePicture want = shaped_here(
-        "range 0 30\nsaw\nrange 31 60\nsquare\nlowpass 4\nrange 2 3\ninvert", m, random_picture(5));
+    std::string report;
+    const WavePicture want =
+        shaped_here("range 0 30\nsaw\nrange 31 60\nsquare\nlowpass 4\nrange 2 3\ninvert", m,
+                    random_picture(5), &report);
     EXPECT_TRUE(same_bytes(read_file(dir / "out.pic"), as_string(file_bytes(want))));
+    // A lowpassed square overshoots full scale in mode t: the line says so.
+    EXPECT_EQ(r.out, report);
+    EXPECT_EQ(report.empty(), m == shape::ShapeMode::kSynthesis) << report;
   }
   // The picture given may be the output: it changes in place.
   ASSERT_EQ(kolview({"shape", "--picture", "in.pic", "-e", "invert", "in.pic"}).status, 0);
@@ -230,6 +243,53 @@ TEST_F(KolviewTest, ShapeReadsItsInputsWithALimit) {
   r = kolview({"shape", "-e", "saw", (dir / "no-folder/out.pic")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+}
+
+// A replay that lasts more than half a second shows its progress on a
+// terminal: the run is held stopped for 0.6 s once it has begun, so its
+// clock passes the half second whatever the machine's speed.
+TEST_F(KolviewTest, ShapeCountsItsLinesOnATerminalAfterHalfASecond) {
+  std::string recipe;
+  for (int k = 0; k < 3000; ++k) recipe += "tilt " + std::to_string(k % 200 - 100) + "\n";
+  write_file(dir / "recipe.txt", recipe);
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(99);
+    ::execl(KOLVIEW_PATH, "kolview", "shape", "recipe.txt", "out.pic", nullptr);
+    ::_exit(98);
+  }
+  // Once the program is kolview (past exec), let it start, then stop it.
+  for (int tries = 0; tries < 500; ++tries) {
+    if (read_file("/proc/" + std::to_string(pid) + "/comm") == "kolview\n") break;
+    ::usleep(1000);
+  }
+  ::usleep(30000);
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  ::usleep(600000);
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  std::string shown;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t n = ::read(terminal, buffer.data(), buffer.size());
+    if (n <= 0) break;  // EIO once the program has gone
+    shown.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  ::close(terminal);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+  // The count, then the line cleared before the report (standard output,
+  // the same terminal) says what the tilts clipped.
+  const std::regex counting("^(\rkolview: recipe\\.txt: line [0-9]+ of 3000)+\r\x1b\\[K");
+  EXPECT_TRUE(std::regex_search(shown, counting)) << shown;
+  EXPECT_TRUE(file_exists(dir / "out.pic"));
+  // Not on a terminal: nothing.
+  const RunResult r = kolview({"shape", "recipe.txt", "out.pic"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ shape_pass() {
   while IFS= read -r line; do
     [[ -z $line || $line == \#* ]] && continue
     n=$((n + 1))
-    kolview shape --mode "$mode" --picture "$source_dir/examples/$picture.pic" -e "$line" out.pic
+    kolview shape --mode "$mode" --picture "$source_dir/examples/$picture.pic" -e "$line" out.pic >/dev/null
     kolvane "$mode" out.pic out.syx >/dev/null
     kolview export out.syx out.wav
     kolview export out.syx out.wt

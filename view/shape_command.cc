@@ -2,13 +2,16 @@
 #include "view/shape_command.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/message_text.h"
@@ -95,6 +98,45 @@ int line_fault(const std::string& where, const shape::RecipeFault& fault) {
   return kFailed;
 }
 
+// The lines of the recipe `name` replayed on `picture` from `state`, which
+// take them on success. A replay that lasts more than half a second shows,
+// on a terminal, one line that counts the lines done, cleared at the end.
+bool replay_recipe(const char* name, std::string_view text, shape::ShapeState& state,
+                   WavePicture& picture, shape::RecipeFault& fault) {
+  constexpr double kQuiet = 0.5;    // seconds before the progress line
+  constexpr double kRefresh = 0.1;  // seconds between its updates
+  constexpr int kLinesAStep = 64;   // lines between looks at the clock
+  const auto replay = std::make_unique<shape::Replay>();
+  shape::ReplayStatus status = shape::start_replay(*replay, text, state, picture, false);
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  const auto now = [] {
+    timespec t{};
+    (void)::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double start = now();
+  double shown = 0;
+  while (status == shape::ReplayStatus::kRunning) {
+    status = shape::replay_lines(*replay, kLinesAStep);
+    if (!terminal || status != shape::ReplayStatus::kRunning) continue;
+    if (const double t = now(); t - start > kQuiet && t - shown > kRefresh) {
+      shown = t;
+      const std::string line = "\rkolview: " + printable(name) + ": line " +
+                               std::to_string(replay->lines_read) + " of " +
+                               std::to_string(replay->line_count);
+      (void)std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+  }
+  if (shown != 0) (void)std::fputs("\r\x1b[K", stderr);
+  if (status == shape::ReplayStatus::kFailed) {
+    fault = std::move(replay->fault);
+    return false;
+  }
+  picture = replay->picture;
+  state = std::move(replay->state);
+  return true;
+}
+
 }  // namespace
 
 int shape_command(std::span<char* const> arguments) {
@@ -139,7 +181,7 @@ int shape_command(std::span<char* const> arguments) {
     if (text.empty() && options.lines.empty()) {
       return fail(std::string(recipe) + ": an empty recipe, nothing to do", kUsage);
     }
-    if (!shape::run_recipe(text, state, picture, fault)) {
+    if (!replay_recipe(recipe, text, state, picture, fault)) {
       return line_fault(std::string(recipe) + ":" + std::to_string(fault.line), fault);
     }
   }
