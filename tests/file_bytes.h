@@ -10,9 +10,11 @@
 
 namespace kolvane::testing {
 
-// Appends `value` to `out` as `bytes` little-endian bytes.
+// Appends `value` to `out` as `bytes` little-endian bytes (zeros past the
+// eighth, so that a run of zero bytes can be written as one field).
 inline void put_le(std::string& out, std::uint64_t value, int bytes) {
-  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<char>(value >> (8 * k) & 0xFF));
+  for (int k = 0; k < bytes; ++k)
+    out.push_back(k < 8 ? static_cast<char>(value >> (8 * k) & 0xFF) : '\0');
 }
 
 // `value` as `bytes` little-endian bytes.
