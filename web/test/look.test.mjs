@@ -3,13 +3,15 @@
 // square roots or in decibels with the picture's bytes unchanged, the marks
 // of the range and the selected wave beside its pixels, the wave editor's
 // scales and the readout of what is under the pointer, the check panel, and
-// the waves panel drawn again after each edit as it is drawn from nothing.
+// the waves panel drawn again after each edit as it is drawn from nothing,
+// and what a stroke changes off the screen brought up to date when it comes
+// into view or the stroke ends.
 // Expected shades are worked out here from their definitions.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { needing, sourceDir } from './support.mjs';
+import { native, needing, run, sourceDir, tempDir } from './support.mjs';
 import { choose, contentBox, openFile, openPage, pageMissing as missing, save, same } from './page_support.mjs';
 
 const sineToSaw = path.join(sourceDir, 'examples/sine_to_saw.pic');
@@ -310,4 +312,63 @@ needing(missing, 'the waves drawn again after each edit and selection are pixel 
     await fromNothing('the selected wave edited, and the selection moved');
     assert.deepEqual(errors, []);
   }
+});
+
+needing(missing, 'what a stroke changes off the screen catches up when it comes into view and when the stroke ends', async (t) => {
+  // At a laptop's size the waves and the check's table of waves start below the fold.
+  const { page, errors } = await openPage(t, { viewport: { width: 1366, height: 768 } });
+  await openFile(page, sineToSaw);
+  await choose(page, 'w', 1);
+  const wavesNow = () => page.locator('#waves').evaluate((c) => c.toDataURL());
+  const rowsNow = () => page.locator('#check-waves tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  const frames = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const box = await contentBox(page, '#picture');
+  const pixel = (c, r) => ({ x: box.x + ((c + 0.5) * box.width) / 61, y: box.y + ((r + 0.5) * box.height) / 64 });
+  const strokeAcross = async (row) => {
+    const start = pixel(5, row);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    for (let c = 6; c <= 50; c += 4) await page.mouse.move(pixel(c, row).x, pixel(c, row).y);
+  };
+  // The check's table as kolview check reports the dump saved, and the
+  // waves as drawn from nothing (after the width changed and came back).
+  const checked = async (what) => {
+    const dir = tempDir(t);
+    const file = path.join(dir, 'now.syx');
+    fs.writeFileSync(file, (await save(page, 'Save dump')).bytes);
+    const lines = run(native.kolview, ['check', file]).stdout.split('\n')
+      .filter((l) => /^\s*\d+(\s+\d+){5}$/.test(l)).map((l) => l.trim().split(/\s+/));
+    assert.deepEqual(await rowsNow(), lines, `${what}: the check's table`);
+    const drawn = await wavesNow();
+    const width = await page.locator('#waves').evaluate((c) => c.width);
+    await page.setViewportSize({ width: 1166, height: 768 });
+    await page.waitForFunction((w) => document.getElementById('waves').width !== w, width);
+    await page.setViewportSize({ width: 1366, height: 768 });
+    await page.waitForFunction((w) => document.getElementById('waves').width === w, width);
+    assert.ok(drawn === await wavesNow(), `${what}: the waves as drawn from nothing`);
+  };
+
+  // A stroke done with both away: they show its picture when it ends.
+  const [waves, rows] = [await wavesNow(), await rowsNow()];
+  await strokeAcross(20);
+  await page.mouse.up();
+  assert.notEqual(await wavesNow(), waves, 'the stroke changed the waves');
+  assert.notDeepEqual(await rowsNow(), rows, 'the stroke changed the check\'s table');
+  await checked('a stroke with both away');
+
+  // A stroke under way when they are scrolled into view: they show it
+  // before it ends, as they show it after.
+  await strokeAcross(40);
+  await page.evaluate(() => window.scrollTo(0, document.getElementById('check-waves').getBoundingClientRect().top + window.scrollY - 20));
+  await frames();
+  const during = { rows: await rowsNow() };
+  await page.evaluate(() => window.scrollTo(0, document.getElementById('waves').getBoundingClientRect().top + window.scrollY));
+  await frames();
+  during.waves = await wavesNow();
+  await page.mouse.up();
+  assert.deepEqual(during.rows, await rowsNow(), 'the check\'s table in view during the stroke');
+  assert.ok(during.waves === await wavesNow(), 'the waves in view during the stroke');
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await checked('a stroke seen during it');
+  assert.deepEqual(errors, []);
 });
