@@ -98,7 +98,7 @@ export async function modulePage(t, modules, body = '', options = {}) {
   const root = 'http://localhost/';
   const names = modules.map((m) => path.basename(m, '.js'));
   const html = '<!DOCTYPE html><meta charset="utf-8"><title>modules</title>' +
-    '<link rel="stylesheet" href="app/style.css"><link rel="stylesheet" href="app/voice.css">' +
+    ['style', 'views', 'screens', 'voice'].map((s) => `<link rel="stylesheet" href="app/${s}.css">`).join('') +
     `${body}<script type="module">${modules.map((m, k) => `import * as m${k} from './${m}';`).join('')}` +
     `window.modules = { ${names.map((n, k) => `${n}: m${k}`).join(', ')} };</script>`;
   const types = { '.js': 'text/javascript', '.css': 'text/css' };
