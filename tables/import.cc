@@ -10,6 +10,7 @@
 
 #include "core/message_text.h"
 #include "core/sine_phase.h"
+#include "core/synthesis.h"
 #include "tables/band_limit.h"
 #include "tables/report_text.h"
 
@@ -23,9 +24,10 @@ using Period = std::array<double, kPeriodSamples>;
 
 double magnitude(const Harmonics& h, int k) { return std::hypot(h.c[k], h.s[k]); }
 
-// The energy a sample of harmonic k (1..64) of magnitude m holds: m^2 / 2
-// for a sinusoid, m^2 for the Nyquist harmonic (a cosine of +-1 at every sample).
-double energy(int k, double m) { return k == kHighestHarmonic ? m * m : m * m / 2; }
+// The energy a sample of harmonic k (1..64) of magnitude m holds in a cycle
+// of `size` samples: m^2 / 2 for a sinusoid, m^2 for the harmonic at the
+// cycle's top, k = size / 2 (a cosine of +-m at every sample).
+double energy(int k, double m, int size) { return 2 * k == size ? m * m : m * m / 2; }
 
 // The energy a sample of the cycle (1 - weight) a + weight b holds, but for
 // its offset, which is not heard: every harmonic's, those above 64 too.
@@ -260,7 +262,7 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
     total += heard_energy(
         first, p.weight == 0 ? first : samples.subspan((p.frame + 1) * size, size), p.weight);
     for (int k = 1; k <= kHighestHarmonic; ++k) {
-      kept += energy(k, std::min(magnitude(x, k), magnitude(y, k)));
+      kept += energy(k, std::min(magnitude(x, k), magnitude(y, k)), frames.frame_size);
     }
     if (mode == ImportMode::kDirect) {
       Period period;
@@ -305,6 +307,13 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
       set_pixel(out.picture, kSamplesPerWave - k, j, static_cast<std::uint8_t>(255 - amplitude));
     }
   }
+  // kolvane w plays the picture's sine series u (in its amplitudes 0..255)
+  // as 127.5 + 127.5 u / U, U the largest u of the picture: a sample of
+  // 127.5 / 128 u / U, which the source's series x makes 255 gain x.
+  WaveSet waves;
+  synthesize_waves(out.picture, waves);
+  const double top = -static_cast<double>(kPeriodSamples) * waves.minimum;
+  if (out.scaled && top > 0) out.gain *= 255 * (127.5 / 128) / top;
   return out;
 }
 

@@ -82,8 +82,11 @@ struct TableImport {
   // 1/510 of the table's largest magnitude, from where they are.
   int phase_changes = 0;
   bool scaled = false;  // a gain was applied: mode t at kPeak, and mode w
-  double gain = 1.0;    // the factor applied: mode t 1 / the largest sample,
-                        // mode w 1 / the largest amplitude (1 becomes 255)
+  // The level the instrument plays the table at against the source, as a
+  // factor: mode t 1 / the largest sample; mode w that of the samples `kolvane
+  // w` makes of the picture (its sine series scaled so that the largest value
+  // of the picture is full scale) to the source's sine series.
+  double gain = 1.0;
   bool silent = false;  // nothing to scale: the silent picture
 };
 

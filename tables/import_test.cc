@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/synthesis.h"
+
 namespace kolvane::view {
 namespace {
 
@@ -372,6 +374,51 @@ TEST(ImportTest, HarmonicsThatChangePhaseAreCountedOncePerFrame) {
   EXPECT_EQ(import_t(faint).phase_changes, 0);
 }
 
+TEST(ImportTest, ModeWsGainIsTheLevelKolvaneWPlaysAt) {
+  // Tables whose sine series peak far above their largest harmonic: a saw of
+  // 30 harmonics and a bright pulse of 60 equal ones. The samples kolvane w
+  // makes of the picture (core/synthesis.h), against the source's series at
+  // the same points, give the gain by least squares.
+  const auto saw = [](int, double t) {
+    double x = 0;
+    for (int k = 1; k <= 30; ++k) x += 0.3 * std::sin(kTwoPi * k * t) / k;
+    return x;
+  };
+  const auto pulse = [](int, double t) {
+    double x = 0;
+    for (int k = 1; k <= 60; ++k) x += 0.01 * std::sin(kTwoPi * k * t);
+    return x;
+  };
+  for (const auto& cycle :
+       {std::function<double(int, double)>(saw), std::function<double(int, double)>(pulse)}) {
+    const Frames frames = frames_of(1, 2048, cycle);
+    const TableImport r = import_w(frames);
+    WaveSet waves;
+    synthesize_waves(r.picture, waves);
+    WaveSamples played;
+    scale_waves(waves, played);
+    double cross = 0;
+    double squares = 0;
+    for (int i = 1; i < kSamplesPerWave; ++i) {
+      const double x = cycle(0, i / 128.0);
+      cross += (played.wave[0][i] - 128) / 128.0 * x;
+      squares += x * x;
+    }
+    EXPECT_NEAR(20 * std::log10(r.gain), 20 * std::log10(cross / squares), 0.1);
+  }
+}
+
+TEST(ImportTest, EnergyKeptCountsTheHarmonicAtASmallFramesTop) {
+  // Frames of 64, 32 and 16 samples whose top harmonic (the Nyquist of the
+  // frame, a cosine of +-0.4 at every sample) the instrument plays whole.
+  for (int size : {64, 32, 16}) {
+    const Frames frames = frames_of(1, size, [&](int, double t) {
+      return 0.4 * std::cos(kTwoPi * size / 2 * t) + 0.3 * std::sin(kTwoPi * t);
+    });
+    EXPECT_GT(import_t(frames).energy_kept, 0.9999) << size;
+  }
+}
+
 TEST(ImportTest, TheReportSpeaksOfTheTableOnce) {
   const Frames quiet = frames_of(1, 600, [](int, double t) { return 0.25 * std::sin(kTwoPi * t); });
   const Frames turned = frames_of(2, 300, [](int, double t) {
@@ -387,7 +434,9 @@ TEST(ImportTest, TheReportSpeaksOfTheTableOnce) {
     int channels;
     const char* line;
   };
-  // Gains: mode t 1 / the largest sample, mode w 1 / the largest amplitude.
+  // Gains: mode t 1 / the largest sample; mode w the level its sine series
+  // plays at, whose peak kolvane w makes full scale (sin t + sin 2t peaks at
+  // 1.760, so 0.5 of each plays at 0.996 / 0.880: +1.1 dB).
   const Case cases[] = {
       {quiet, ImportMode::kDirect, ImportLevel::kKeep, 0, 1,
        "t.wav: 1 frame of 600 samples read, energy kept 100.0%, no harmonic changed phase"},
@@ -399,7 +448,7 @@ TEST(ImportTest, TheReportSpeaksOfTheTableOnce) {
        "100.0%, no harmonic changed phase, gain +12.0 dB"},
       {turned, ImportMode::kSynthesis, ImportLevel::kPeak, 0, 6,
        "t.wav: 2 frames of 300 samples read from channel 1 of 6, energy kept 100.0%, 2 harmonics "
-       "changed phase, gain +6.0 dB"},
+       "changed phase, gain +1.1 dB"},
       {lsb, ImportMode::kDirect, ImportLevel::kPeak, 0, 1,
        "t.wav: 1 frame of 64 samples read, energy kept 100.0%, no harmonic changed phase, gain "
        "+90.3 dB"},
