@@ -12,6 +12,7 @@
 // reads their faults. "New from" starts again from one of the starting
 // tables (starting_tables.js), replayed as a recipe.
 import { download } from '../files/download.js';
+import { subscribeWhileSeen } from '../views/seen.js';
 import { applyLines, rangeLine, shaped as shapedBy } from './lines.js';
 import { kStartingTables } from './starting_tables.js';
 
@@ -346,8 +347,9 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   store.subscribe((state, changed) => {
     if (changed.has('history')) followHistory(state);
     if (changed.has('recipe') && state.recipe) replay(state.recipe);
-    if (['picture', 'mode', 'selected', 'range', 'shown'].some((f) => changed.has(f))) drawPreview();
   });
+  // Off the screen, a stroke's moves are previewed when it ends (seen.js).
+  subscribeWhileSeen(store, preview, '0px', ['picture', 'mode', 'selected', 'range', 'shown'], () => drawPreview());
 
   showGenerator();
   showEffect();
