@@ -137,11 +137,11 @@ bool parse_import(std::span<char* const> arguments, ImportOptions& options) {
     wrong_call("--level is for mode t; mode w always scales the largest amplitude to 255");
     return false;
   }
-  if (options.recording &&
-      (options.frame_size != 0 || options.phase == ImportPhase::kHalf || options.recipe)) {
-    wrong_call(std::string(options.frame_size != 0 ? "--frame-size"
-                           : options.recipe        ? "--recipe"
-                                                   : "--phase half") +
+  if (options.recording && (options.frame_size != 0 || options.phase == ImportPhase::kHalf ||
+                            options.recipe != nullptr)) {
+    wrong_call(std::string(options.frame_size != 0     ? "--frame-size"
+                           : options.recipe != nullptr ? "--recipe"
+                                                       : "--phase half") +
                " is for --as table: a recording's waves are cut at its pitch, in sine phase");
     return false;
   }
