@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -119,6 +120,98 @@ double phase_move(const Harmonics& x, const Harmonics& y, int k) {
 }
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
+
+// The harmonics 1..63 of the period a wave of 64 levels (bytes, or what
+// they round from) plays, in steps of 1/128: sample 0 gives each harmonic a
+// cosine part of its value / 64, samples 1..63 the sine parts, (1/32) the
+// sum of x_i sin(pi k i / 64).
+struct LevelHarmonics {
+  std::array<double, kSamplesPerWave> c{};
+  std::array<double, kSamplesPerWave> s{};
+};
+
+// sin(pi k i / 64) for k, i = 0..63.
+using SineTable = std::array<std::array<double, kSamplesPerWave>, kSamplesPerWave>;
+
+SineTable sine_table() {
+  SineTable sines{};
+  for (int k = 0; k < kSamplesPerWave; ++k) {
+    for (int i = 0; i < kSamplesPerWave; ++i) sines[k][i] = std::sin(std::numbers::pi * k * i / 64);
+  }
+  return sines;
+}
+
+LevelHarmonics level_harmonics(const std::array<double, kSamplesPerWave>& x,
+                               const SineTable& sines) {
+  LevelHarmonics h;
+  for (int k = 1; k <= kPlayed; ++k) {
+    h.c[k] = (x[0] - 128) / 64;
+    for (int i = 1; i < kSamplesPerWave; ++i) h.s[k] += (x[i] - 128) * sines[k][i] / 32;
+  }
+  return h;
+}
+
+// Each level rounded to one of the two bytes beside it, 0..255: the nearest,
+// then, given `sines_or_none` (sine_table()), samples moved a step to the other side where that
+// brings the played harmonics' magnitudes closer to those of the levels
+// themselves (their fourth powers' sum smaller), a few passes over the wave.
+// A wave of a few harmonics against full scale (an impulse, a trigger) loses
+// most to rounding, which lands on every harmonic alike; moving the rounding
+// sends it where the ear does not count it, into the phases. Levels that are
+// whole bytes already stay as they are.
+void round_for_magnitudes(const std::array<double, kSamplesPerWave>& levels,
+                          const SineTable* sines_or_none,
+                          std::array<std::uint8_t, kSamplesPerWave>& out) {
+  std::array<double, kSamplesPerWave> x{};
+  for (int i = 0; i < kSamplesPerWave; ++i) {
+    out[i] = to_byte(std::nearbyint(levels[i]));
+    x[i] = out[i];
+  }
+  if (sines_or_none == nullptr) return;
+  const SineTable& sines = *sines_or_none;
+  const LevelHarmonics want = level_harmonics(levels, sines);
+  std::array<double, kSamplesPerWave> target{};
+  for (int k = 1; k <= kPlayed; ++k) target[k] = std::hypot(want.c[k], want.s[k]);
+  LevelHarmonics have = level_harmonics(x, sines);
+  const auto cost = [&](const LevelHarmonics& h) {
+    double sum = 0;
+    for (int k = 1; k <= kPlayed; ++k) {
+      const double e = std::sqrt(h.c[k] * h.c[k] + h.s[k] * h.s[k]) - target[k];
+      sum += e * e * e * e;
+    }
+    return sum;
+  };
+  double now = cost(have);
+  constexpr int kPasses = 4;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    bool moved = false;
+    for (int i = 0; i < kSamplesPerWave; ++i) {
+      const double other = levels[i] > x[i] ? x[i] + 1 : x[i] - 1;
+      if (std::abs(levels[i] - x[i]) < 1e-6 || other < 0 || other > 255 ||
+          std::abs(other - levels[i]) >= 1) {
+        continue;
+      }
+      LevelHarmonics trial = have;
+      const double step = other - x[i];
+      for (int k = 1; k <= kPlayed; ++k) {
+        if (i == 0) {
+          trial.c[k] += step / 64;
+        } else {
+          trial.s[k] += step * sines[k][i] / 32;
+        }
+      }
+      const double then = cost(trial);
+      if (then < now) {
+        have = trial;
+        now = then;
+        x[i] = other;
+        out[i] = static_cast<std::uint8_t>(other);
+        moved = true;
+      }
+    }
+    if (!moved) break;
+  }
+}
 
 void set_pixel(WavePicture& picture, int row, int column, std::uint8_t grey) {
   picture.bytes[static_cast<std::size_t>(row) * kWaveCount + column] = grey;
@@ -292,10 +385,11 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
 
   if (mode == ImportMode::kDirect) {
     WaveSamples samples;
+    const SineTable sines = sine_table();
     for (int j = 0; j < kWaveCount; ++j) {
-      for (int i = 0; i < kSamplesPerWave; ++i) {
-        samples.wave[j][i] = to_byte(std::nearbyint(128 + 128 * out.gain * values[j][i]));
-      }
+      std::array<double, kSamplesPerWave> levels{};
+      for (int i = 0; i < kSamplesPerWave; ++i) levels[i] = 128 + 128 * out.gain * values[j][i];
+      round_for_magnitudes(levels, phase == ImportPhase::kSine ? &sines : nullptr, samples.wave[j]);
     }
     out.picture = picture_of(samples);
     return out;

@@ -54,8 +54,13 @@ namespace kolvane::view {
 enum class ImportMode { kDirect, kSynthesis };
 // How mode t maps samples to bytes: kPeak scales the table so that its
 // largest magnitude becomes 1; kKeep takes the samples as they are. Either
-// way a sample s becomes 128 + 128 s rounded to the nearest byte, clamped to
-// 0..255.
+// way a sample s becomes the level 128 + 128 s, clamped to 0..255, and then
+// a byte beside it: with ImportPhase::kHalf the nearest; with kSine the
+// nearest or the other one beside it, wave by wave as brings the magnitudes
+// of the played harmonics 1..63 closest to those of the levels (a wave whose
+// levels are whole bytes, as an exported table's are, keeps them). Rounding
+// costs a wave the more the lower its harmonics stand against its peak (an
+// impulse, a trigger); so moved, it goes more into the harmonics' phases.
 enum class ImportLevel { kPeak, kKeep };
 // How a wave's harmonics are played (see above): kSine keeps each one's
 // magnitude, kHalf (mode t only) the source's first half-period as it is.

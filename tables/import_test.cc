@@ -96,7 +96,9 @@ TEST(ImportTest, SixtyOneWavesSitEvenlyAcrossTheFrames) {
               ? amplitude(below) + (position - below) * (amplitude(below + 1) - amplitude(below))
               : amplitude(below);
       for (int i = 0; i < kSamplesPerWave; ++i) {
-        EXPECT_NEAR(sample(r.picture, j, i), 128 + 128 * a * std::sin(kTwoPi * i / 128), 0.5 + 1e-4)
+        // One of the two bytes beside the exact level (import.h).
+        EXPECT_LT(std::abs(sample(r.picture, j, i) - (128 + 128 * a * std::sin(kTwoPi * i / 128))),
+                  1.0)
             << "wave " << j << " sample " << i;
       }
       source_cycle(frames, j, cycle);
@@ -115,18 +117,20 @@ TEST(ImportTest, LevelsOfModeT) {
   struct Case {
     const Frames& frames;
     ImportLevel level;
-    int at_16, at_32;  // the bytes of samples 16 and 32
+    double at_16;  // the level of sample 16: its byte is one of the two beside it
+    int at_32;     // the byte of sample 32
   };
+  const double r2 = std::sqrt(0.5);
   const Case cases[] = {
-      {quiet, ImportLevel::kKeep, 151, 160},  // 128 + 32 sin(pi / 4), 128 + 32
-      {quiet, ImportLevel::kPeak, 219, 255},  // 128 + 128 sin(pi / 4), 256 clamped
-      {loud, ImportLevel::kKeep, 0, 0},       // 128 - 192 sin(pi / 4) < 0
-      {loud, ImportLevel::kPeak, 37, 0},      // 128 - 128 sin(pi / 4)
+      {quiet, ImportLevel::kKeep, 128 + 32 * r2, 160},   // 128 + 32 sin(pi / 4), 128 + 32
+      {quiet, ImportLevel::kPeak, 128 + 128 * r2, 255},  // 128 + 128 sin(pi / 4), 256 clamped
+      {loud, ImportLevel::kKeep, 0, 0},                  // 128 - 192 sin(pi / 4) < 0
+      {loud, ImportLevel::kPeak, 128 - 128 * r2, 0},     // 128 - 128 sin(pi / 4)
   };
   for (const Case& c : cases) {
     const TableImport r = import_t(c.frames, c.level);
     for (int j : {0, 30, 60}) {
-      EXPECT_EQ(sample(r.picture, j, 16), c.at_16);
+      EXPECT_LT(std::abs(sample(r.picture, j, 16) - c.at_16), c.at_16 == 0 ? 0.5 : 1.0);
       EXPECT_EQ(sample(r.picture, j, 32), c.at_32);
       EXPECT_EQ(sample(r.picture, j, 0), 128);
     }
@@ -229,12 +233,15 @@ TEST(ImportTest, TablesInSinePhaseImportAsTheyAre) {
   // half a period or in sine phase.
   const Table& saw = sources()[3];
   for (ImportPhase phase : {ImportPhase::kSine, ImportPhase::kHalf}) {
+    // Read as it is: the nearest bytes; in sine phase one of the two beside
+    // each level, chosen for the harmonics' magnitudes (import.h).
+    const double near = phase == ImportPhase::kHalf ? 0.5 + 1e-6 : 1 - 1e-6;
     const TableImport r = import_t(saw.frames(), ImportLevel::kKeep, phase);
     EXPECT_EQ(r.phase_changes, 0);
     for (int i = 0; i < kSamplesPerWave; ++i) {
       double x = 0;
       for (int k = 1; k < 64; ++k) x += saw.h(0, k).imag() * std::sin(kTwoPi * k * i / 128);
-      ASSERT_NEAR(sample(r.picture, 30, i), 128 + 128 * x, 0.5 + 1e-6) << i;
+      ASSERT_NEAR(sample(r.picture, 30, i), 128 + 128 * x, near) << i;
     }
   }
   // A table of periods as the instrument plays them, as `kolview export`
@@ -256,6 +263,9 @@ TEST(ImportTest, TablesInSinePhaseImportAsTheyAre) {
     return x;
   });
   for (ImportPhase phase : {ImportPhase::kSine, ImportPhase::kHalf}) {
+    // Read as it is: the nearest bytes; in sine phase one of the two beside
+    // each level, chosen for the harmonics' magnitudes (import.h).
+    const double near = phase == ImportPhase::kHalf ? 0.5 + 1e-6 : 1 - 1e-6;
     const TableImport r = import_t(periods, ImportLevel::kKeep, phase);
     EXPECT_GT(r.energy_kept, 0.9999);
     for (int j : {0, 1, 59, 60}) {
@@ -264,7 +274,7 @@ TEST(ImportTest, TablesInSinePhaseImportAsTheyAre) {
         double x = i == 0 ? (1 - u) * x0[0] + u * x0[1] : 0;
         for (int k = 1; k < 64; ++k)
           x += ((1 - u) * b[0][k] + u * b[1][k]) * std::sin(kTwoPi * k * i / 128);
-        ASSERT_NEAR(sample(r.picture, j, i), 128 + 128 * x, 0.5 + 1e-6) << j << " " << i;
+        ASSERT_NEAR(sample(r.picture, j, i), 128 + 128 * x, near) << j << " " << i;
       }
     }
   }
@@ -372,6 +382,41 @@ TEST(ImportTest, HarmonicsThatChangePhaseAreCountedOncePerFrame) {
   });
   EXPECT_EQ(import_w(faint).phase_changes, 0);
   EXPECT_EQ(import_t(faint).phase_changes, 0);
+}
+
+TEST(ImportTest, ImpulsesKeepTheirHarmonicsThroughTheRounding) {
+  // Single cycles whose harmonics are cosines, all peaking at t = 0, so that
+  // they stand low against the peak: a narrow spike and impulses rolling
+  // off. The harmonics 1..63 the instrument plays from the bytes, with the
+  // gain fitted, come within 2.5% of the largest source harmonic's
+  // magnitude (nearest rounding alone leaves the spike 2.8% off).
+  const std::function<double(int)> magnitudes[] = {
+      [](int k) { return std::exp(-2 * std::pow(std::numbers::pi * k * 0.002, 2)); },
+      [](int k) { return std::exp(-k / 40.0); },
+      [](int k) { return std::exp(-k / 1000.0); },
+  };
+  for (const auto& m : magnitudes) {
+    const Frames frames = frames_of(1, 2048, [&](int, double t) {
+      double x = 0;
+      for (int k = 1; k < 64; ++k) x += 0.02 * m(k) * std::cos(kTwoPi * k * t);
+      return x;
+    });
+    {
+      const TableImport r = import_t(frames, ImportLevel::kPeak);
+      const auto played = played_harmonics(r.picture, 30);
+      double cross = 0;
+      double squares = 0;
+      for (int k = 1; k < 64; ++k) {
+        cross += std::abs(played[k]) * m(k);
+        squares += std::norm(played[k]);
+      }
+      double worst = 0;
+      for (int k = 1; k < 64; ++k) {
+        worst = std::max(worst, std::abs(cross / squares * std::abs(played[k]) - m(k)) / m(1));
+      }
+      EXPECT_LT(worst, 0.025) << m(63);
+    }
+  }
 }
 
 TEST(ImportTest, ModeWsGainIsTheLevelKolvaneWPlaysAt) {
