@@ -1,7 +1,8 @@
 // Writes the largest inputs kolview import takes into the folder DIR, for
 // bench/run to measure: large.png, a grey gradient of 8192 x 8192 pixels
-// (the largest drawing), and long.wav, 16 Mi samples of a 16-bit sine in
-// frames of 2048 (the largest sound), and recording.wav, a 10-minute 16-bit
+// (the largest drawing), long.wav, 16 Mi samples of a 16-bit sine in
+// frames of 2048 (the largest sound) that its clm chunk declares,
+// untagged.wav, the same with no chunk, and recording.wav, a 10-minute 16-bit
 // recording at 48 kHz for `import --as sound` (a saw gliding from 110 to
 // 880 Hz and back, its amplitude swelling).
 //
@@ -43,13 +44,19 @@ int main(int argc, char** argv) {
     samples[k] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * static_cast<double>(k) /
                                                    kolvane::view::kDefaultFrameSize));
   }
-  const std::vector<std::uint8_t> wav = kolvane::view::wav_bytes(
-      samples, kolvane::view::WavEncoding::kPcm16, 44100, kolvane::view::kDefaultFrameSize);
-  std::FILE* file = std::fopen((dir + "/long.wav").c_str(), "wb");
-  if (file == nullptr || std::fwrite(wav.data(), 1, wav.size(), file) != wav.size() ||
-      std::fclose(file) != 0) {
-    (void)std::fputs("large_inputs: cannot write long.wav\n", stderr);
-    return 1;
+  // long.wav declares its frames in a clm chunk; untagged.wav, the same
+  // samples, declares none, so that import finds the frame size itself.
+  std::FILE* file = nullptr;
+  for (const int declared : {kolvane::view::kDefaultFrameSize, 0}) {
+    const std::vector<std::uint8_t> wav =
+        kolvane::view::wav_bytes(samples, kolvane::view::WavEncoding::kPcm16, 44100, declared);
+    const std::string name = dir + (declared != 0 ? "/long.wav" : "/untagged.wav");
+    file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr || std::fwrite(wav.data(), 1, wav.size(), file) != wav.size() ||
+        std::fclose(file) != 0) {
+      (void)std::fprintf(stderr, "large_inputs: cannot write %s\n", name.c_str());
+      return 1;
+    }
   }
 
   constexpr int kRate = 48000;

@@ -43,16 +43,22 @@ bool frames_are_cycles(std::span<const float> samples, std::size_t size, double 
     any = true;
     // Sample to sample, and over a thirty-second of the frame, where the
     // rounding of 8-bit samples no longer hides a slow wave's turn.
+    // The search stops at the first bend that is large enough, which in a
+    // frame that is a cycle comes soon.
     for (const std::size_t w : {std::size_t{1}, size / 32}) {
-      double inside = 0;
-      for (std::size_t c = w; c + w < size; ++c) inside = std::max(inside, bend(frame, c, w));
+      const double enough = (join(frame, frame, w) - tolerance) / 2;
+      if (enough <= 0) continue;
       // The step on to the next frame, or in from the one before for the last.
-      if (f + 1 < count) {
-        inside = std::max(inside, join(frame, samples.subspan((f + 1) * size, size), w));
-      } else if (f > 0) {
-        inside = std::max(inside, join(samples.subspan((f - 1) * size, size), frame, w));
+      if (f + 1 < count && join(frame, samples.subspan((f + 1) * size, size), w) >= enough) {
+        continue;
       }
-      if (join(frame, frame, w) > 2 * inside + tolerance) return false;
+      if (f + 1 == count && f > 0 &&
+          join(samples.subspan((f - 1) * size, size), frame, w) >= enough) {
+        continue;
+      }
+      std::size_t c = w;
+      while (c + w < size && bend(frame, c, w) < enough) ++c;
+      if (c + w == size) return false;
     }
   }
   return any;
