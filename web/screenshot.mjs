@@ -24,7 +24,7 @@ const browser = await launchChromium({ chromium }, findChromium());
 try {
   const page = await browser.newPage(window);
   await loadPage(page);
-  await page.getByLabel('Open').setInputFiles(path.join(sourceDir, 'examples/sine_to_saw.pic'));
+  await page.getByLabel('Open', { exact: true }).setInputFiles(path.join(sourceDir, 'examples/sine_to_saw.pic'));
   await page.waitForFunction(() => document.getElementById('file-name').textContent !== 'untitled');
   await page.getByLabel('Position', { exact: true }).fill('20');
   await page.evaluate(() => document.activeElement.blur());

@@ -8,6 +8,7 @@
 import { starting } from './start.js';
 import { checkView } from '../views/check_view.js';
 import { files } from '../files/files.js';
+import { recordingPanel } from '../files/recording.js';
 import { controls } from '../input/controls.js';
 import { input } from '../input/input.js';
 import { libraryPanel } from '../library/library_panel.js';
@@ -74,11 +75,19 @@ function start(kolvane) {
     add: element('library-add'), save: element('library-save'), copyLink: element('copy-link'),
     link: element('link'), list: element('library-list'), status: element('library-status'),
   }, store, kolvane, mayReplace);
+  const recording = recordingPanel({
+    open: element('open-recording'), panel: element('recording-panel'), name: element('recording-name'),
+    progress: element('recording-progress'), overview: element('recording-overview'),
+    from: element('recording-from-handle'), to: element('recording-to-handle'), fromInput: element('recording-from'),
+    toInput: element('recording-to'), pitchInput: element('recording-given-pitch'),
+    pitchLine: element('recording-pitch'), preview: element('recording-preview'), report: element('recording-report'),
+    make: element('recording-make'), close: element('recording-close'), level: element('table-level'),
+  }, store, kolvane, mayReplace);
   files({
     open: element('open'), tableLevel: element('table-level'), frameSize: element('frame-size'),
     saveDump: element('save-dump'), savePicture: element('save-picture'), savePng: element('save-png'),
     saveWav: element('save-wav'), saveWt: element('save-wt'),
-  }, store, kolvane, mayReplace, library);
+  }, store, kolvane, mayReplace, library, recording.open);
   const midi = midiPanel({
     output: element('output'), input: element('input'), pause: element('pause'), send: element('send'),
     receive: element('receive'), progress: element('progress'), cancel: element('cancel'),

@@ -1,5 +1,6 @@
 // Files in and out: Open takes a wavetable (`.wt` or WAV), a raw picture, a
-// dump of either generation or an image the browser decodes, told apart by
+// dump of either generation, an image the browser decodes or a recording
+// (handed to recording.js), told apart by
 // kolvane.js's fileKind, and makes it the state's picture; the Save buttons
 // download the dump, the picture, its PNG or the table as `kolview export`
 // writes it. Every reading and writing
@@ -13,8 +14,10 @@ import { download } from './download.js';
 // `elements`: open (the file input), tableLevel, frameSize (the settings
 // for opening a table), saveDump, savePicture, savePng, saveWav, saveWt.
 // `mayReplace(what)` asks before unsaved work is replaced. `library`
-// takes library files: isFile(name), addFile(name, bytes).
-function files(elements, store, kolvane, mayReplace, library) {
+// takes library files: isFile(name), addFile(name, bytes). A sound that is
+// not a table (a FLAC, AIFF or Ogg file, a WAV that is no table but a
+// sound) goes to `openRecording(file, bytes)`.
+function files(elements, store, kolvane, mayReplace, library, openRecording) {
   const el = elements;
   const { largestFrameSize, modes } = store.sizes;
   el.frameSize.max = String(largestFrameSize);
@@ -50,7 +53,22 @@ function files(elements, store, kolvane, mayReplace, library) {
     try {
       return { ...k.importWav(file.name, bytes, mode, level, size), kind: 'wavetable' };
     } catch (error) {
-      if (!error.otherEncoding) throw error;
+      if (!error.otherEncoding) {
+        // A WAV that declares no frame size, holds no more than a table
+        // may, and is no table at any size tried (its frames are not
+        // cycles) is a recording.
+        let layout = null;
+        let samples = 0;
+        try {
+          layout = k.wavChunks(bytes);
+          samples = Math.round(k.soundOverview(bytes, 1).seconds * layout.sampleRate);
+        } catch {
+          throw error;
+        }
+        const declares = layout.declared || layout.srge || layout.smpl || layout.cue;
+        if (size === 0 && !declares && samples <= store.sizes.largestSound) return { recording: true };
+        throw error;
+      }
       encoding = error.message;
     }
     const chunks = k.wavChunks(bytes);
@@ -157,7 +175,7 @@ function files(elements, store, kolvane, mayReplace, library) {
       case 'flac':
       case 'aiff':
       case 'ogg':
-        throw new Error(`${what}: the page opens WAV and .wt tables; kolview import reads this one`);
+        return { recording: true };
       default:
         break;
     }
@@ -182,6 +200,10 @@ function files(elements, store, kolvane, mayReplace, library) {
       // Read with the limit kolview reads with: fileKind refuses what is larger.
       const bytes = new Uint8Array(await file.slice(0, store.sizes.largestFile + 1).arrayBuffer());
       const opened = await readOpened(file, bytes);
+      if (opened.recording) {
+        await openRecording(file, bytes);
+        return;
+      }
       const dump = opened.generation ? { mode: modes.direct, generation: opened.generation } : {};
       store.take({
         picture: opened.picture, ...dump, name: file.name.replace(/\.[^.]*$/, '') || kUntitled,

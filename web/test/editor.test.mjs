@@ -399,7 +399,7 @@ needing(missing, 'the picture, the settings and the undo history survive a reloa
   // Opening a file asks first, since the work is not saved; refused, it stays.
   const asked = [];
   page.once('dialog', (d) => { asked.push(d.message()); d.dismiss(); });
-  await page.getByLabel('Open').setInputFiles(shapes);
+  await page.getByLabel('Open', { exact: true }).setInputFiles(shapes);
   assert.match(asked[0] ?? '', /^Opening shapes\.pic replaces the picture.*not saved/);
   same(await pictureOf(page), stroked, 'the picture after the reload');
   same(await dumpOf(page), nativeDump(dir, stroked, 't', 2), 'the dump after the reload');

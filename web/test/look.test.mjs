@@ -149,10 +149,10 @@ needing(missing, 'the table comes first at a desktop\'s size, and at a phone\'s 
     // the import's line of a table opened.
     const left = async (selector) => (await page.locator(selector).boundingBox()).x;
     const wav = await save(page, 'Save .wav');
-    await page.getByLabel('Open').setInputFiles({ name: 'table.wav', mimeType: 'audio/wav', buffer: Buffer.from(wav.bytes) });
+    await page.getByLabel('Open', { exact: true }).setInputFiles({ name: 'table.wav', mimeType: 'audio/wav', buffer: Buffer.from(wav.bytes) });
     await page.locator('#status').filter({ hasText: /^table\.wav: / }).waitFor();
     assert.equal(await left('#status'), await left('.picture-panel'), `${what}: the import line's margin`);
-    await page.getByLabel('Open').setInputFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('notes') });
+    await page.getByLabel('Open', { exact: true }).setInputFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('notes') });
     await page.getByRole('alert').waitFor();
     assert.equal(await left('#message'), await left('.picture-panel'), `${what}: the message's margin`);
     await openFile(page, path.join(sourceDir, 'examples/shapes.pic'));

@@ -183,7 +183,7 @@ needing(missing, 'a file that is none of these gets a message, and the picture s
     ['empty.pic', new Uint8Array(0), /empty\.pic: not a picture.*this file has 0/],
     ['cut.syx', dump.subarray(0, 5000), /cut\.syx: not a valid dump: at byte 5000 expected .*, found the end of the file/],
     ['broken.png', Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]), /^broken\.png: a PNG image that the browser cannot decode$/],
-    ['table.flac', new TextEncoder().encode('fLaC and the rest'), /^table\.flac: a FLAC file: the page opens WAV and \.wt tables; kolview import reads this one$/],
+    ['table.flac', new TextEncoder().encode('fLaC and the rest'), /^table\.flac: a FLAC file that the browser cannot decode \(.+\)$/],
   ];
   for (const [file, content, message] of cases) {
     await openFile(page, writeFile(dir, file, content));

@@ -226,7 +226,7 @@ needing(missing, 'a damaged table gets kolview\'s reason, and the picture stays'
 async function openAgain(page, file) {
   const message = page.locator('#message');
   const before = [await message.isHidden(), await message.textContent(), await page.locator('#file-name').textContent()];
-  await page.getByLabel('Open').setInputFiles(file);
+  await page.getByLabel('Open', { exact: true }).setInputFiles(file);
   await page.waitForFunction(([hidden, said, name]) => {
     const m = document.getElementById('message');
     return m.hidden !== hidden || m.textContent !== said || document.getElementById('file-name').textContent !== name;
