@@ -68,6 +68,13 @@ bool apply_line(Replay& r, std::string_view text, ReadFault& fault) {
 
 }  // namespace
 
+std::string recipe_size_fault() {
+  return "a recipe is at most " + std::to_string(kMaxRecipeBytes) + " bytes (" +
+         std::to_string(kMaxRecipeBytes >> 20) + " MiB)";
+}
+
+std::string comment_line(std::string_view text) { return "# " + printable(text); }
+
 ReplayStatus start_replay(Replay& r, std::string_view text, const ShapeState& state,
                           const WavePicture& picture, bool keep_results) {
   r.text = text;
@@ -81,7 +88,7 @@ ReplayStatus start_replay(Replay& r, std::string_view text, const ShapeState& st
   r.fault = {};
   for (Remembered& m : r.memory) m.valid = false;
   if (text.size() > kMaxRecipeBytes) {
-    r.fault = {1, 1, "a recipe is at most " + std::to_string(kMaxRecipeBytes) + " bytes"};
+    r.fault = {1, 1, recipe_size_fault()};
     return ReplayStatus::kFailed;
   }
   const auto ends = std::count(text.begin(), text.end(), '\n');

@@ -76,6 +76,15 @@ struct Replay {
   Operation op;  // room for the line being read
 };
 
+// Why a recipe of more than kMaxRecipeBytes bytes is refused, in one line:
+// "a recipe is at most 1048576 bytes (1 MiB)".
+std::string recipe_size_fault();
+
+// A comment line that holds `text` as one line whatever it holds: "# " and
+// the text with its line ends and other control bytes escaped
+// (core/message_text.h's printable), so that nothing of it runs as a line.
+std::string comment_line(std::string_view text);
+
 // Sets `replay` to run `text` on `picture` from `state`, keeping each line's
 // result if `keep_results`. A text of more than kMaxRecipeBytes bytes or
 // kMaxRecipeLines lines is refused at once: kFailed, replay.fault naming

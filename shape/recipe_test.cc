@@ -96,7 +96,7 @@ TEST(Recipe, CommentsBlankLinesAndLimits) {
   EXPECT_EQ(fault.reason, "a line is at most 4096 bytes");
   const std::string long_recipe(kMaxRecipeBytes + 1, '\n');
   EXPECT_FALSE(run_recipe(long_recipe, ShapeMode::kDirect, range, picture, fault));
-  EXPECT_EQ(fault.reason, "a recipe is at most 1048576 bytes");
+  EXPECT_EQ(fault.reason, "a recipe is at most 1048576 bytes (1 MiB)");
   std::string many = "harmonics";
   for (int h = 0; h < 64; ++h) many += " 1";
   EXPECT_FALSE(run_recipe(many, ShapeMode::kDirect, range, picture, fault));
@@ -216,6 +216,37 @@ TEST(Replay, AMorphThatPassesFullScaleSaysHowManyWavesItClipped) {
   EXPECT_EQ(clipped_words(state.clipped), "");
   EXPECT_EQ(clipped_words({1, 1.5}), "clipped 1 wave, by up to 3.5 dB");
   EXPECT_EQ(clipped_words({2, 1.001}), "clipped 2 waves, by up to 0.01 dB");
+}
+
+// A name put into a comment line stays in it, whatever it holds: nothing
+// of it runs, and the comment is one line. A comment holding a lone CR or
+// any other byte runs to the line's LF.
+TEST(Recipe, ACommentLineHoldsANameAsOneLine) {
+  const std::string names[] = {
+      "plain.pic", "a\nrange 0 0\nsaw",        "a\r\nsaw",
+      "a\rsaw",    std::string("a\0\nsaw", 6), "tab\tand \x1b[2J",
+  };
+  for (const std::string& name : names) {
+    const std::string line = comment_line(name);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    EXPECT_EQ(line.rfind("# ", 0), 0u);
+    WavePicture picture;
+    picture.bytes.fill(255);
+    const WavePicture before = picture;
+    Range range;
+    RecipeFault fault;
+    EXPECT_TRUE(run_recipe(line + "\n", ShapeMode::kDirect, range, picture, fault)) << line;
+    EXPECT_EQ(picture.bytes, before.bytes) << line;
+  }
+  EXPECT_EQ(comment_line("a\nsaw"), "# a\\x0asaw");
+  WavePicture picture;
+  picture.bytes.fill(255);
+  Range range;
+  RecipeFault fault;
+  const WavePicture before = picture;
+  EXPECT_TRUE(
+      run_recipe(std::string("# a\rsaw\0 odd\n", 13), ShapeMode::kDirect, range, picture, fault));
+  EXPECT_EQ(picture.bytes, before.bytes);
 }
 
 }  // namespace

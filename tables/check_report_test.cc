@@ -92,23 +92,27 @@ TEST(CheckReportTest, SaysClippedOnlyWhereTheConversionCutAValue) {
     EXPECT_EQ(line.rfind(c.starts, 0), 0u) << line;
   }
   // The words, singular and plural.
-  CheckSummary summary;
-  Clipping clipping;
-  EXPECT_EQ(clipping_line(summary, clipping), "within the scale: no sample at 0 or 255");
-  summary.at_low = 1;
-  summary.first_clipped = 4;
-  EXPECT_EQ(clipping_line(summary, clipping),
-            "reaches full scale: 1 sample at 0 or 255, first in wave 4; nothing clipped");
-  clipping.total = 1;
-  clipping.waves = 1;
-  clipping.first = 30;
-  clipping.beyond = 3.25F;
-  EXPECT_EQ(clipping_line(summary, clipping),
-            "clipped: 1 sample cut in 1 wave, first in wave 30, up to 3.2 steps past 0");
-  clipping.total = 12;
-  clipping.waves = 2;
-  EXPECT_EQ(clipping_line(summary, clipping),
-            "clipped: 12 samples cut in 2 waves, first in wave 30, up to 3.2 steps past 0");
+  struct Words {
+    std::int32_t at_low, cut, waves;
+    const char* line;
+  };
+  const Words words[] = {
+      {0, 0, 0, "within the scale: no sample at 0 or 255"},
+      {1, 0, 0, "reaches full scale: 1 sample at 0 or 255, first in wave 4; nothing clipped"},
+      {1, 1, 1, "clipped: 1 sample cut in 1 wave, first in wave 30, up to 3.2 steps past 0"},
+      {1, 12, 2, "clipped: 12 samples cut in 2 waves, first in wave 30, up to 3.2 steps past 0"},
+  };
+  for (const Words& w : words) {
+    CheckSummary summary;
+    summary.at_low = w.at_low;
+    summary.first_clipped = w.at_low > 0 ? 4 : -1;
+    Clipping clipping;
+    clipping.total = w.cut;
+    clipping.waves = w.waves;
+    clipping.first = w.cut > 0 ? 30 : -1;
+    clipping.beyond = w.cut > 0 ? 3.25F : 0;
+    EXPECT_EQ(clipping_line(summary, clipping), w.line);
+  }
 }
 
 }  // namespace

@@ -235,7 +235,13 @@ TEST_F(KolviewTest, ShapeReadsItsInputsWithALimit) {
   write_file(dir / "big.txt", std::string(shape::kMaxRecipeBytes + 1, '\n'));
   r = kolview({"shape", "big.txt", "out.pic"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "kolview: big.txt: a recipe is at most 1048576 bytes\n");
+  EXPECT_EQ(r.err, "kolview: big.txt: a recipe is at most 1048576 bytes (1 MiB)\n");
+  // 600 MB (a sparse file): the same one line, the file read no further.
+  write_file(dir / "big600.txt", "");
+  ASSERT_EQ(::truncate((dir / "big600.txt").c_str(), 600'000'000), 0);
+  r = kolview({"shape", "big600.txt", "out.pic"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kolview: big600.txt: a recipe is at most 1048576 bytes (1 MiB)\n");
   // A device reads until the limit too.
   r = kolview({"shape", "/dev/zero", "out.pic"});
   EXPECT_EQ(r.status, 1);

@@ -173,10 +173,9 @@ int shape_command(std::span<char* const> arguments) {
   if (options.files.size() == 2) {
     const char* recipe = options.files[0];
     if (!read_limited(recipe, shape::kMaxRecipeBytes, bytes, error)) {
-      return fail(error.empty() ? std::string(recipe) + ": a recipe is at most " +
-                                      std::to_string(shape::kMaxRecipeBytes) + " bytes"
-                                : error);
+      return fail(error.empty() ? std::string(recipe) + ": " + shape::recipe_size_fault() : error);
     }
+
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.empty() && options.lines.empty()) {
       return fail(std::string(recipe) + ": an empty recipe, nothing to do", kUsage);
