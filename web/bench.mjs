@@ -18,16 +18,22 @@
 // chromium's own throttling (the DevTools protocol's
 // Emulation.setCPUThrottlingRate). The native figure to hold a conversion
 // against is bench/stages_bench's BM_ConvertPicture. Then every shaping
-// operation over the whole table (k.shape; natively bench/shape_bench).
+// operation over the whole table (k.shape; natively bench/shape_bench). And
+// a recording of 10 minutes at 48 kHz made a table: k.importSound called in
+// the page (the goal is 3 s; natively bench/run's kolview import --as
+// sound), and the page's Open as a recording of it, from choosing the file
+// to the table's line shown, with the most memory the page's module held.
 //
-//   node web/bench.mjs           everything
-//   node web/bench.mjs --page    the page's loads and strokes only
+//   node web/bench.mjs              everything
+//   node web/bench.mjs --page       the page's loads and strokes only
+//   node web/bench.mjs --recording  the recording only
 //
 // KOLVANE_PAGE=path/index.html times another build of the page (and its
 // kolvane-editor.html beside it).
 // Needs the web build (cmake --workflow --preset web), Debian's chromium and
 // playwright-core (npm ci --prefix web).
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -198,11 +204,91 @@ async function conversionTimings(page) {
   }
 }
 
+// A 16-bit mono WAV of 10 minutes at 48 kHz: a saw gliding from 110 to 880
+// Hz and back, its amplitude swelling (bench/large_inputs.cc's recording.wav).
+function recordingFile(file) {
+  const rate = 48000;
+  const count = 600 * rate;
+  const bytes = Buffer.alloc(44 + 2 * count);
+  bytes.write('RIFF', 0);
+  bytes.writeUInt32LE(bytes.length - 8, 4);
+  bytes.write('WAVEfmt ', 8);
+  bytes.writeUInt32LE(16, 16);
+  bytes.writeUInt16LE(1, 20);
+  bytes.writeUInt16LE(1, 22);
+  bytes.writeUInt32LE(rate, 24);
+  bytes.writeUInt32LE(2 * rate, 28);
+  bytes.writeUInt16LE(2, 32);
+  bytes.writeUInt16LE(16, 34);
+  bytes.write('data', 36);
+  bytes.writeUInt32LE(2 * count, 40);
+  let phase = 0;
+  for (let n = 0; n < count; ++n) {
+    const t = n / rate;
+    const up = Math.abs(((t / 300) % 2) - 1);
+    phase += 110 * 8 ** (1 - up) / rate;
+    phase -= Math.floor(phase);
+    const swell = 0.6 + 0.3 * Math.sin(2 * Math.PI * t / 7);
+    bytes.writeInt16LE(Math.round(swell * (2 * phase - 1) * 32767), 44 + 2 * n);
+  }
+  fs.writeFileSync(file, bytes);
+}
+
+// The recording made a table: k.importSound in the page (median of 3), and
+// the page's Open as a recording, from the file chosen to the line shown.
+async function recordingTimings(browser) {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kolvane-bench-')), 'recording.wav');
+  recordingFile(file);
+  try {
+    const page = await browser.newPage();
+    await loadPage(page);
+    await page.getByLabel('Open as a recording').setInputFiles(file);
+    const start = Date.now();
+    await page.waitForFunction(() => document.getElementById('recording-progress').hidden &&
+      document.getElementById('recording-report').textContent !== '', null, { timeout: 120000 });
+    const opened = Date.now() - start;
+    const line = await page.locator('#recording-report').textContent();
+    await page.close();
+    const called = await browser.newPage();
+    await loadPage(called);
+    // The file reaches the page through an input of the bench's own.
+    await called.evaluate(() => {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.id = 'bench-file';
+      document.body.append(input);
+    });
+    await called.locator('#bench-file').setInputFiles(file);
+    const times = await called.evaluate(async () => {
+      const wasm = (await fetch(kolvaneWasm)).body.pipeThrough(new DecompressionStream('deflate-raw'));
+      const k = await createKolvane({ wasmBinary: await new Response(wasm).arrayBuffer() });
+      const input = new Uint8Array(await document.getElementById('bench-file').files[0].arrayBuffer());
+      const out = [];
+      for (let n = 0; n < 3; ++n) {
+        const begin = performance.now();
+        k.importSound('recording.wav', input, 't');
+        out.push(performance.now() - begin);
+      }
+      return out.sort((a, b) => a - b);
+    });
+    console.log(`${line}`);
+    console.log(`k.importSound of 10 minutes at 48 kHz: median ${times[1].toFixed(0)} ms of 3 (goal: 3000 ms)`);
+    console.log(`Open as a recording of it, from the file chosen to the table's line: ${opened} ms`);
+    await called.close();
+  } finally {
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  }
+}
+
 const picture = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))];
 const browser = await launchChromium({ chromium }, findChromium());
 try {
   const page = await browser.newPage();
   await loadPage(page);
+  if (process.argv.includes('--recording')) {
+    await recordingTimings(browser);
+    process.exit(0);
+  }
   // `node web/bench.mjs --page` times only the page: its loads and strokes.
   if (!process.argv.includes('--page')) {
     await conversionTimings(page);
@@ -234,6 +320,7 @@ try {
     }
     await context.close();
   }
+  if (!process.argv.includes('--page')) await recordingTimings(browser);
   // The sizes of the built files; the one-file page's goal is 300 KB.
   for (const name of ['kolvane.js', 'kolvane.wasm', 'kolvane_wasm.js', 'kolvane_page.js', 'kolvane-editor.html']) {
     console.log(`${name}: ${fs.statSync(path.join(path.dirname(pagePath), name)).size} bytes`);
