@@ -11,6 +11,9 @@ import { files } from '../files/files.js';
 import { recordingPanel } from '../files/recording.js';
 import { controls } from '../input/controls.js';
 import { input } from '../input/input.js';
+import { keysHelp } from '../input/keys_help.js';
+import { pictureGrid } from '../input/picture_grid.js';
+import { waveSliders } from '../input/wave_sliders.js';
 import { libraryPanel } from '../library/library_panel.js';
 import { openLibrary } from '../library/library.js';
 import { storage as keepWork } from '../library/storage.js';
@@ -20,7 +23,9 @@ import { soundPanel } from '../sound/sound.js';
 import { voicePanel } from '../sound/voice_panel.js';
 import { makeEditor } from '../state/editor.js';
 import { createState } from '../state/state.js';
+import { look } from '../views/look.js';
 import { pictureView } from '../views/picture_view.js';
+import { speechView } from '../views/speech_view.js';
 import { statusView } from '../views/status_view.js';
 import { tableViews } from '../views/table_views.js';
 import { waveView } from '../views/wave_view.js';
@@ -40,6 +45,10 @@ function start(kolvane) {
   const mayReplace = (what) => !store.get().unsaved ||
     window.confirm(`${what} replaces the picture, which has changes that are not saved. Go on?`);
 
+  // The look and the live region first: the views draw with the one, and
+  // every module may speak in the other.
+  look(element('look'), store);
+  speechView(element('spoken'), store);
   const views = {
     picture: pictureView({
       canvas: element('picture'), marks: element('picture-marks'), displays: all('input[name="display"]'),
@@ -67,6 +76,10 @@ function start(kolvane) {
   }, store, kolvane, mayReplace);
   const tools = toolsPanel(element('tools-panel'), store, kolvane, mayReplace);
   input({ picture: element('picture'), editor: element('editor'), waves: element('waves') }, views, store, E);
+  pictureGrid({ canvas: element('picture'), mark: element('cell-mark'), field: element('cell-level') }, store, E,
+    views.picture);
+  waveSliders(element('editor-sliders'), store, E);
+  keysHelp({ dialog: element('keys-dialog'), open: element('keys-open'), close: element('keys-close') });
   soundPanel({
     play: element('play'), volume: element('volume'), octave: element('octave'), hear: element('hear'),
     hearChoices: all('input[name="hear"]'),

@@ -8,6 +8,7 @@
 // decodes (images, WAV samples in other encodings) and moves bytes.
 import { generationName, kUntitled } from '../state/names.js';
 import { pictureCanvas } from '../views/picture_view.js';
+import { say } from '../views/speech_view.js';
 import { download } from './download.js';
 
 
@@ -210,6 +211,7 @@ function files(elements, store, kolvane, mayReplace, library, openRecording) {
         fileLabel: `${file.name} (${opened.kind})`, importLine: opened.report || '',
         importWarning: opened.warning === true, tableSource: opened.source || null, saved: true,
       });
+      say(store, opened.report || `Opened ${file.name} (${opened.kind}).`);
     } catch (error) {
       store.set({ importLine: '', message: `${file.name}: ${error.message}` });
     }

@@ -1,8 +1,9 @@
 // The pointer and the keys: strokes on the picture (brush, line, select
 // wave) and on the wave editor, a click on the waves, and the keys (undo and
-// redo, the arrows through the table, the notes and their octave). Each
+// redo, the arrows through the table, the notes and their octave, the key
+// that plays the selected wave while held). Each
 // changes the state; where a pointer is comes from the view it is over.
-import { kNoteKeys, kOctaves, noteOf } from './keys.js';
+import { kMiddleC, kNoteKeys, kOctaves, kPlayKey, noteOf } from './keys.js';
 
 
 // The positions an event stands for: every one the browser coalesced into it.
@@ -135,7 +136,10 @@ function input(canvases, views, store, E) {
     });
   }
 
+  // A key a control has taken (the picture's grid, the wave's sliders)
+  // does nothing more here.
   function keyDown(event) {
+    if (event.defaultPrevented) return;
     const command = event.ctrlKey || event.metaKey;
     if (command && !event.altKey && !typingIn(event.target)) {
       if (event.code === 'KeyZ') {
@@ -155,6 +159,11 @@ function input(canvases, views, store, E) {
       store.select(store.get().selected + (event.code === 'ArrowLeft' ? -1 : 1));
       return;
     }
+    if (event.code === kPlayKey) {
+      event.preventDefault();
+      if (!event.repeat) store.noteOn(kPlayKey, kMiddleC + 12 * store.get().octave);
+      return;
+    }
     if (event.code === 'KeyZ' || event.code === 'KeyX') {
       const octave = store.get().octave + (event.code === 'KeyZ' ? -1 : 1);
       store.set({ octave: Math.max(kOctaves.low, Math.min(kOctaves.high, octave)) });
@@ -167,7 +176,7 @@ function input(canvases, views, store, E) {
   }
 
   function keyUp(event) {
-    if (kNoteKeys[event.code] !== undefined) store.noteOff(event.code);
+    if (kNoteKeys[event.code] !== undefined || event.code === kPlayKey) store.noteOff(event.code);
   }
 
   canvases.picture.addEventListener('pointerdown', pictureDown);
@@ -192,4 +201,4 @@ function input(canvases, views, store, E) {
   window.addEventListener('blur', () => store.notesOff());
 }
 
-export { input };
+export { input, typingIn };

@@ -1,5 +1,6 @@
-// The computer keyboard as a piano: which note each physical key plays, and
-// the octaves it can shift through. No page in it.
+// The computer keyboard as a piano: which note each physical key plays, the
+// octaves it can shift through, and the key that plays the selected wave
+// (the octave's C) while held. No page in it.
 
 // By physical key: semitones above the octave's C, the A row white and the
 // row above it black, as on a piano.
@@ -9,6 +10,7 @@ const kNoteKeys = Object.freeze({
 });
 const kMiddleC = 60; // MIDI's note number of middle C, the A key's at octave 0
 const kOctaves = Object.freeze({ low: -4, high: 4 });
+const kPlayKey = 'KeyQ'; // beside the notes, and none of them
 
 // The MIDI note that key `code` plays `octave` octaves above (or below)
 // middle C's, or undefined for a key that plays none.
@@ -17,4 +19,4 @@ function noteOf(code, octave) {
   return semitones === undefined ? undefined : kMiddleC + 12 * octave + semitones;
 }
 
-export { kNoteKeys, kMiddleC, kOctaves, noteOf };
+export { kNoteKeys, kMiddleC, kOctaves, kPlayKey, noteOf };

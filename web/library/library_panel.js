@@ -10,6 +10,7 @@ import { download } from '../files/download.js';
 import { generationWord } from '../state/names.js';
 import * as L from './library.js';
 import { linkFragment, tableOfFragment } from './link.js';
+import { say } from '../views/speech_view.js';
 
 const kThumbWidth = 120;
 const kThumbHeight = 56;
@@ -67,7 +68,11 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
   const { waveCount } = store.sizes;
   let library = null;
 
-  const say = (text) => { el.status.textContent = text; };
+  // A library action's result, shown and said once.
+  const tell = (text) => {
+    el.status.textContent = text;
+    say(store, text);
+  };
   const fault = (error) => store.set({ message: error.message || String(error) });
 
   function button(text, label, action) {
@@ -115,7 +120,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
         const current = { ...kept.current, name: kept.name, fileLabel: `${kept.name} (from the library)` };
         store.load(current, kept.undo, kept.redo, false);
         store.set({ message: '' });
-        say(`Opened ${kept.name} from the library.`);
+        tell(`Opened ${kept.name} from the library.`);
       }),
       button('Duplicate', `Duplicate ${table.name}`, async () => {
         await library.duplicate(table.id, await freeName(`${table.name} copy`));
@@ -151,7 +156,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
     el.list.replaceChildren(...tables.map(item));
     el.list.dataset.count = String(tables.length);
     el.save.disabled = tables.length === 0;
-    if (text !== undefined) say(text);
+    if (text !== undefined) tell(text);
   }
 
   el.add.addEventListener('click', () => {
@@ -167,7 +172,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
   el.save.addEventListener('click', () => {
     library.list().then((tables) => {
       download(new Blob([L.libraryFile(tables)], { type: 'application/json' }), L.kFileName);
-      say(`Saved the library's ${tables.length} tables as ${L.kFileName}.`);
+      tell(`Saved the library's ${tables.length} tables as ${L.kFileName}.`);
     }).catch(fault);
   });
   el.copyLink.addEventListener('click', async () => {
@@ -178,10 +183,10 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
     el.link.value = `${location.href.replace(/#.*$/, '')}#${fragment}`;
     try {
       await navigator.clipboard.writeText(el.link.value);
-      say('The link is copied: it holds the table itself, and opens it.');
+      tell('The link is copied: it holds the table itself, and opens it.');
     } catch {
       el.link.select();
-      say('Copy the link from the Link field: it holds the table itself, and opens it.');
+      tell('Copy the link from the Link field: it holds the table itself, and opens it.');
     }
   });
 
@@ -211,7 +216,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
         await refresh();
       } catch (error) {
         el.add.disabled = true;
-        say(error.message || 'This browser keeps no library.');
+        tell(error.message || 'This browser keeps no library.');
       }
       await openLink().catch(fault);
     },

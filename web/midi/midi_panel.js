@@ -3,6 +3,7 @@
 // a whole dump has come and makes its picture the state's, a damaged one not.
 import * as M from './midi.js';
 import { generationName } from '../state/names.js';
+import { say } from '../views/speech_view.js';
 
 const kNoMidi = 'save the dump (.syx) and send it with another program.';
 const kNoWebMidi = `This browser has no Web MIDI: ${kNoMidi}`;
@@ -14,8 +15,10 @@ function midiPanel(elements, store, kolvane, mayReplace) {
   const el = elements;
   const midi = { access: null, job: null };
 
-  function midiStatus(text) {
+  // Shows `text`; says it too when it is an end (`spoken`), not a transfer's progress.
+  function midiStatus(text, spoken = true) {
     el.status.textContent = text;
+    if (spoken) say(store, text);
   }
 
   // The system's MIDI ports, with System Exclusive, asked for once; null
@@ -94,7 +97,7 @@ function midiPanel(elements, store, kolvane, mayReplace) {
     const job = beginJob();
     let sent = 0;
     const name = output.name || output.id;
-    midiStatus(`Sending ${messages.length} message${messages.length === 1 ? '' : 's'} to ${name} ...`);
+    midiStatus(`Sending ${messages.length} message${messages.length === 1 ? '' : 's'} to ${name} ...`, false);
     try {
       const done = await M.send(output, messages, pause, job.signal, (count, total) => {
         sent = count;
@@ -124,7 +127,7 @@ function midiPanel(elements, store, kolvane, mayReplace) {
       const got = receiver.feed(event.data);
       if (got.total) el.progress.value = got.received / got.total;
       if (got.state === 'receiving') {
-        midiStatus(`Receiving from ${name}: ${got.received}${got.total ? ` of ${got.total}` : ''} bytes ...`);
+        midiStatus(`Receiving from ${name}: ${got.received}${got.total ? ` of ${got.total}` : ''} bytes ...`, false);
       } else if (got.state === 'complete') {
         job.abort();
         const { generation } = kolvane.readDump(got.dump);
@@ -155,7 +158,7 @@ function midiPanel(elements, store, kolvane, mayReplace) {
   el.cancel.addEventListener('click', () => midi.job?.abort());
   // Said at once when the browser cannot do MIDI at all; permission is
   // only asked for when the user first sends or receives.
-  if (typeof navigator.requestMIDIAccess !== 'function') midiStatus(kNoWebMidi);
+  if (typeof navigator.requestMIDIAccess !== 'function') midiStatus(kNoWebMidi, false);
   return { midiAccess };
 }
 

@@ -15,6 +15,7 @@ import { download } from '../files/download.js';
 import { subscribeWhileSeen } from '../views/seen.js';
 import { applyLines, rangeLine, shaped as shapedBy } from './lines.js';
 import { kStartingTables } from './starting_tables.js';
+import { say } from '../views/speech_view.js';
 
 // The starting table the page shows on its first visit, and what it says.
 const kWelcomeTable = 'sine_to_saw';
@@ -179,9 +180,10 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   function drawPreview() {
     const context = preview.getContext('2d');
     const { width, height } = preview;
-    context.fillStyle = '#fff';
+    const colours = s().look.colours;
+    context.fillStyle = colours.back;
     context.fillRect(0, 0, width, height);
-    context.strokeStyle = '#cdd0d8';
+    context.strokeStyle = colours.line;
     context.beginPath();
     context.moveTo(0, height / 2 + 0.5);
     context.lineTo(width, height / 2 + 0.5);
@@ -199,7 +201,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
       }
       context.stroke();
     };
-    if (s().shown) curve(s().shown.periods, '#969aa5');
+    if (s().shown) curve(s().shown.periods, colours.zero);
     const text = pending ? pending() : null;
     if (!text) {
       previewCaption.textContent = `Wave ${j} as it plays. Choose a tool to see what it does.`;
@@ -211,7 +213,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
       return;
     }
     const after = kolvane.preview(result.picture, s().mode, s().generation, 'preview.syx');
-    curve(after.periods, '#e0501b');
+    curve(after.periods, colours.mark);
     previewCaption.textContent = `Wave ${j}, before (grey) and after (orange): ${text.replace('\n', ': ')}`;
   }
 
@@ -262,12 +264,16 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     const result = apply(withRange(op));
     // The tool's own line is the second, after the range.
     showFault(result instanceof Error ? `column ${result.column}: ${result.message}` : '');
-    if (result instanceof Error) return false;
+    if (result instanceof Error) {
+      say(store, `Not applied: column ${result.column}: ${result.message}`);
+      return false;
+    }
     // A range line moves From and To.
     const { range } = s();
     if (result.from !== Math.min(range.from, range.to) || result.to !== Math.max(range.from, range.to)) {
       store.set({ range: { from: result.from, to: result.to } });
     }
+    say(store, `Applied ${op} to waves ${result.from} to ${result.to}.`);
     return true;
   }
 
@@ -349,7 +355,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     if (changed.has('recipe') && state.recipe) replay(state.recipe);
   });
   // Off the screen, a stroke's moves are previewed when it ends (seen.js).
-  subscribeWhileSeen(store, preview, '0px', ['picture', 'mode', 'selected', 'range', 'shown'], () => drawPreview());
+  subscribeWhileSeen(store, preview, '0px', ['picture', 'mode', 'selected', 'range', 'shown', 'look'], () => drawPreview());
 
   showGenerator();
   showEffect();

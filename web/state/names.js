@@ -1,7 +1,9 @@
-// The names the page gives its work: a table that came from no file, and a
+// The names the page gives its work: a table that came from no file, a
 // dump by its generation, as the status, the check, the library and the
-// MIDI panel say them. The generations are kolvane.js's (its
-// sizes.generations: first and second, by their numbers).
+// MIDI panel say them (the generations are kolvane.js's, its
+// sizes.generations: first and second, by their numbers), and a place of
+// the picture and its level, as the picture's grid and the wave editor's
+// sliders say them.
 
 export const kUntitled = 'untitled';
 
@@ -13,4 +15,19 @@ export function generationWord(generation, sizes) {
 // "first-generation dump" or "second-generation dump".
 export function generationName(generation, sizes) {
   return `${generationWord(generation, sizes)}-generation dump`;
+}
+
+// "harmonic 5" for index 4 of a wave in synthesis mode, "sample 4" in
+// direct mode (`direct`).
+export function indexWords(index, direct) {
+  return direct ? `sample ${index}` : `harmonic ${index + 1}`;
+}
+
+// "level 200" or, with its decibels (20 log10 of the level over 255, to a
+// tenth), "level 200, −2.1 dB"; level 0 is silent.
+export function levelWords(level, decibels) {
+  if (!decibels) return `level ${level}`;
+  if (level === 0) return 'level 0, silent';
+  const tenths = Math.round(200 * Math.log10(level / 255));
+  return `level ${level}, ${tenths < 0 ? '\u2212' : ''}${(Math.abs(tenths) / 10).toFixed(1)} dB`;
 }

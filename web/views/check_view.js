@@ -4,6 +4,7 @@
 // table of the waves, the clipped ones marked; the whole report as kolview
 // check prints it below. Every figure is kolvane.js's (its preview's check);
 // none is worked out here. It draws from the state only.
+import { say } from './speech_view.js';
 import { generationName } from '../state/names.js';
 import { subscribeWhileSeen } from './seen.js';
 
@@ -75,10 +76,18 @@ function checkView(elements, store) {
     if (s.shown) showReport(s);
   });
 
+  // The verdict is said when a table comes in (from a file, the library
+  // or MIDI) and when clipping starts or ends; not at the first drawing,
+  // nor at each edit that leaves it as it was.
+  let wasClipped = null;
   store.subscribe((s, changed) => {
     if (!changed.has('shown')) return;
     drawLines(s);
     showReport(s);
+    const clippedNow = s.shown.check.firstClipped >= 0;
+    const told = wasClipped !== null && (changed.has('fileLabel') || clippedNow !== wasClipped);
+    wasClipped = clippedNow;
+    if (told) queueMicrotask(() => say(store, `${verdict.textContent} ${clipped.textContent}`));
   });
   // The table is left for a stroke's end while it is off the screen
   // (seen.js): its 61 rows cost more layout and paint than the rest of a

@@ -6,7 +6,7 @@
 // state only.
 
 const kRedrawn = ['picture', 'line', 'display', 'mode'];
-const kMarked = ['selected', 'range'];
+const kMarked = ['selected', 'range', 'look'];
 const kDisplays = ['linear', 'sqrt', 'dB'];
 const kDecibelRange = 48; // a level this far below full scale or lower shows white
 
@@ -100,10 +100,12 @@ function pictureView({ canvas, marks, displays }, store, E) {
     context.imageSmoothingEnabled = false;
     context.drawImage(small, 0, 0, columns * cell, rows * cell);
     if (s.line) {
-      context.fillStyle = 'rgba(224, 80, 27, 0.6)';
+      context.fillStyle = s.look.colours.mark;
+      context.globalAlpha = 0.6;
       for (const { column, row } of E.linePixels(s.line.start, s.line.end)) {
         context.fillRect(column * cell, row * cell, cell, cell);
       }
+      context.globalAlpha = 1;
     }
   }
 
@@ -136,10 +138,10 @@ function pictureView({ canvas, marks, displays }, store, E) {
     const bottom = top + frame.pictureHeight;
     const low = Math.min(s.range.from, s.range.to);
     const high = Math.max(s.range.from, s.range.to);
-    context.fillStyle = 'rgba(42, 91, 215, 0.7)';
+    context.fillStyle = s.look.colours.range;
     context.fillRect(left + low * w, 1, (high - low + 1) * w, 3);
     context.fillRect(left + low * w, height - 4, (high - low + 1) * w, 3);
-    context.fillStyle = '#e0501b';
+    context.fillStyle = s.look.colours.mark;
     const x = left + s.selected * w;
     for (const [y, h] of [[top - 5, 4], [bottom + 1, 4]]) {
       context.fillRect(x - 1, y, w + 2, h);
@@ -179,4 +181,4 @@ function pictureView({ canvas, marks, displays }, store, E) {
   };
 }
 
-export { pictureCanvas, shadeTable, fractionsOver, pictureView };
+export { pictureCanvas, shadeTable, displayOf, fractionsOver, pictureView };

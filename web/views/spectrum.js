@@ -33,10 +33,13 @@ function layout(width, height) {
 
 // The scale alone (its lines and numbers) for a canvas of this size,
 // drawn once and kept: a drawing copies it, then adds the bars.
-const scales = new Map(); // "width height scale" -> canvas
+const scales = new Map(); // "width height scale colours" -> canvas
 
-function scaleOf(width, height, scale) {
-  const key = `${width} ${height} ${scale}`;
+// The colours a drawing uses when given none: the light look's.
+const kLight = { back: '#fff', text: '#5b6272', grid: '#e3e5ea', accent: '#2a5bd7' };
+
+function scaleOf(width, height, scale, colours) {
+  const key = `${width} ${height} ${scale} ${colours.back} ${colours.text} ${colours.grid}`;
   let kept = scales.get(key);
   if (kept) return kept;
   kept = document.createElement('canvas');
@@ -44,14 +47,14 @@ function scaleOf(width, height, scale) {
   kept.height = Math.round(height * scale);
   const context = kept.getContext('2d');
   context.setTransform(scale, 0, 0, scale, 0, 0);
-  context.fillStyle = '#fff';
+  context.fillStyle = colours.back;
   context.fillRect(0, 0, width, height);
   const { left, bottom, x, y } = layout(width, height);
   context.font = '10px system-ui, sans-serif';
-  context.fillStyle = '#5b6272';
+  context.fillStyle = colours.text;
   context.textAlign = 'right';
   context.textBaseline = 'middle';
-  context.strokeStyle = '#e3e5ea';
+  context.strokeStyle = colours.grid;
   context.lineWidth = 1;
   for (let db = 0; db >= kFloor; db -= 24) {
     const at = Math.round(y(db)) + 0.5;
@@ -72,16 +75,17 @@ function scaleOf(width, height, scale) {
 }
 
 // Draws `magnitudes` (harmonic h at index h - 1) on `canvas`; `scale` is
-// the canvas's pixels per CSS pixel.
-function draw(canvas, magnitudes, scale = 1) {
+// the canvas's pixels per CSS pixel, `colours` the look's (back, text,
+// grid, accent: CSS colours).
+function draw(canvas, magnitudes, scale = 1, colours = kLight) {
   const context = canvas.getContext('2d');
   const width = canvas.width / scale;
   const height = canvas.height / scale;
   context.setTransform(1, 0, 0, 1, 0, 0);
-  context.drawImage(scaleOf(width, height, scale), 0, 0);
+  context.drawImage(scaleOf(width, height, scale, colours), 0, 0);
   context.setTransform(scale, 0, 0, scale, 0, 0);
   const { left, bottom, step, y } = layout(width, height);
-  context.fillStyle = '#2a5bd7';
+  context.fillStyle = colours.accent;
   for (let h = 1; h <= kHarmonics; ++h) {
     const db = decibels(magnitudes[h - 1]);
     if (!(db > kFloor)) continue;

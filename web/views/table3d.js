@@ -21,9 +21,13 @@ function useSizes(sizes) {
   kPeriod = sizes.periodSamples;
   kColours = sizes.waveColours;
 }
-const kAccent = [224, 80, 27];
-const kPaler = 0.6; // how far toward white the furthest wave's colour goes
+const kPaler = 0.6; // how far toward the ground the furthest wave's colour goes
 const kNone = 255; // no wave drew the pixel
+// The colours a drawing uses when given none, the light look's: the
+// ground and the selected wave (as [r, g, b]), each wave's own (waves:
+// [r, g, b] by wave; none: kolvane.js's) and the axes' names (a CSS colour).
+const kLight = { back: [255, 255, 255], mark: [224, 80, 27], waves: null, text: '#5b6272' };
+const wordOf = ([r, g, b]) => ((0xff << 24) | (b << 16) | (g << 8) | r) >>> 0;
 
 // The waterfall's geometry on a canvas of width x height pixels: where
 // wave j's zero line starts, its width, and how far a wave's values reach.
@@ -44,10 +48,11 @@ function layout(width, height, scale = 1) {
 }
 
 // Colour of wave j as little-endian RGBA in one 32-bit word.
-function colourOf(j, selected) {
+function colourOf(j, selected, colours) {
   const pale = (kPaler * j) / (kWaves - 1);
-  const [r, g, b] = j === selected ? kAccent : kColours[j].map((c) => Math.round(c + (255 - c) * pale));
-  return (0xff << 24) | (b << 16) | (g << 8) | r;
+  const back = colours.back;
+  const own = (colours.waves ?? kColours)[j];
+  return wordOf(j === selected ? colours.mark : own.map((c, k) => Math.round(c + (back[k] - c) * pale)));
 }
 
 const buffers = new WeakMap(); // canvas -> what was drawn on it, and its pixels
@@ -107,21 +112,29 @@ function reach(g, first, width, height, scale) {
 }
 
 // Draws `periods` (kWaves * kPeriod values in -1..1, wave after wave) on `canvas`
-// with wave `selected` marked; `scale` is the canvas's pixels per CSS pixel.
+// with wave `selected` marked; `scale` is the canvas's pixels per CSS pixel,
+// `colours` the look's (as kLight; another than the last drawing's draws
+// everything again).
 // Waves in front of the first one that changed since the last drawing on
 // this canvas stay as they are: nothing behind them can cover them.
-function draw(canvas, periods, selected, scale = 1) {
+function draw(canvas, periods, selected, scale = 1, colours = kLight) {
   const context = canvas.getContext('2d');
   const { width, height } = canvas;
   const g = layout(width, height, scale);
   const b = bufferOf(canvas, context, g.span, scale);
+  if (b.colours !== colours) {
+    b.colours = colours;
+    b.drawn = null;
+    b.names = null;
+  }
+  const back = wordOf(colours.back);
   const { image, pixels, owner, heights, horizon, sample, past } = b;
   const first = firstChanged(b, periods, selected);
   if (first === kWaves) return;
   const count = sample.length;
   horizon.fill(height);
   if (first === 0) {
-    pixels.fill(0xffffffff);
+    pixels.fill(back);
     owner.fill(kNone);
   } else {
     // The waves from `first` on lie inside the part of the canvas that
@@ -130,7 +143,7 @@ function draw(canvas, periods, selected, scale = 1) {
     for (let row = dy; row < bottom; ++row) {
       for (let k = row * width + dx; k < (row + 1) * width; ++k) {
         if (owner[k] >= first && owner[k] !== kNone) {
-          pixels[k] = 0xffffffff;
+          pixels[k] = back;
           owner[k] = kNone;
         }
       }
@@ -149,7 +162,7 @@ function draw(canvas, periods, selected, scale = 1) {
     const zero = g.zero(j);
     const amplitude = g.amplitude;
     const at = j * kPeriod;
-    const colour = colourOf(j, selected);
+    const colour = colourOf(j, selected, colours);
     const thick = j === selected ? Math.max(2, Math.round(2 * scale)) : Math.max(1, Math.round(scale));
     const columns = Math.min(count, width - left);
     let previous = 0;
@@ -186,7 +199,7 @@ function draw(canvas, periods, selected, scale = 1) {
   // for the ink of a letter that leans out; the letters stand well above
   // the bottom of their box).
   context.setTransform(1, 0, 0, 1, 0, 0);
-  if (!b.names) b.names = namesOf(g, width, height, scale);
+  if (!b.names) b.names = namesOf(g, width, height, scale, colours);
   for (const name of b.names) {
     const covered = first === 0 || (name.x + name.image.width > dx && name.y + name.image.height > dy && name.y < bottom);
     if (covered) context.drawImage(name.image, name.x, name.y);
@@ -198,7 +211,7 @@ function draw(canvas, periods, selected, scale = 1) {
 // pixels, the drawing inside keeping the fraction): writing text costs
 // more than the rest of a drawing, and a name's place changes only with
 // the canvas's size, which makes new buffers.
-function namesOf(g, width, height, scale) {
+function namesOf(g, width, height, scale, colours) {
   const font = '11px system-ui, sans-serif';
   const measure = document.createElement('canvas').getContext('2d');
   measure.font = font;
@@ -214,11 +227,11 @@ function namesOf(g, width, height, scale) {
     image.height = Math.ceil((y + 2) * scale) - y0;
     const c = image.getContext('2d');
     c.setTransform(scale, 0, 0, scale, -x0, -y0);
-    c.fillStyle = '#fff';
+    c.fillStyle = `rgb(${colours.back.join(', ')})`;
     c.fillRect(left - 1, y - 12, w + 2, 12);
     c.font = font;
     c.textBaseline = 'bottom';
-    c.fillStyle = '#5b6272';
+    c.fillStyle = colours.text;
     c.fillText(text, left, y);
     return { image, x: x0, y: y0 };
   };

@@ -2,6 +2,7 @@
 // spectrum of the selected wave (spectrum.js, its harmonics from
 // kolvane.js), drawn from the state whenever the dump or the selected wave
 // changes, and again when their width changes.
+import { rgbOf, shownOn } from './look.js';
 import * as spectrumView from './spectrum.js';
 import * as table3dView from './table3d.js';
 
@@ -37,11 +38,30 @@ function tableViews(elements, store, kolvane) {
 
   let named = -1; // the wave the names and the heading say
 
+  // Each view's colours in the look `look`, made once a look: the 3D
+  // view's waves in their plot colours as the look shows them.
+  let palettes = { look: null };
+  function palettesOf(look) {
+    if (palettes.look === look) return palettes;
+    const c = look.colours;
+    palettes = {
+      look,
+      table: {
+        back: rgbOf(c.back), mark: rgbOf(c.mark), text: c.text,
+        waves: store.sizes.waveColours.map((rgb) => shownOn(look, rgb)),
+      },
+      spectrum: { back: c.back, text: c.text, grid: c.grid, accent: c.accent },
+    };
+    return palettes;
+  }
+
   function draw(s) {
     if (!s.shown || widths.size < 2) return;
-    table3dView.draw(table3d, s.shown.periods, s.selected, fit(table3d, 0.55));
+    const colours = palettesOf(s.look);
+    table3dView.draw(table3d, s.shown.periods, s.selected, fit(table3d, 0.55), colours.table);
     const at = s.selected * periodSamples;
-    spectrumView.draw(spectrum, kolvane.spectrum(s.shown.periods.subarray(at, at + periodSamples)), fit(spectrum, 0.4));
+    spectrumView.draw(spectrum, kolvane.spectrum(s.shown.periods.subarray(at, at + periodSamples)), fit(spectrum, 0.4),
+      colours.spectrum);
     if (named === s.selected) return;
     named = s.selected;
     table3d.setAttribute('aria-label', `Table in 3D: the ${waveCount} waves from front to back, wave ${named} marked`);
@@ -50,7 +70,7 @@ function tableViews(elements, store, kolvane) {
   }
 
   store.subscribe((s, changed) => {
-    if (changed.has('shown') || changed.has('selected')) draw(s);
+    if (changed.has('shown') || changed.has('selected') || changed.has('look')) draw(s);
   });
   const resized = new ResizeObserver((entries) => {
     for (const entry of entries) widths.set(entry.target, entry.contentRect.width);

@@ -55,9 +55,10 @@ function waveView(elements, store, E) {
     const { width, height } = editor;
     const values = E.columnValues(s.picture, s.selected);
     const direct = s.mode === modes.direct;
-    context.fillStyle = '#fff';
+    const colours = s.look.colours;
+    context.fillStyle = colours.back;
     context.fillRect(0, 0, width, height);
-    context.strokeStyle = '#e3e5ea';
+    context.strokeStyle = colours.grid;
     context.lineWidth = 1;
     for (const level of [64, 128, 192]) {
       const y = Math.round(height - (level / 255) * height) + 0.5;
@@ -68,13 +69,13 @@ function waveView(elements, store, E) {
     }
     const step = width / rows;
     if (direct) {
-      context.strokeStyle = '#969aa5';
+      context.strokeStyle = colours.zero;
       const zero = Math.round(height - (128 / 255) * height) + 0.5;
       context.beginPath();
       context.moveTo(0, zero);
       context.lineTo(width, zero);
       context.stroke();
-      context.strokeStyle = '#2a5bd7';
+      context.strokeStyle = colours.accent;
       context.lineWidth = 2;
       context.beginPath();
       for (let i = 0; i < rows; ++i) {
@@ -84,12 +85,12 @@ function waveView(elements, store, E) {
         else context.lineTo(x, y);
       }
       context.stroke();
-      context.fillStyle = '#2a5bd7';
+      context.fillStyle = colours.accent;
       for (let i = 0; i < rows; ++i) {
         context.fillRect((i + 0.5) * step - 1.5, height - (values[i] / 255) * height - 1.5, 3, 3);
       }
     } else {
-      context.fillStyle = '#2a5bd7';
+      context.fillStyle = colours.accent;
       for (let i = 0; i < rows; ++i) {
         const bar = (values[i] / 255) * height;
         context.fillRect(i * step + 0.5, height - bar, Math.max(1, step - 1), bar);
@@ -100,10 +101,11 @@ function waveView(elements, store, E) {
   function drawPeriod(s) {
     const context = period.getContext('2d');
     const { width, height } = period;
-    context.fillStyle = '#fff';
+    const colours = s.look.colours;
+    context.fillStyle = colours.back;
     context.fillRect(0, 0, width, height);
     const zero = Math.round(height / 2) + 0.5;
-    context.strokeStyle = '#969aa5';
+    context.strokeStyle = colours.zero;
     context.lineWidth = 1;
     context.beginPath();
     context.moveTo(0, zero);
@@ -111,7 +113,7 @@ function waveView(elements, store, E) {
     context.stroke();
     const at = s.selected * periodSamples;
     const values = s.shown.periods;
-    context.strokeStyle = '#e0501b';
+    context.strokeStyle = colours.mark;
     context.lineWidth = 2;
     context.beginPath();
     for (let i = 0; i < periodSamples; ++i) {
@@ -128,8 +130,6 @@ function waveView(elements, store, E) {
   function label(s) {
     const direct = s.mode === modes.direct;
     caption.textContent = direct ? `samples 0 to ${rows - 1}` : `harmonics 1 to ${rows}`;
-    editor.setAttribute('aria-label',
-      `Wave editor: the ${direct ? 'samples' : 'harmonics'} of wave ${s.selected}; draw to change them`);
   }
 
   store.subscribe((s, changed) => {
@@ -140,8 +140,8 @@ function waveView(elements, store, E) {
     if (changed.has('selected') || changed.has('mode')) label(s);
     if (changed.has('mode')) scales(s);
     if (changed.has('pointer') || changed.has('mode')) showPointer(s);
-    if (changed.has('picture') || changed.has('selected') || changed.has('mode')) drawEditor(s);
-    if (changed.has('shown') || changed.has('selected')) drawPeriod(s);
+    if (['picture', 'selected', 'mode', 'look'].some((f) => changed.has(f))) drawEditor(s);
+    if (['shown', 'selected', 'look'].some((f) => changed.has(f))) drawPeriod(s);
   });
   position.addEventListener('input', () => store.select(Number(position.value)));
 

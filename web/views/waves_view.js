@@ -8,7 +8,7 @@
 // are painted again, each as the whole drawing paints it (the cells, every
 // wave that reaches it in order, the frame), so the picture is the same
 // pixel for pixel as a drawing from nothing.
-
+import { shownOn } from './look.js';
 import { subscribeWhileSeen } from './seen.js';
 
 const kLineWidth = 2; // of a wave's curve and of the frame, in CSS pixels
@@ -27,8 +27,12 @@ function wavesView(canvas, store) {
   let laidOut = null;
   let started = false; // whether the first drawing is due (see start below)
 
-  // kolview plot's colour of each wave (kolvane.js's waveColours).
-  const colours = store.sizes.waveColours.map(([r, g, b]) => `rgb(${r}, ${g}, ${b})`);
+  // kolview plot's colour of each wave (kolvane.js's waveColours), in the
+  // dark look lifted to show on its ground (look.js's shownOn).
+  const plotColours = store.sizes.waveColours;
+  // The look drawn with (the state's), and its colours of the waves.
+  let look = null;
+  let colours = [];
 
   // What is on the canvas, for drawing again only what changed: the layout
   // it was drawn for, the periods and selected wave it shows, and for each
@@ -145,6 +149,12 @@ function wavesView(canvas, store) {
       canvas.width = Math.round(width * scale);
       canvas.height = Math.round(height * scale);
       canvas.style.height = `${height}px`;
+      drawn = null;
+    }
+    if (look !== s.look) {
+      look = s.look;
+      colours = plotColours.map((rgb) => `rgb(${shownOn(look, rgb).join(', ')})`);
+      layout = null;
       drawn = null;
     }
     if (!layout || layout.width !== width || layout.scale !== scale) {
@@ -294,7 +304,7 @@ function wavesView(canvas, store) {
 
   function strokeFrame(context, j) {
     const { x, y } = placeOf(j);
-    context.strokeStyle = '#e0501b';
+    context.strokeStyle = look.colours.mark;
     context.strokeRect(x + 2.5, y + 2.5, layout.cell - 5, layout.cellHeight - 5);
   }
 
@@ -308,7 +318,8 @@ function wavesView(canvas, store) {
     cells.height = Math.round(height * scale);
     const context = cells.getContext('2d');
     context.setTransform(scale, 0, 0, scale, 0, 0);
-    context.fillStyle = '#fff';
+    const palette = look.colours;
+    context.fillStyle = palette.back;
     context.fillRect(0, 0, width, height);
     context.font = '10px system-ui, sans-serif';
     context.textBaseline = 'top';
@@ -316,24 +327,24 @@ function wavesView(canvas, store) {
     for (let j = 0; j < waveCount; ++j) {
       const { x, y, left, span, zero: line } = placeOf(j);
       const zero = Math.round(line) + 0.5;
-      context.fillStyle = '#f6f7fa';
+      context.fillStyle = palette.panel;
       context.fillRect(x + 2, y + 2, cell - 4, cellHeight - 4);
-      context.strokeStyle = '#cdd0d8';
+      context.strokeStyle = palette.line;
       context.strokeRect(x + 2.5, y + 2.5, cell - 5, cellHeight - 5);
-      context.strokeStyle = '#969aa5';
+      context.strokeStyle = palette.zero;
       context.setLineDash([2, 2]);
       context.beginPath();
       context.moveTo(left, zero);
       context.lineTo(left + span, zero);
       context.stroke();
       context.setLineDash([]);
-      context.fillStyle = '#3c4048';
+      context.fillStyle = palette.label;
       context.fillText(String(j), left, y + 4);
     }
     return cells;
   }
 
-  subscribeWhileSeen(store, canvas, '50%', ['shown', 'selected'], (s) => draw(s));
+  subscribeWhileSeen(store, canvas, '50%', ['shown', 'selected', 'look'], (s) => draw(s));
   new ResizeObserver((entries) => {
     laidOut = entries.at(-1).contentRect.width;
     draw(store.get());
