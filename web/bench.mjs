@@ -13,7 +13,8 @@
 // event's dispatch (chromium delivers moves at animation frames); and, for
 // the goal of no missed frame, the time from each move's input to the end of
 // the frame that shows it (the first listener notes the input's time and asks
-// for an animation frame, from which a task notes the frame's end). The page's
+// for an animation frame, from which a task notes the frame's end); and how
+// soon the picture's grid and the wave editor's sliders answer a key. The page's
 // figures are taken at full speed and with the CPU slowed four times by
 // chromium's own throttling (the DevTools protocol's
 // Emulation.setCPUThrottlingRate). The native figure to hold a conversion
@@ -104,6 +105,40 @@ async function strokeLatency(page, selector) {
     followed, count: times.length, median: rank('event', 0.5), p95: rank('event', 0.95), handling: rank('handling', 0.5),
     slowest: Math.max(...times.map((t) => t.event)),
     frameMedian: rank('frame', 0.5), frameP95: rank('frame', 0.95), frameSlowest: Math.max(...times.map((t) => t.frame)),
+  };
+}
+
+// Keys pressed on the focused `selector` (the picture's grid, a slider of
+// the wave editor), each of `keys` in turn, `count` in all, in synthesis
+// mode: the median and 95th percentile of the time from a key's event (its timeStamp)
+// to the end of the page's handling (a listener on the window, which runs
+// after the grid's and the sliders' own), and to the start of the next
+// frame, which shows it; a frame is 16.7 ms.
+async function keyLatency(page, selector, keys, count) {
+  await page.getByLabel('synthesis', { exact: true }).check();
+  await page.locator(selector).first().focus();
+  await page.evaluate(() => {
+    if (window.__keys) {
+      window.__keys.length = 0;
+      return;
+    }
+    window.__keys = [];
+    window.addEventListener('keydown', (event) => {
+      const handled = performance.now();
+      const time = { handled: handled - event.timeStamp };
+      window.__keys.push(time);
+      requestAnimationFrame((frame) => { time.frame = frame - event.timeStamp; });
+    });
+  });
+  for (let k = 0; k < count; ++k) {
+    await page.keyboard.press(keys[k % keys.length]);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+  }
+  const times = await page.evaluate(() => window.__keys);
+  const rank = (key, p) => times.map((t) => t[key]).sort((a, b) => a - b)[Math.ceil(p * times.length) - 1];
+  return {
+    count: times.length, handled: rank('handled', 0.5), handled95: rank('handled', 0.95),
+    frame: rank('frame', 0.5), frame95: rank('frame', 0.95), frameMost: Math.max(...times.map((t) => t.frame)),
   };
 }
 
@@ -317,6 +352,16 @@ try {
       console.log(`${speed}: input to the end of the frame that shows it, ${what}: ` +
         `median ${latency.frameMedian.toFixed(2)} ms, 95th percentile ${latency.frameP95.toFixed(2)} ms, ` +
         `slowest ${latency.frameSlowest.toFixed(2)} ms`);
+    }
+    for (const [what, selector, keys] of [
+      ['the picture\'s grid', '#picture', ['ArrowUp', 'Equal', 'ArrowRight', 'Minus']],
+      ['the wave editor\'s sliders', '.wave-slider', ['ArrowUp', 'ArrowRight', 'PageUp', 'ArrowLeft']],
+    ]) {
+      const latency = await keyLatency(slowed, selector, keys, 80);
+      console.log(`${speed}: key to handled and to the next frame, ${what} (${latency.count} keys): ` +
+        `handled in ${latency.handled.toFixed(2)} ms (median; 95th percentile ${latency.handled95.toFixed(2)} ms), ` +
+        `next frame at ${latency.frame.toFixed(2)} ms (median; 95th percentile ${latency.frame95.toFixed(2)} ms, ` +
+        `slowest ${latency.frameMost.toFixed(2)} ms)`);
     }
     await context.close();
   }

@@ -54,7 +54,7 @@ function waveSliders(row, store, E) {
     sliders[focused].tabIndex = -1;
     focused = Math.max(0, Math.min(count - 1, i));
     sliders[focused].tabIndex = 0;
-    sliders[focused].focus();
+    sliders[focused].focus({ preventScroll: true });
   }
 
   // Value `value` (held to 0..255) at index i of the selected wave, as one step.

@@ -377,6 +377,8 @@ needing(missing, 'the table sounds as the dump\'s bytes mapped as kolview listen
   await page.keyboard.press('z');
   await key("'", 65);
   assert.equal(await page.locator('#octave').textContent(), 'C3');
+  // Q plays the selected wave, at the octave's C, while held.
+  await key('q', 48);
   assert.equal((await page.evaluate(() => window.__sound.contexts)), 1);
   assert.deepEqual(errors, []);
 });
