@@ -14,8 +14,11 @@ function keysHelp({ dialog, open, close }) {
   }
   open.addEventListener('click', show);
   close.addEventListener('click', () => dialog.close());
+  // (Where the browser gives the focus back itself, or the focus has
+  // moved on since, it stays where it is.)
   dialog.addEventListener('close', () => {
-    if (back && back.isConnected && typeof back.focus === 'function') back.focus();
+    const lost = document.activeElement === document.body || dialog.contains(document.activeElement);
+    if (lost && back && back.isConnected && typeof back.focus === 'function') back.focus();
     back = null;
   });
   document.addEventListener('keydown', (event) => {
