@@ -5,7 +5,7 @@
 // the worker of the new name drops the caches of the old ones.
 'use strict';
 
-const kCache = 'kolvane-2e8849cfa9ed717d';
+const kCache = 'kolvane-43921fc3b9e09f8b';
 const kFiles = ['kolvane-editor.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
