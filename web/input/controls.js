@@ -3,7 +3,9 @@
 // and their buttons, and Undo and Redo. Each control shows its field of the
 // state and changes it; a change of the picture or the settings is one step
 // of the history. The table tools' buttons apply lines of the shaping
-// language (shaping/lines.js), which the history keeps and shows.
+// language (shaping/lines.js), which the history keeps and shows. A new
+// mode is asked for (the state's modeAsked): the Tools ask how the picture
+// goes into it.
 import { applyLines, rangeLine } from '../shaping/lines.js';
 
 // `elements`: modes, generations, tools (radios), level, levelValue,
@@ -12,6 +14,8 @@ import { applyLines, rangeLine } from '../shaping/lines.js';
 function controls(elements, store, kolvane, mayReplace) {
   const el = elements;
   const { modes, generations, waveCount } = store.sizes;
+  // The mode chosen, until the change into it is made or given up.
+  store.define({ modeAsked: null });
   for (const radio of el.modes) radio.value = modes[radio.dataset.mode];
   for (const radio of el.generations) radio.value = String(generations[radio.dataset.generation]);
 
@@ -19,10 +23,8 @@ function controls(elements, store, kolvane, mayReplace) {
     for (const radio of radios) radio.checked = radio.value === String(value);
   };
   store.subscribe((s, changed) => {
-    if (changed.has('mode')) {
-      check(el.modes, s.mode);
-      el.invert.disabled = s.mode !== modes.direct;
-    }
+    if (changed.has('mode') || (changed.has('modeAsked') && s.modeAsked === null)) check(el.modes, s.mode);
+    if (changed.has('mode')) el.invert.disabled = s.mode !== modes.direct;
     if (changed.has('generation')) check(el.generations, s.generation);
     if (changed.has('tool')) check(el.tools, s.tool);
     if (changed.has('level')) {
@@ -43,7 +45,7 @@ function controls(elements, store, kolvane, mayReplace) {
   });
 
   for (const radio of el.modes) {
-    radio.addEventListener('change', () => store.change(null, { mode: radio.value }));
+    radio.addEventListener('change', () => store.set({ modeAsked: radio.value }));
   }
   for (const radio of el.generations) {
     radio.addEventListener('change', () => store.change(null, { generation: Number(radio.value) }));

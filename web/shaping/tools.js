@@ -109,6 +109,18 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   const fault = make('p', { class: 'tools-fault', role: 'alert', hidden: '' });
 
   const history = make('ol', { class: 'tools-history', 'aria-label': 'History as recipe lines' });
+
+  // How the picture goes into a new mode: keeping the sound (the default)
+  // or read as it is.
+  const modeQuestion = make('p', { id: 'mode-question' });
+  const keepSound = make('button', { type: 'button', text: 'Keep the sound' });
+  const keepSoundHint = make('p', { class: 'hint' });
+  const readAs = make('button', { type: 'button' });
+  const readAsHint = make('p', { class: 'hint' });
+  const cancelMode = make('button', { type: 'button', text: 'Cancel' });
+  const modeDialog = make('dialog', { class: 'mode-dialog', 'aria-labelledby': 'mode-question' }, [
+    modeQuestion, keepSound, keepSoundHint, readAs, readAsHint, make('div', { class: 'row' }, [cancelMode]),
+  ]);
   const save = make('button', { type: 'button', text: 'Save recipe' });
 
   section.append(
@@ -126,6 +138,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
       'formula sin(2*pi*x)^3, tilt -3, smooth 10 .. 0, quantize 4, copy 5, noise 3.' }),
     fault, previewCaption, preview,
     make('h3', { text: 'History' }), history, make('div', { class: 'row' }, [save]),
+    modeDialog,
   );
   section.hidden = false;
 
@@ -328,6 +341,40 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     store.set({ importLine: `${name}: ${count} ${count === 1 ? 'line' : 'lines'} replayed`, importWarning: false });
   }
 
+  // The dialog for the mode asked for: one step of the history either way.
+  const { modes } = store.sizes;
+  const modeName = (mode) => (mode === modes.direct ? 'direct' : 'synthesis');
+  function askMode(mode) {
+    const direct = mode === modes.direct;
+    modeQuestion.textContent = `Change to ${modeName(mode)} mode:`;
+    keepSoundHint.textContent = direct
+      ? 'The picture becomes the samples the instrument plays now: the same dump is sent.'
+      : 'Each wave\'s harmonics are taken from the samples, as an import takes them; ' +
+        'the status says how much of the sound is kept.';
+    readAs.textContent = `Read the picture as ${direct ? 'samples' : 'harmonics'}`;
+    readAsHint.textContent = 'The picture stays as it is and sounds different.';
+    modeDialog.showModal();
+    keepSound.focus();
+  }
+  function answerMode(how) {
+    const mode = s().modeAsked;
+    modeDialog.close();
+    if (how === 'keep') {
+      const result = apply(`convert ${mode}`);
+      showFault(result instanceof Error ? result.message : '');
+    } else if (how === 'read') {
+      store.change(null, { mode });
+    }
+    store.set({ modeAsked: null });
+  }
+  keepSound.addEventListener('click', () => answerMode('keep'));
+  readAs.addEventListener('click', () => answerMode('read'));
+  cancelMode.addEventListener('click', () => answerMode('cancel'));
+  modeDialog.addEventListener('cancel', (event) => {
+    event.preventDefault();
+    answerMode('cancel');
+  });
+
   // A new table: white, then the starting table's recipe replayed, a step
   // a line, its name the table's.
   function newFrom(table) {
@@ -353,6 +400,10 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   store.subscribe((state, changed) => {
     if (changed.has('history')) followHistory(state);
     if (changed.has('recipe') && state.recipe) replay(state.recipe);
+    if (changed.has('modeAsked') && state.modeAsked !== null) {
+      if (state.modeAsked === state.mode) store.set({ modeAsked: null });
+      else askMode(state.modeAsked);
+    }
   });
   // Off the screen, a stroke's moves are previewed when it ends (seen.js).
   subscribeWhileSeen(store, preview, '0px', ['picture', 'mode', 'selected', 'range', 'shown', 'look'], () => drawPreview());

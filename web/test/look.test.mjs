@@ -12,7 +12,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { native, needing, run, sourceDir, tempDir } from './support.mjs';
-import { choose, contentBox, openFile, openPage, pageMissing as missing, save, same } from './page_support.mjs';
+import {
+  choose, chooseMode, contentBox, openFile, openPage, pageMissing as missing, same, save,
+} from './page_support.mjs';
 
 const sineToSaw = path.join(sourceDir, 'examples/sine_to_saw.pic');
 const picture = new Uint8Array(fs.readFileSync(sineToSaw));
@@ -101,7 +103,7 @@ needing(missing, 'the wave editor has its scales and says which wave, index and 
     ['direct', [0, 16, 32, 48, 63], (i) => i, 'wave 20, sample 9: value 200'],
   ];
   for (const [mode, indices, at, said] of cases) {
-    await page.getByLabel(mode, { exact: true }).check();
+    await chooseMode(page, mode === 'direct' ? 't' : 'w');
     const levels = await ticks('editor-levels');
     assert.deepEqual(levels.map((l) => l.text), ['0', '64', '128', '192', '255'], mode);
     for (const l of levels) {
@@ -118,7 +120,7 @@ needing(missing, 'the wave editor has its scales and says which wave, index and 
     assert.equal(await readout(), said);
   }
   // On the picture: the pixel's own wave, index and value.
-  await page.getByLabel('synthesis', { exact: true }).check();
+  await chooseMode(page, 'w');
   const pictureBox = await contentBox(page, '#picture');
   await page.mouse.move(pictureBox.x + (7.5 * pictureBox.width) / 61, pictureBox.y + (60.5 * pictureBox.height) / 64);
   assert.equal(await readout(), `wave 7, harmonic 4: level ${255 - picture[60 * 61 + 7]}`);

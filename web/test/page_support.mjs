@@ -145,8 +145,19 @@ export async function save(page, button) {
   return { name: download.suggestedFilename(), bytes: new Uint8Array(fs.readFileSync(await download.path())) };
 }
 
-export async function choose(page, mode, generation) {
+// Chooses mode 'w' or 't' with its radio and, when the page asks how the
+// picture goes into it, answers `answer`: 'read' (the picture read as it
+// is), 'keep' (the sound kept) or 'cancel'.
+export async function chooseMode(page, mode, answer = 'read') {
   await page.getByLabel(modeLabel[mode], { exact: true }).check();
+  if (await page.locator('dialog.mode-dialog[open]').count() === 0) return;
+  const name = { keep: 'Keep the sound', cancel: 'Cancel' }[answer] ??
+    (mode === 't' ? 'Read the picture as samples' : 'Read the picture as harmonics');
+  await page.locator('dialog.mode-dialog').getByRole('button', { name, exact: true }).click();
+}
+
+export async function choose(page, mode, generation) {
+  await chooseMode(page, mode);
   await page.getByLabel(generationLabel[generation], { exact: true }).check();
 }
 

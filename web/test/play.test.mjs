@@ -9,7 +9,9 @@ import path from 'node:path';
 
 import { levelAt, peakFrequency, peakOf, phaseJump } from './audio_support.mjs';
 import { listenedPeriod, nativeDump, needing, sourceDir, tempDir } from './support.mjs';
-import { contentBox, floatWt, openFile, openPage, pageMissing as missing, writeFile } from './page_support.mjs';
+import {
+  chooseMode, contentBox, floatWt, openFile, openPage, pageMissing as missing, writeFile,
+} from './page_support.mjs';
 
 // Before the page's scripts: an input called "Stand-in synthesizer" whose
 // __midi.feed(bytes) delivers one MIDI message, and a tap on every
@@ -140,7 +142,7 @@ needing(missing, 'the mod wheel moves through the table: a sine to a square gain
   const { page, errors } = await openPage(t, { init: standInAndTap });
   const picture = sineToSquare();
   await openFile(page, writeFile(dir, 'sine_to_square.pic', picture));
-  await page.getByLabel('synthesis', { exact: true }).check();
+  await chooseMode(page, 'w');
   await chooseStandIn(page);
   // The third harmonic against the first, as the last wave has it: its
   // period read with linear interpolation, which keeps sinc(h / 128) squared of harmonic h.
@@ -225,7 +227,7 @@ needing(missing, 'the 3D view and the spectrum show each edit within its pointer
   assert.equal(seen.at(-1).spectrum, await spectrum.evaluate((c) => c.toDataURL()), 'the spectrum of the edit');
   assert.notEqual(seen.at(-1).spectrum, spectrumBefore, 'the spectrum changed');
   for (const mode of ['direct', 'synthesis']) {
-    await page.getByLabel(mode, { exact: true }).check();
+    await chooseMode(page, mode === 'direct' ? 't' : 'w');
     assert.ok(await spectrum.isVisible(), `the spectrum in ${mode} mode`);
   }
   assert.deepEqual(errors, []);

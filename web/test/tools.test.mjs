@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { loadFactory, native, needing, run, sourceDir, tempDir } from './support.mjs';
-import { openFile, openPage, pageMissing as missing, same, save, writeFile } from './page_support.mjs';
+import { chooseMode, openFile, openPage, pageMissing as missing, same, save, writeFile } from './page_support.mjs';
 
 const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
 const historyLines = (page) => page.locator('.tools-history li:not(.undone)').allInnerTexts();
@@ -18,7 +18,7 @@ needing(missing, 'each tool is its line over From..To, one step of Undo, shown i
   const { page, errors } = await openPage(t);
   await openFile(page, example);
   const start = (await save(page, 'Save picture')).bytes;
-  await page.getByLabel('direct', { exact: true }).check();
+  await chooseMode(page, 't');
   await page.getByLabel('From', { exact: true }).fill('10');
   await page.getByLabel('To', { exact: true }).fill('40');
 
@@ -174,5 +174,52 @@ needing(missing, 'a step of the History, clicked or chosen with Enter, returns t
   same((await save(page, 'Save picture')).bytes, start, 'back to the file');
   await page.getByRole('button', { name: 'Redo' }).click();
   same((await save(page, 'Save picture')).bytes, after(1), 'one Redo after it');
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'a change of mode keeps the sound unless asked otherwise, one step of Undo either way', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  await openFile(page, example);
+  const start = (await save(page, 'Save picture')).bytes;
+  const dump = (await save(page, 'Save dump')).bytes;
+  const nativeShape = (mode, picture, line) => {
+    writeFile(dir, 'in.pic', picture);
+    const r = run(native.kolview, ['shape', '--mode', mode, '--picture', 'in.pic', '-e', line, 'out.pic'], dir);
+    assert.equal(r.status, 0, r.stderr);
+    return { picture: new Uint8Array(fs.readFileSync(path.join(dir, 'out.pic'))), report: r.stdout };
+  };
+  const checked = (label) => page.getByLabel(label, { exact: true }).isChecked();
+
+  // Into direct mode keeping the sound, the default: the same dump.
+  await page.getByLabel('direct', { exact: true }).check();
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Keep the sound');
+  await page.keyboard.press('Enter');
+  assert.ok(await checked('direct'));
+  const direct = (await save(page, 'Save picture')).bytes;
+  same(direct, nativeShape('w', start, 'convert t').picture, 'kolview shape\'s convert t');
+  same((await save(page, 'Save dump')).bytes, dump, 'the dump sent');
+  assert.equal((await historyLines(page)).at(-1), 'convert t');
+
+  // Back into synthesis mode keeping the sound: the import's line in the status.
+  await chooseMode(page, 'w', 'keep');
+  const back = nativeShape('t', direct, 'convert w');
+  same((await save(page, 'Save picture')).bytes, back.picture, 'kolview shape\'s convert w');
+  assert.equal(await page.locator('#status').innerText(), back.report.trim());
+  assert.match(back.report, /^convert w: energy kept \d+\.\d%/);
+  await page.getByRole('button', { name: 'Undo' }).click();
+  assert.ok(await checked('direct'), 'one Undo: direct again');
+  same((await save(page, 'Save picture')).bytes, direct, 'one Undo: its picture');
+
+  // Read as it is: the picture stays, the mode changes, as one step.
+  await chooseMode(page, 'w', 'read');
+  same((await save(page, 'Save picture')).bytes, direct, 'read as harmonics');
+  assert.ok(await checked('synthesis'));
+  assert.equal((await historyLines(page)).at(-1), 'mode w');
+  // Given up: nothing changes.
+  const steps = (await historyLines(page)).length;
+  await chooseMode(page, 't', 'cancel');
+  assert.ok(await checked('synthesis'), 'the radio back on the mode');
+  assert.equal((await historyLines(page)).length, steps);
   assert.deepEqual(errors, []);
 });
