@@ -53,7 +53,7 @@ export async function openPage(t, {
   if (!firstVisit) {
     await page.addInitScript(() => {
       try {
-        localStorage.setItem('kolvane.visited', '1');
+        if (!localStorage.getItem('kolvane.visited')) localStorage.setItem('kolvane.visited', '1');
       } catch {
         // A frame with no storage of its own (about:blank).
       }
