@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { native, run, sourceDir, tempDir } from './support.mjs';
-import { openPage, pageMissing as missing, same, save, writeFile } from './page_support.mjs';
+import { chooseMode, openPage, pageMissing as missing, same, save, writeFile } from './page_support.mjs';
 import { needing } from './support.mjs';
 
 const voice = path.join(sourceDir, 'examples/voice.wav');
@@ -35,7 +35,7 @@ needing(missing, 'a recording opened shows its part, its pitch and the table it 
   const dir = tempDir(t);
   fs.copyFileSync(voice, path.join(dir, 'voice.wav'));
   const { page, errors } = await openPage(t);
-  await page.getByLabel('direct', { exact: true }).check();
+  await chooseMode(page, 't');
   await page.getByLabel('Open as a recording').setInputFiles(path.join(dir, 'voice.wav'));
   await analysed(page);
   const whole = kolview(dir, 'voice.wav');
@@ -80,11 +80,11 @@ needing(missing, 'a recording opened shows its part, its pitch and the table it 
 
   // Another mode analyses the part again in that mode.
   const direct = await report(page);
-  await page.getByLabel('synthesis', { exact: true }).check();
+  await chooseMode(page, 'w');
   await analysed(page, direct);
   const synthesis = await report(page);
   assert.equal(synthesis, kolview(dir, 'voice.wav', '--mode', 'w', '--from', '0.6', '--to', '1.9').report);
-  await page.getByLabel('direct', { exact: true }).check();
+  await chooseMode(page, 't');
   await analysed(page, synthesis);
 
   // Make table: the picture of the part shown, as kolview makes it for the
