@@ -5,7 +5,7 @@
 // the worker of the new name drops the caches of the old ones.
 'use strict';
 
-const kCache = 'kolvane-43921fc3b9e09f8b';
+const kCache = 'kolvane-9671cab86455eaf9';
 const kFiles = ['kolvane-editor.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
