@@ -37,6 +37,7 @@ function tableViews(elements, store, kolvane) {
   }
 
   let named = -1; // the wave the names and the heading say
+  let spectrumShows = null; // the wave, look and canvas's size the spectrum was drawn for
 
   // Each view's colours in the look `look`, made once a look: the 3D
   // view's waves in their plot colours as the look shows them.
@@ -60,8 +61,15 @@ function tableViews(elements, store, kolvane) {
     const colours = palettesOf(s.look);
     table3dView.draw(table3d, s.shown.periods, s.selected, fit(table3d, 0.55), colours.table);
     const at = s.selected * periodSamples;
-    spectrumView.draw(spectrum, kolvane.spectrum(s.shown.periods.subarray(at, at + periodSamples)), fit(spectrum, 0.4),
-      colours.spectrum);
+    const wave = s.shown.periods.subarray(at, at + periodSamples);
+    const pixels = fit(spectrum, 0.4);
+    // Drawn again only when the wave, the look or the canvas changed: a
+    // stroke on another wave, in a table whose scale stayed, leaves it as it is.
+    if (!spectrumShows || spectrumShows.look !== s.look || spectrumShows.width !== spectrum.width ||
+        spectrumShows.height !== spectrum.height || spectrumShows.wave.some((v, i) => v !== wave[i])) {
+      spectrumView.draw(spectrum, kolvane.spectrum(wave), pixels, colours.spectrum);
+      spectrumShows = { wave: wave.slice(), look: s.look, width: spectrum.width, height: spectrum.height };
+    }
     if (named === s.selected) return;
     named = s.selected;
     table3d.setAttribute('aria-label', `Table in 3D: the ${waveCount} waves from front to back, wave ${named} marked`);

@@ -50,11 +50,19 @@ function waveView(elements, store, E) {
       : `wave ${p.wave}, harmonic ${p.index + 1}: level ${p.value}`;
   }
 
+  // What each canvas shows, so that a change that leaves it alone (a stroke
+  // on another column, a table whose scale stayed) draws nothing.
+  const shows = { editor: null, period: null };
+  const same = (drawn, values, mode, look) =>
+    drawn !== null && drawn.mode === mode && drawn.look === look && drawn.values.every((v, i) => v === values[i]);
+
   function drawEditor(s) {
     const context = editor.getContext('2d');
     const { width, height } = editor;
     const values = E.columnValues(s.picture, s.selected);
     const direct = s.mode === modes.direct;
+    if (same(shows.editor, values, s.mode, s.look)) return;
+    shows.editor = { values, mode: s.mode, look: s.look };
     const colours = s.look.colours;
     context.fillStyle = colours.back;
     context.fillRect(0, 0, width, height);
@@ -99,6 +107,10 @@ function waveView(elements, store, E) {
   }
 
   function drawPeriod(s) {
+    const at = s.selected * periodSamples;
+    const values = s.shown.periods.subarray(at, at + periodSamples);
+    if (same(shows.period, values, null, s.look)) return;
+    shows.period = { values: values.slice(), mode: null, look: s.look };
     const context = period.getContext('2d');
     const { width, height } = period;
     const colours = s.look.colours;
@@ -111,14 +123,12 @@ function waveView(elements, store, E) {
     context.moveTo(0, zero);
     context.lineTo(width, zero);
     context.stroke();
-    const at = s.selected * periodSamples;
-    const values = s.shown.periods;
     context.strokeStyle = colours.mark;
     context.lineWidth = 2;
     context.beginPath();
     for (let i = 0; i < periodSamples; ++i) {
       const x = 4 + ((width - 8) * i) / (periodSamples - 1);
-      const y = height / 2 - values[at + i] * (height / 2 - 6);
+      const y = height / 2 - values[i] * (height / 2 - 6);
       if (i === 0) context.moveTo(x, y);
       else context.lineTo(x, y);
     }
