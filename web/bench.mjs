@@ -24,9 +24,12 @@
 // the page (the goal is 3 s; natively bench/run's kolview import --as
 // sound), and the page's Open as a recording of it, from choosing the file
 // to the table's line shown, with the most memory the page's module held.
+// Then the voice engine at full speed and slowed four times: note-on to
+// sound and the underruns with eight voices held for 60 s (soundFigures),
+// and eight voices' share of a render quantum (workletShare).
 //
 //   node web/bench.mjs              everything
-//   node web/bench.mjs --page       the page's loads and strokes only
+//   node web/bench.mjs --page       the page's loads and strokes only (no sound)
 //   node web/bench.mjs --recording  the recording only
 //
 // KOLVANE_PAGE=path/index.html times another build of the page (and its
@@ -36,11 +39,14 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
 import { findChromium, launchChromium, loadPage, pagePath, sourceDir } from './browser.mjs';
+import { voiceProcessor } from './sound/voice_processor.js';
+import { frequencyOf } from './sound/tuning.js';
 
 // A stroke of 120 moves across `selector` in synthesis mode, the slowest to
 // convert; the median, 95th percentile and largest time from a move's event
@@ -315,6 +321,187 @@ async function recordingTimings(browser) {
   }
 }
 
+// Before the page's scripts: window.__sound keeps the page's audio
+// contexts, the port of its voice engine (the one tables are posted on) and
+// an analyser on whatever reaches the destination.
+function tapSound() {
+  const sound = { contexts: [], port: null, analyser: null };
+  window.__sound = sound;
+  const Original = window.AudioContext;
+  window.AudioContext = class extends Original {
+    constructor(...args) {
+      super(...args);
+      sound.contexts.push(this);
+    }
+  };
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (message, ...rest) {
+    if (message && message.type === 'table') sound.port = this;
+    return post.call(this, message, ...rest);
+  };
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      const analyser = this.context.createAnalyser();
+      analyser.fftSize = 256;
+      connect.call(this, analyser);
+      sound.analyser = analyser;
+    }
+    return connect.call(this, target, ...rest);
+  };
+}
+
+// The voice engine in the page, slowed `slowdown` times: the time from the
+// Play button's click to the first sample above the noise floor reaching
+// the destination (an analyser there, read as fast as the page can), over
+// 15 notes, with the context's reported latencies; then eight notes held for
+// `seconds` with the picture edited every 50 ms: the voices sounding and the
+// underruns the context counts (playbackStats); and the time kolvane.js
+// takes to make the voice table of a whole table and of one wave changed.
+async function soundFigures(browser, slowdown, seconds) {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  const page = await context.newPage();
+  await page.addInitScript(tapSound);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  await loadPage(page);
+  await page.locator('#open').setInputFiles(path.join(sourceDir, 'examples/sine_to_saw.pic'));
+  await page.waitForFunction(() => document.getElementById('file-name').textContent.includes('sine_to_saw'));
+  await page.evaluate(() => document.activeElement?.blur());
+  const latencies = [];
+  for (let n = 0; n < 16; ++n) {
+    const waiting = page.evaluate(() => new Promise((resolve) => {
+      window.addEventListener('click', (event) => {
+        const at = event.timeStamp;
+        const samples = new Float32Array(256);
+        const look = () => {
+          const { analyser } = window.__sound;
+          if (analyser) {
+            analyser.getFloatTimeDomainData(samples);
+            if (samples.some((x) => Math.abs(x) > 1e-4)) {
+              resolve(performance.now() - at);
+              return;
+            }
+          }
+          if (performance.now() - at > 2000) resolve(null);
+          else setTimeout(look, 0);
+        };
+        look();
+      }, { once: true });
+    }));
+    await page.getByRole('button', { name: 'Play' }).click();
+    const latency = await waiting;
+    await page.getByRole('button', { name: 'Play' }).click();
+    await page.waitForTimeout(400);
+    if (n > 0 && latency !== null) latencies.push(latency); // the first note also starts the worklet
+  }
+  latencies.sort((a, b) => a - b);
+  const reported = await page.evaluate(() => {
+    const c = window.__sound.contexts[0];
+    return { base: c.baseLatency * 1000, output: c.outputLatency * 1000, rate: c.sampleRate };
+  });
+  // Eight voices, the table edited by a stroke on the picture every 50 ms.
+  const stats = () => page.evaluate(() => new Promise((resolve) => {
+    const port = window.__sound.port;
+    const take = (event) => {
+      if (event.data.type !== 'stats') return;
+      port.removeEventListener('message', take);
+      resolve({ ...event.data, underruns: window.__sound.contexts[0].playbackStats?.underrunEvents ?? null });
+    };
+    port.addEventListener('message', take);
+    port.postMessage({ type: 'stats' });
+  }));
+  // Eight notes posted to the engine as the page posts them.
+  const notes = (type) => page.evaluate((type) => {
+    for (let k = 0; k < 8; ++k) window.__sound.port.postMessage({ type, key: `bench${k}`, note: 48 + 3 * k, velocity: 100 });
+  }, type);
+  await notes('on');
+  await page.waitForTimeout(300);
+  const before = await stats();
+  const box = await page.locator('#picture').boundingBox();
+  await page.mouse.move(box.x + 2, box.y + box.height / 2);
+  await page.mouse.down();
+  const edits = Math.round(seconds / 0.05);
+  const start = Date.now();
+  for (let k = 1; k <= edits; ++k) {
+    const x = box.x + 2 + ((box.width - 4) * (k % 200)) / 200;
+    const y = box.y + box.height * (0.5 + 0.4 * Math.sin(k / 9));
+    await page.mouse.move(x, y);
+    const wait = start + k * 50 - Date.now();
+    if (wait > 0) await page.waitForTimeout(wait);
+  }
+  await page.mouse.up();
+  const after = await stats();
+  await notes('off');
+  // The voice table of a whole table changed, and of one wave.
+  const making = await page.evaluate(async () => {
+    // The module as app/start.js starts it, from kolvane_wasm.js's bytes.
+    const wasm = (await fetch(kolvaneWasm)).body.pipeThrough(new DecompressionStream('deflate-raw'));
+    const k = await createKolvane({ wasmBinary: await new Response(wasm).arrayBuffer() });
+    const periods = new Float32Array(61 * 128);
+    const time = (change) => {
+      const runs = [];
+      for (let n = 0; n < 9; ++n) {
+        change(n);
+        const begin = performance.now();
+        k.voiceTable(periods, 128);
+        runs.push(performance.now() - begin);
+      }
+      return runs.sort((a, b) => a - b)[4];
+    };
+    const all = time((n) => { for (let i = 0; i < periods.length; ++i) periods[i] = Math.sin(i * (n + 1) * 0.01); });
+    const one = time((n) => { periods[7 * 128 + 5] = n / 10; });
+    return { all, one };
+  });
+  await context.close();
+  return {
+    median: latencies[latencies.length >> 1], slowest: latencies.at(-1), count: latencies.length, reported,
+    voices: after.count,
+    underruns: after.underruns === null ? null : after.underruns - before.underruns, seconds, making,
+  };
+}
+
+// The worklet's own code (sound/voice_processor.js) run under Node.js at
+// 48 kHz, for `seconds` of render quanta: eight voices held over a table of
+// sine_to_saw's periods, band-limited, with a new table every 50 ms (as an
+// edit hands it over) and the filter open or closed; the time of each
+// process() call by performance.now(), which the audio worklet's own scope
+// does not have. The figure is its median and 99th percentile against the
+// quantum's 2667 us.
+async function workletShare(seconds, settings) {
+  const built = path.join(path.dirname(pagePath), 'kolvane.js');
+  const k = await createRequire(import.meta.url)(built)({ wasmBinary: fs.readFileSync(built.replace(/\.js$/, '.wasm')) });
+  const { periods } = k.readDump(k.convert(Uint8Array.from(picture), 'w', 2));
+  let Processor = null;
+  globalThis.sampleRate = 48000;
+  globalThis.AudioWorkletProcessor = class { constructor() { this.port = { postMessage() {} }; } };
+  globalThis.registerProcessor = (name, p) => { Processor = p; };
+  voiceProcessor(frequencyOf);
+  const processor = new Processor({ processorOptions: { waveCount: 61, periodSamples: 128, copies: k.sizes.copies } });
+  const send = (message) => processor.port.onmessage({ data: message });
+  const table = () => ({ type: 'table', ...k.voiceTable(periods, 128), level: 1 });
+  send(table());
+  for (const [name, value] of Object.entries(settings)) send({ type: 'set', name, value });
+  for (let v = 0; v < 8; ++v) send({ type: 'on', key: `k${v}`, note: 40 + 7 * v, velocity: 100 });
+  const out = [[new Float32Array(128)]];
+  const quanta = Math.round((seconds * 48000) / 128);
+  const every = Math.round((0.05 * 48000) / 128);
+  const times = [];
+  for (let q = 0; q < quanta; ++q) {
+    if (q % every === 0) {
+      send({ type: 'set', name: 'position', value: (q / every) % 60 });
+      send(table());
+    }
+    const begin = performance.now();
+    processor.process([], out);
+    times.push(performance.now() - begin);
+  }
+  for (const name of ['sampleRate', 'AudioWorkletProcessor', 'registerProcessor']) delete globalThis[name];
+  times.sort((a, b) => a - b);
+  const quantum = (128 / 48000) * 1000;
+  return { median: times[times.length >> 1] / quantum, p99: times[Math.floor(times.length * 0.99)] / quantum };
+}
+
 const picture = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))];
 const browser = await launchChromium({ chromium }, findChromium());
 try {
@@ -366,6 +553,24 @@ try {
     await context.close();
   }
   if (!process.argv.includes('--page')) await recordingTimings(browser);
+  if (!process.argv.includes('--page')) {
+    for (const [slowdown, seconds] of [[1, 10], [4, 60]]) {
+      const f = await soundFigures(browser, slowdown, seconds);
+      const speed = slowdown === 1 ? 'full speed' : `CPU slowed ${slowdown} times`;
+      console.log(`${speed}: key to sound at the destination, median ${f.median.toFixed(1)} ms, slowest ` +
+        `${f.slowest.toFixed(1)} ms (${f.count} notes); the context's baseLatency ${f.reported.base.toFixed(1)} ms, ` +
+        `outputLatency ${f.reported.output.toFixed(1)} ms (goal: at most 20 ms plus the output latency)`);
+      console.log(`${speed}: ${f.voices} voices held, the picture edited every 50 ms for ${f.seconds} s: ` +
+        `underruns ${f.underruns ?? 'not counted here'} (goal: none)`);
+      console.log(`${speed}: voiceTable, the copies of a whole table ${f.making.all.toFixed(1)} ms, ` +
+        `of one wave changed ${f.making.one.toFixed(2)} ms (median of 9)`);
+    }
+    for (const [what, settings] of [['filter open', {}], ['filter closing on its envelope', { cutoff: 400, resonance: 0.5, envAmount: 3 }]]) {
+      const share = await workletShare(20, settings);
+      console.log(`the worklet's code, eight voices, a new table every 50 ms, ${what}: ${(100 * share.median).toFixed(1)} % ` +
+        `of a render quantum (median), ${(100 * share.p99).toFixed(1)} % (99th percentile) (goal: under 25 %)`);
+    }
+  }
   // The sizes of the built files; the one-file page's goal is 300 KB.
   for (const name of ['kolvane.js', 'kolvane.wasm', 'kolvane_wasm.js', 'kolvane_page.js', 'kolvane-editor.html']) {
     console.log(`${name}: ${fs.statSync(path.join(path.dirname(pagePath), name)).size} bytes`);

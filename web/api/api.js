@@ -4,8 +4,8 @@
 // wave colours) and the functions of dumps.js (convert, preview, readDump,
 // pictureOf, checkReport), import.js (fileKind, importWt, importWav,
 // wavChunks, importSamples, sourceCycle, pictureOfImage), export.js
-// (exportTable), shaping.js (shape, shapeInRange) and analysis.js
-// (spectrum). These files only check arguments and copy bytes in and out of
+// (exportTable), shaping.js (shape, shapeInRange), analysis.js (spectrum)
+// and voices.js (voiceTable). These files only check arguments and copy bytes in and out of
 // the module's memory; every answer comes from the C++ core and kolview's
 // wavetable code through the functions of web/api/*.cc. Results are copies
 // that stay valid after the next call. The memory can grow during a call, so
@@ -37,6 +37,7 @@ var kolvaneShared = (function () {
       largestRecording: _kolvane_largest_recording(), // samples a channel of a recording
       lowestPitch: _kolvane_lowest_pitch(), // Hz, the pitches a recording's import finds or takes
       highestPitch: _kolvane_highest_pitch(),
+      copies: copyLayout(), // each wave's band-limited copies (tables/wave_copies.h)
       modes: Object.freeze({
         synthesis: String.fromCharCode(_kolvane_synthesis_letter()),
         direct: String.fromCharCode(_kolvane_direct_letter()),
@@ -55,6 +56,21 @@ var kolvaneShared = (function () {
     k.sizes = sizes;
     Module['sizes'] = sizes;
   });
+
+  // The layout of a wave's band-limited copies: copy k holds harmonics
+  // 1..harmonics[k] in lengths[k] samples from offsets[k]; `samples` in all;
+  // the next copy fades in over the last `fade` octave below a copy's top.
+  function copyLayout() {
+    var levels = _kolvane_copy_levels();
+    var layout = { levels: levels, harmonics: [], lengths: [], offsets: [],
+      samples: _kolvane_copy_samples(), fade: _kolvane_copy_fade() };
+    for (var level = 0; level < levels; ++level) {
+      layout.harmonics.push(_kolvane_copy_harmonics(level));
+      layout.lengths.push(_kolvane_copy_length(level));
+      layout.offsets.push(_kolvane_copy_offset(level));
+    }
+    return Object.freeze(layout);
+  }
 
   var session = 0;
   function current() {

@@ -5,7 +5,7 @@
 // picture are fixed; those of wavetable files, decoded sounds and images
 // grow to the size asked for, up to a limit. The functions are plain C, one
 // file a feature (dumps.cc, import.cc, recording.cc, export.cc, shaping.cc,
-// analysis.cc),
+// analysis.cc, voices.cc),
 // and web/api/*.js wraps them as the object createKolvane() gives.
 #pragma once
 
@@ -77,8 +77,13 @@ struct Session {
   // with no interpolation chosen after it, 2 + the Interpolation chosen
   std::array<std::uint8_t, kWaveCount> shape_keys{};
   shape::RecipeFault shape_fault;  // where and why the last recipe failed
-  WavePicture stroke_before;       // in: the picture before a change drawn by hand
-  std::string lines;               // the last set or segment lines
+  std::vector<float> copy_in;      // in: a table's frames to make the voice engine's copies of
+  std::vector<float> copied;       // the wave cycles the copies were last made of
+  std::vector<float> copies;       // the waves' band-limited copies, wave after wave
+  std::array<float, std::size_t{kWaveCount} * kPeriodSamples> copy_periods;  // and periods
+  double copies_rms = 0;      // the table's level: the copies' RMS over all waves
+  WavePicture stroke_before;  // in: the picture before a change drawn by hand
+  std::string lines;          // the last set or segment lines
 };
 
 // Reads `file` as a dump into the session: on success its picture and each

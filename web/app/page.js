@@ -82,7 +82,7 @@ function start(kolvane) {
   keysHelp({ dialog: element('keys-dialog'), open: element('keys-open'), close: element('keys-close') });
   soundPanel({
     play: element('play'), volume: element('volume'), octave: element('octave'), hear: element('hear'),
-    hearChoices: all('input[name="hear"]'),
+    hearChoices: all('input[name="hear"]'), asStored: element('as-stored'),
   }, store, kolvane);
   const library = libraryPanel({
     add: element('library-add'), save: element('library-save'), copyLink: element('copy-link'),
@@ -112,7 +112,11 @@ function start(kolvane) {
   }, store, kolvane);
   voicePanel({
     attack: element('attack'), attackValue: element('attack-value'), release: element('release'),
-    releaseValue: element('release-value'), lfoRate: element('lfo-rate'), lfoRateValue: element('lfo-rate-value'),
+    releaseValue: element('release-value'), decay: element('decay'), decayValue: element('decay-value'),
+    sustain: element('sustain'), sustainValue: element('sustain-value'), cutoff: element('cutoff'),
+    cutoffValue: element('cutoff-value'), resonance: element('resonance'),
+    resonanceValue: element('resonance-value'), envAmount: element('env-amount'),
+    envAmountValue: element('env-amount-value'), lfoRate: element('lfo-rate'), lfoRateValue: element('lfo-rate-value'),
     lfoDepth: element('lfo-depth'), lfoDepthValue: element('lfo-depth-value'), wheel: element('wheel'),
     wheelValue: element('wheel-value'), noteInput: element('note-input'), keyboard: element('keyboard'),
   }, store, midi.midiAccess);

@@ -1,7 +1,7 @@
-// The page's tuning, the one rule by which every player of the page sounds
-// a note: equal temperament, MIDI note 69 the A at 440 Hz. The Source's
-// player (sound.js) calls it here; the voices' audio worklet, which cannot
-// import, is given its text with the processor's (voice.js).
+// The page's tuning, the one rule by which the page sounds a note: equal
+// temperament, MIDI note 69 the A at 440 Hz. The voices' audio worklet,
+// which plays the Instrument and the Source and cannot import, is given its
+// text with the processor's (voice.js).
 
 // The frequency in hertz of MIDI note `note` (a fraction between notes, as
 // a pitch bend makes). It uses nothing from outside itself, so that its

@@ -10,7 +10,12 @@ import { voiceProcessor } from './voice_processor.js';
 const kBendRange = 2; // semitones at the pitch bend's ends
 // The envelope's times, in seconds: the shortest and longest each may be.
 const kAttack = { shortest: 0.002, longest: 2 };
+const kDecay = { shortest: 0.005, longest: 4 };
 const kRelease = { shortest: 0.01, longest: 4 };
+// The low-pass filter's cutoff, in Hz (at its highest, the filter is open),
+// and how far its envelope may raise it, in octaves.
+const kCutoff = { lowest: 20, highest: 20000 };
+const kEnvAmount = 8;
 
 // The data: URL of the processor's code, called with the page's tuning. A
 // worklet cannot load a file from a page opened from disk, nor a blob: URL
@@ -22,13 +27,14 @@ function processorUrl() {
 }
 
 // Up to eight voices over one table of `options.sizes` (kolvane.js's
-// sizes: its waveCount and periodSamples). `options.context` plays into a
-// context of the caller's (an OfflineAudioContext in tests) instead of
-// one made at the first note; the engine then connects to its destination.
+// sizes: its waveCount, periodSamples and copies). `options.context` plays
+// into a context of the caller's (an OfflineAudioContext in tests) instead
+// of one made at the first note; the engine then connects to its destination.
 class Engine {
   constructor(options = {}) {
     this.given = options.context || null;
-    this.sizes = { waveCount: options.sizes.waveCount, periodSamples: options.sizes.periodSamples };
+    const { waveCount, periodSamples, copies } = options.sizes;
+    this.sizes = { waveCount, periodSamples, copies };
     this.context = null;
     this.node = null;
     this.loading = null;
@@ -80,16 +86,14 @@ class Engine {
     else if (this.loading) this.pending.push(message);
   }
 
-  // The table to play from now on: waveCount periods of periodSamples
-  // samples, one after the other (kolvane.js's periods). Notes that sound
-  // go on with it. The periods are kept as given (a message to the
-  // processor copies them), so they must not change afterwards, as the
-  // state's never do; the processor has them whenever a note sounds: at
-  // once while any does, else with the next note.
-  setTable(periods) {
-    const samples = this.sizes.waveCount * this.sizes.periodSamples;
-    if (periods.length !== samples) throw new RangeError(`a table is ${samples} samples, not ${periods.length}`);
-    this.table = periods instanceof Float32Array ? periods : Float32Array.from(periods);
+  // The table to play from now on: kolvane.js's voiceTable of the waves
+  // ({ periods, copies, level }, level the gain it plays at), or a function
+  // that makes it, called only when the processor is to have it: at once
+  // while any note sounds, else with the next note. Notes that sound go on
+  // with it. Its arrays are handed to the processor (moved, not copied), so
+  // they must not be used afterwards.
+  setTable(table) {
+    this.table = table;
     this.tableSent = false;
     if (this.held.size > 0 || this.voices > 0) this.sendTable();
   }
@@ -97,7 +101,14 @@ class Engine {
   // Gives the processor the table, unless it has it.
   sendTable() {
     if (!this.node || !this.table || this.tableSent) return;
-    this.node.port.postMessage({ type: 'table', periods: this.table });
+    const table = typeof this.table === 'function' ? this.table() : this.table;
+    const { waveCount, periodSamples, copies } = this.sizes;
+    if (table.periods.length !== waveCount * periodSamples || table.copies.length !== waveCount * copies.samples) {
+      throw new RangeError('a table is ' + waveCount + ' waves of periods and copies');
+    }
+    const { periods, level } = table;
+    this.node.port.postMessage({ type: 'table', periods, copies: table.copies, level },
+      [periods.buffer, table.copies.buffer]);
     this.tableSent = true;
   }
 
@@ -137,4 +148,4 @@ class Engine {
   }
 }
 
-export { Engine, processorUrl, kBendRange, kAttack, kRelease };
+export { Engine, processorUrl, kBendRange, kAttack, kDecay, kRelease, kCutoff, kEnvAmount };

@@ -1,5 +1,6 @@
-// The voice panel: the synthesizer's settings (attack, release, the LFO's
-// rate and depth, the mod wheel), the MIDI keyboard the notes come from
+// The voice panel: the synthesizer's settings (the envelope's attack, decay,
+// sustain and release, the low-pass filter's cutoff, resonance and envelope
+// amount, the LFO's rate and depth, the mod wheel), the MIDI keyboard the notes come from
 // (chosen once and kept), and the on-screen keyboard. Each control changes
 // the state's fields of the voice; a MIDI input's notes, wheel and pitch
 // bend go into the state as the computer keyboard's notes do. The sound
@@ -10,6 +11,8 @@ import * as V from './voice.js';
 
 const kKept = 'kolvane.voice';
 const kKeyboard = { low: 48, high: 72 }; // the on-screen keyboard's notes: C3 to C5
+// The settings kept for the next visit (the mod wheel is not).
+const kKeptSettings = ['attack', 'decay', 'sustain', 'release', 'cutoff', 'resonance', 'envAmount', 'lfoRate', 'lfoDepth'];
 
 // The sliders: each from 0 to 100, read as its setting by `value` and
 // shown by `text`. The envelope's times go up in equal ratios.
@@ -21,7 +24,24 @@ function sliders(V) {
   });
   return {
     attack: { ...ratio(V.kAttack), initial: 0.005 },
+    decay: { ...ratio(V.kDecay), initial: 0.3 },
+    sustain: {
+      value: (v) => v / 100, slider: (l) => l * 100, text: (l) => `${Math.round(l * 100)} %`, initial: 1,
+    },
     release: { ...ratio(V.kRelease), initial: 0.15 },
+    cutoff: {
+      value: (v) => V.kCutoff.lowest * (V.kCutoff.highest / V.kCutoff.lowest) ** (v / 100),
+      slider: (f) => (100 * Math.log(f / V.kCutoff.lowest)) / Math.log(V.kCutoff.highest / V.kCutoff.lowest),
+      text: (f) => (f >= V.kCutoff.highest ? 'open' : f < 1000 ? `${Math.round(f)} Hz` : `${(f / 1000).toFixed(1)} kHz`),
+      initial: V.kCutoff.highest,
+    },
+    resonance: {
+      value: (v) => v / 100, slider: (r) => r * 100, text: (r) => `${Math.round(r * 100)} %`, initial: 0,
+    },
+    envAmount: {
+      value: (v) => (v / 100) * V.kEnvAmount, slider: (a) => (a / V.kEnvAmount) * 100,
+      text: (a) => `${a.toFixed(1)} octaves`, initial: 0,
+    },
     lfoRate: {
       value: (v) => (v / 100) * 10, slider: (r) => (r / 10) * 100, text: (r) => `${r.toFixed(1)} Hz`, initial: 1,
     },
@@ -43,7 +63,8 @@ function kept() {
   }
 }
 
-// `elements`: the sliders (attack, release, lfoRate, lfoDepth, wheel) and
+// `elements`: the sliders (attack, decay, sustain, release, cutoff,
+// resonance, envAmount, lfoRate, lfoDepth, wheel) and
 // their outputs (attackValue ...), noteInput (the MIDI keyboard's list)
 // and keyboard (the on-screen keyboard's box). `midiAccess()` resolves to
 // the page's MIDI access, or null.
@@ -58,9 +79,8 @@ function voicePanel(elements, store, midiAccess) {
 
   const keep = (s) => {
     try {
-      localStorage.setItem(kKept, JSON.stringify({
-        attack: s.attack, release: s.release, lfoRate: s.lfoRate, lfoDepth: s.lfoDepth, noteInput: s.noteInput,
-      }));
+      const settings = Object.fromEntries(kKeptSettings.map((name) => [name, s[name]]));
+      localStorage.setItem(kKept, JSON.stringify({ ...settings, noteInput: s.noteInput }));
     } catch {
       // Not kept: the settings still work.
     }
@@ -77,7 +97,7 @@ function voicePanel(elements, store, midiAccess) {
       if (elements[name].value !== position) elements[name].value = position;
       elements[`${name}Value`].textContent = scale.text(s[name]);
     }
-    if (['attack', 'release', 'lfoRate', 'lfoDepth', 'noteInput'].some((f) => changed.has(f))) keep(s);
+    if ([...kKeptSettings, 'noteInput'].some((f) => changed.has(f))) keep(s);
   });
   for (const [name, scale] of Object.entries(scales)) {
     elements[name].value = String(Math.round(scale.slider(store.get()[name])));

@@ -263,6 +263,63 @@ needing(missing, 'a wrong argument throws an Error that says which', async () =>
   assert.equal(k.convert(picture, 't', 2).length, 8622);
 });
 
+// A wave's band-limited copies: copy k holds harmonics 1 to 2^(6 - k) - 1,
+// in 64 samples for each harmonic it may hold and one more, one after the
+// other; the next copy fades in over a quarter of a semitone.
+const copyLayout = (() => {
+  const harmonics = [0, 1, 2, 3, 4, 5].map((k) => 2 ** (6 - k) - 1);
+  const lengths = harmonics.map((h) => 64 * (h + 1));
+  const offsets = lengths.map((_, k) => lengths.slice(0, k).reduce((a, b) => a + b, 0));
+  return { levels: 6, harmonics, lengths, offsets, samples: offsets[5] + lengths[5], fade: 1 / 48 };
+})();
+
+needing(missing, 'voiceTable gives each wave\'s band-limited copies, its period and the table\'s RMS', async () => {
+  const k = await loadFactory()();
+  // Wave j of 61 periods: a sine of amplitude a_j and harmonic 40 at a_j / 2.
+  const amplitude = (j) => 0.2 + j / 100;
+  const periods = new Float32Array(61 * 128);
+  const wave = (j, t) => amplitude(j) * (Math.sin(2 * Math.PI * t) + 0.5 * Math.sin(2 * Math.PI * 40 * t));
+  for (let j = 0; j < 61; ++j) for (let m = 0; m < 128; ++m) periods[j * 128 + m] = wave(j, m / 128);
+  const check = (table, what) => {
+    const { samples, lengths, offsets } = copyLayout;
+    assert.equal(table.copies.length, 61 * samples, what);
+    for (const j of [0, 30, 60]) {
+      for (const level of [0, 1]) {
+        const n = lengths[level];
+        for (const m of [0, 17, n / 4, n - 3]) {
+          // Copy 0 holds harmonic 40, copy 1 (31 at most) does not.
+          const want = amplitude(j) * (Math.sin((2 * Math.PI * m) / n) + (level === 0 ? 0.5 * Math.sin((2 * Math.PI * 40 * m) / n) : 0));
+          const got = table.copies[j * samples + offsets[level] + m];
+          assert.ok(Math.abs(got - want) < 1e-5, `${what}: wave ${j}, copy ${level}, sample ${m}: ${got} against ${want}`);
+        }
+      }
+    }
+    let power = 0;
+    for (let j = 0; j < 61; ++j) power += (amplitude(j) ** 2 * 1.25) / 2;
+    assert.ok(Math.abs(table.level - Math.sqrt(power / 61)) < 1e-5, `${what}: the RMS ${table.level}`);
+  };
+  const table = k.voiceTable(periods, 128);
+  check(table, 'periods');
+  assert.deepEqual(table.periods, periods);
+  // An edit of one wave is seen (the next call makes only that wave again), the rest kept.
+  const before = periods[7 * 128 + 32];
+  periods[7 * 128 + 32] += 0.25;
+  const edited = k.voiceTable(periods, 128);
+  assert.notDeepEqual(edited.copies.subarray(7 * copyLayout.samples, 8 * copyLayout.samples),
+    table.copies.subarray(7 * copyLayout.samples, 8 * copyLayout.samples));
+  assert.deepEqual(edited.copies.subarray(8 * copyLayout.samples), table.copies.subarray(8 * copyLayout.samples));
+  periods[7 * 128 + 32] = before;
+  // The same waves as a source of 3 frames of 1000 samples, whose waves
+  // blend them: frame f is wave 30 f, and the blend of sines is linear.
+  const frames = new Float32Array(3 * 1000);
+  for (let f = 0; f < 3; ++f) for (let m = 0; m < 1000; ++m) frames[f * 1000 + m] = wave(30 * f, m / 1000);
+  const source = k.voiceTable(frames, 1000);
+  check(source, 'a source');
+  for (const m of [0, 5, 32, 100]) assert.ok(Math.abs(source.periods[30 * 128 + m] - periods[30 * 128 + m]) < 1e-5);
+  assert.throws(() => k.voiceTable(periods, 127), /frameSize must divide the frames/);
+  assert.throws(() => k.voiceTable([1, 2], 1), /frames must be a Float32Array/);
+});
+
 needing(missing, 'sizes are the core\'s, and what convert and readDump give has them', async () => {
   const k = await loadFactory()();
   // A picture is 61 columns (waves) of 64 rows (samples); a wave's period as
@@ -278,7 +335,7 @@ needing(missing, 'sizes are the core\'s, and what convert and readDump give has 
     periodSamples: 2 * 64, playedHarmonics: 64 - 1, sampleRate: 44100, largestFrameSize: 2 ** 24,
     largestFile: 64 * 2 ** 20, largestSound: 16 * 2 ** 20, largestImage: 16 * 2 ** 20,
     largestRecording: 32 * 2 ** 20, lowestPitch: 20, highestPitch: 5000,
-    modes: { synthesis: 'w', direct: 't' }, generations: { first: 1, second: 2 },
+    copies: copyLayout, modes: { synthesis: 'w', direct: 't' }, generations: { first: 1, second: 2 },
   });
   assert.equal(waveColours.length, 61);
   assert.deepEqual([waveColours[0], waveColours[60]], [[30, 40, 200], [220, 40, 30]]);

@@ -66,3 +66,56 @@ export function phaseJump(earlier, later, apart, rate, frequency) {
   const jump = phaseAt(later, rate, frequency) - phaseAt(earlier, rate, frequency) - (frequency * apart) / rate;
   return jump - Math.round(jump);
 }
+
+// The strongest component of `samples` at `rate` between 20 Hz and `high`
+// Hz that is more than six bins (of the first power of two of the samples)
+// from every harmonic of `fundamental`, in dB under that of the
+// fundamental: from a Blackman-Harris-windowed transform (side lobes below
+// -92 dB), each bin read as it falls.
+export function spurBelow(samples, rate, fundamental, high) {
+  let n = 1;
+  while (2 * n <= samples.length) n *= 2;
+  const re = new Float64Array(n);
+  const im = new Float64Array(n);
+  for (let m = 0; m < n; ++m) {
+    const x = (2 * Math.PI * m) / n;
+    re[m] = samples[m] * (0.35875 - 0.48829 * Math.cos(x) + 0.14128 * Math.cos(2 * x) - 0.01168 * Math.cos(3 * x));
+  }
+  for (let i = 1, j = 0; i < n; ++i) {
+    let bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) {
+      [re[i], re[j]] = [re[j], re[i]];
+      [im[i], im[j]] = [im[j], im[i]];
+    }
+  }
+  for (let len = 2; len <= n; len <<= 1) {
+    for (let k = 0; k < len / 2; ++k) {
+      const wr = Math.cos((-2 * Math.PI * k) / len);
+      const wi = Math.sin((-2 * Math.PI * k) / len);
+      for (let i = k; i < n; i += len) {
+        const j = i + len / 2;
+        const vr = re[j] * wr - im[j] * wi;
+        const vi = re[j] * wi + im[j] * wr;
+        re[j] = re[i] - vr;
+        im[j] = im[i] - vi;
+        re[i] += vr;
+        im[i] += vi;
+      }
+    }
+  }
+  const bin = rate / n;
+  let top = 0;
+  let at = 0;
+  for (let k = 0; k <= n / 2; ++k) {
+    const f = k * bin;
+    if (f < 20 || f > high) continue;
+    const h = Math.round(f / fundamental);
+    if (h > 0 && Math.abs(f - h * fundamental) <= 6 * bin) continue;
+    const level = Math.hypot(re[k], im[k]);
+    if (level > top) [top, at] = [level, f];
+  }
+  const windowSum = 0.35875 * n;
+  return { db: 20 * Math.log10((2 * top) / windowSum / levelAt(samples.subarray(0, n), rate, fundamental)), at };
+}

@@ -264,7 +264,9 @@ needing(missing, 'hearing the Source, a change of wave while a note sounds goes 
   const block = Math.ceil(rate / f);
   const peaks = [];
   for (let k = 0; k + block <= samples.length; k += block) peaks.push(peakOf(samples, k, k + block));
-  const changes = [0.9, 0.7].map((level) => peaks.findIndex((p) => p < level * peaks[0]) * block);
+  // The note as it first sounds in full: past the silence before it and its attack.
+  const first = peaks.findIndex((p) => p > 0.5 * Math.max(...peaks)) + 4;
+  const changes = [0.9, 0.7].map((level) => peaks.findIndex((p, k) => k > first && p < level * peaks[first]) * block);
   // 60 ms of the note each side, 10 ms (past a period and the 4 ms fade) from the change.
   const margin = Math.round(0.01 * rate);
   const w = Math.round(0.06 * rate);
@@ -280,5 +282,50 @@ needing(missing, 'hearing the Source, a change of wave while a note sounds goes 
     near(phaseJump(before, after, 2 * margin + w, rate, f), 0, 0.005, `${what}: the phase goes on, in periods`);
   }
   await page.getByRole('button', { name: 'Play' }).click();
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'Source and Instrument sound at the same loudness, and "As the instrument stores it" brings the steps back', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t, { init: standInAndTap });
+  // One frame of a quiet saw (harmonics 1 to 40 at a quarter of 1/h): the
+  // import scales the Instrument's waves to full, about 12 dB louder.
+  const size = 2048;
+  const saw = floatWt(1, size, (f, m) => {
+    let x = 0;
+    for (let h = 1; h <= 40; ++h) x += Math.sin((2 * Math.PI * h * m) / size) / h;
+    return 0.25 * x;
+  });
+  await openFile(page, writeFile(dir, 'quiet.wt', saw));
+  const rms = (x) => Math.sqrt(x.reduce((sum, v) => sum + v * v, 0) / x.length);
+  // Note 96 (2093 Hz): as stored, the period's steps alias below 18 kHz.
+  const note = async () => {
+    await feed(page, [0x90, 96, 100]);
+    const { samples, rate } = await heard(page, 600, 0.5);
+    await feed(page, [0x80, 96, 0]);
+    await page.waitForTimeout(300);
+    return { samples, rate };
+  };
+  await chooseStandIn(page);
+  const instrument = await note();
+  await page.getByLabel('Source', { exact: true }).check();
+  const source = await note();
+  near(20 * Math.log10(rms(source.samples) / rms(instrument.samples)), 0, 1, 'Source against Instrument, dB');
+  // Aliases: the strongest component away from the note's harmonics, up to 18 kHz.
+  const f = 440 * 2 ** ((96 - 69) / 12);
+  const alias = ({ samples, rate }) => {
+    let top = 0;
+    for (let g = 40; g < 18000; g += 7) {
+      const h = Math.round(g / f);
+      if (Math.abs(g - h * f) > 40) top = Math.max(top, levelAt(samples, rate, g));
+    }
+    return 20 * Math.log10(top / levelAt(samples, rate, f));
+  };
+  await page.getByLabel('Instrument', { exact: true }).check();
+  const clean = alias(await note());
+  await page.getByLabel('As the instrument stores it').check();
+  const raw = alias(await note());
+  assert.ok(clean < -60, `band-limited, aliases at ${clean} dB`);
+  assert.ok(raw > -45, `as stored, aliases at ${raw} dB`);
   assert.deepEqual(errors, []);
 });

@@ -308,24 +308,30 @@ needing(missing, 'a WAV in another encoding is decoded by the browser, or refuse
 
 // Records the samples and rate of every buffer the page starts playing, and
 // the notes it gives its voice engine's worklet.
-function recordBuffers() {
-  window.__buffers = [];
+// Before the page's scripts: window.__tables records each table handed to
+// the voice engine (its level, and wave 45's period and first copy at every
+// 32nd sample, 128 of each), window.__notes each note started.
+function recordTables() {
+  window.__tables = [];
   window.__notes = [];
-  const start = AudioBufferSourceNode.prototype.start;
-  AudioBufferSourceNode.prototype.start = function (...args) {
-    window.__buffers.push({ samples: Array.from(this.buffer.getChannelData(0)), rate: this.playbackRate.value });
-    return start.apply(this, args);
-  };
   const post = MessagePort.prototype.postMessage;
   MessagePort.prototype.postMessage = function (message, ...rest) {
     if (message && message.type === 'on') window.__notes.push(message.note);
+    if (message && message.type === 'table') {
+      const copy = message.copies.subarray(45 * (message.copies.length / 61));
+      window.__tables.push({
+        level: message.level,
+        period: Array.from(message.periods.subarray(45 * 128, 46 * 128)),
+        copy: Array.from({ length: 128 }, (_, m) => copy[32 * m]),
+      });
+    }
     return post.call(this, message, ...rest);
   };
 }
 
 needing(missing, 'an import that keeps less than 90% warns, and Hear plays the Source or the Instrument', async (t) => {
   const dir = tempDir(t);
-  const { page, errors } = await openPage(t, { init: recordBuffers });
+  const { page, errors } = await openPage(t, { init: recordTables });
   // Frame f (of 3) holds (f + 1) / 3 of 0.3 sin(2 pi t) + 0.6 sin(2 pi 100 t):
   // harmonic 100 holds 0.18 of every 0.225 of its energy, 80%, and cannot
   // be played; a cosine of harmonic 3 is played whole.
@@ -344,25 +350,35 @@ needing(missing, 'an import that keeps less than 90% warns, and Hear plays the S
   assert.equal(await hear.isVisible(), true);
 
   // Position 45 sits halfway between frames 1 and 2: the source's cycle is
-  // their blend, at its 512 samples, played at the note's pitch.
+  // their blend, 5/6 of 0.3 sin(2 pi t) + 0.6 sin(2 pi 100 t), and its first
+  // copy holds harmonic 1 alone (100 is beyond the 63 a copy holds).
   await page.getByLabel('Position', { exact: true }).fill('45');
   await page.getByLabel('Source', { exact: true }).check();
   await page.getByRole('button', { name: 'Play' }).click();
-  const last = () => page.evaluate(() => window.__buffers.at(-1));
-  const rateOf = (length) => (440 * 2 ** ((60 - 69) / 12) * length) / 44100;
+  await page.waitForFunction(() => window.__tables.length > 0);
+  const last = () => page.evaluate(() => window.__tables.at(-1));
   const heard = await last();
-  assert.equal(heard.samples.length, size);
-  assert.ok(Math.abs(heard.rate - rateOf(size)) < 1e-6, `rate ${heard.rate}`);
-  for (const m of [0, 1, 100, 511]) {
-    assert.ok(Math.abs(heard.samples[m] - (high(1, m) + high(2, m)) / 2) < 1e-6, `source sample ${m}`);
+  for (let m = 0; m < 128; ++m) {
+    const want = (5 / 6) * 0.3 * Math.sin((2 * Math.PI * m) / 128);
+    assert.ok(Math.abs(heard.copy[m] - want) < 1e-5, `source copy at ${m}: ${heard.copy[m]} against ${want}`);
+    assert.ok(Math.abs(heard.period[m] - want) < 1e-5, `source period at ${m}`);
   }
-  // Back to the instrument while the note plays: the voice engine plays it
-  // over the dump's table, and the source's loop is not started again.
-  const buffers = await page.evaluate(() => window.__buffers.length);
+  assert.ok(heard.level > 1, `the quieter source raised to the instrument's level (${heard.level})`);
+  // Back to the instrument while the note plays: the voice engine plays
+  // the dump's table at its own level, and the note goes on.
+  const tables = await page.evaluate(() => window.__tables.length);
   await page.getByLabel('Instrument', { exact: true }).check();
-  await page.waitForFunction(() => window.__notes.length > 0);
+  await page.waitForFunction((n) => window.__tables.length > n, tables);
+  const instrument = await last();
+  assert.equal(instrument.level, 1);
+  // Mode w keeps the blend's harmonic 1, the table's largest (wave 60's)
+  // scaled to full: a sine at 5/6 of full.
+  const peak = instrument.period[32];
+  assert.ok(Math.abs(peak - 5 / 6) < 0.02, `the instrument's wave 45 at 5/6 of full (${peak})`);
+  for (let m = 0; m < 128; ++m) {
+    assert.ok(Math.abs(instrument.period[m] - peak * Math.sin((2 * Math.PI * m) / 128)) < 0.01, `instrument period at ${m}`);
+  }
   assert.deepEqual(await page.evaluate(() => window.__notes), [60]);
-  assert.equal(await page.evaluate(() => window.__buffers.length), buffers);
   await page.getByRole('button', { name: 'Play' }).click();
 
   await openFile(page, cosine);

@@ -5,11 +5,14 @@
 // and the MIDI messages of midi_notes.js read into notes.
 import assert from 'node:assert/strict';
 
-import { levelAt, peakFrequency, peakOf, phaseJump } from './audio_support.mjs';
+import { levelAt, peakFrequency, peakOf, phaseJump, spurBelow } from './audio_support.mjs';
 import test from 'node:test';
 
 import { eventsOf } from '../midi/midi_notes.js';
-import { needing } from './support.mjs';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { loadFactory, native, nativeDump, needing, run, tempDir } from './support.mjs';
 import { modulePage, pageMissing } from './page_support.mjs';
 
 const kRate = 48000;
@@ -36,18 +39,37 @@ const sines = () => sineToSquare().map((_, k) => 0.5 * Math.sin((2 * Math.PI * (
 // A page with the engine's modules.
 const enginePage = (t) => modulePage(t, engineModules);
 
-// Renders `seconds` of the engine playing `table` with `settings`, calling
-// its methods at the times of `events`: [[seconds, method, ...arguments]].
-async function render(page, { seconds, table, settings = {}, events }) {
-  const samples = await page.evaluate(async ({ rate, seconds, table, settings, events }) => {
+const kolvane = missing ? null : await loadFactory()();
+// The voice table of 61 periods, as kolvane.js makes it, packed to cross
+// into the page: its Float32Arrays as base64.
+function packed(periods) {
+  const table = kolvane.voiceTable(Float32Array.from(periods), 128);
+  const base64 = (a) => Buffer.from(a.buffer, a.byteOffset, a.byteLength).toString('base64');
+  return { periods: base64(table.periods), copies: base64(table.copies), level: table.level };
+}
+
+// Renders `seconds` of the engine playing `table` (61 periods) with
+// `settings`, calling its methods at the times of `events`: [[seconds,
+// method, ...arguments]], where setTable's argument is periods too. At
+// `rate`, 48 kHz unless given.
+async function render(page, { seconds, table, settings = {}, events, rate = kRate }) {
+  const tables = [packed(table), ...events.filter((e) => e[1] === 'setTable').map((e) => packed(e[2]))];
+  const samples = await page.evaluate(async ({ rate, seconds, tables, settings, events, copies }) => {
+    const unpack = (text) => new Float32Array(Uint8Array.from(atob(text), (c) => c.charCodeAt(0)).buffer);
+    const voiceTable = (t) => ({ periods: unpack(t.periods), copies: unpack(t.copies), level: 1 });
     const context = new OfflineAudioContext(1, Math.round(seconds * rate), rate);
-    const engine = new modules.voice.Engine({ context, sizes: { waveCount: 61, periodSamples: 128 } });
-    engine.setTable(Float32Array.from(table));
+    const engine = new modules.voice.Engine({ context, sizes: { waveCount: 61, periodSamples: 128, copies } });
+    engine.setTable(voiceTable(tables[0]));
     for (const [name, value] of Object.entries(settings)) engine.set(name, value);
     await engine.arm();
     const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
+    let edits = 0;
     const apply = (at) => {
-      for (const [when, method, ...args] of events) if (when === at) engine[method](...args);
+      for (const [when, method, ...args] of events) {
+        if (when !== at) continue;
+        if (method === 'setTable') engine.setTable(voiceTable(tables[++edits]));
+        else engine[method](...args);
+      }
     };
     apply(0);
     await settle();
@@ -60,7 +82,8 @@ async function render(page, { seconds, table, settings = {}, events }) {
     }
     const buffer = await context.startRendering();
     return Array.from(buffer.getChannelData(0));
-  }, { rate: kRate, seconds, table: Array.from(table), settings, events });
+  }, { rate, seconds, tables, settings, events: events.map((e) => (e[1] === 'setTable' ? [e[0], e[1]] : e)),
+    copies: kolvane.sizes.copies });
   return Float32Array.from(samples);
 }
 
@@ -124,9 +147,10 @@ needing(missing, 'the table position: Position, LFO and wheel added, held within
   const { page, errors } = await enginePage(t);
   // Harmonic 3 over harmonic 1 of note 69 in a stretch: p / 180 at position
   // p, less what reading the period with linear interpolation between its
-  // samples takes from harmonic h, a factor sinc(h / 128) squared.
+  // samples of its band-limited copy (2048 samples at this note) takes from
+  // harmonic h, a factor sinc(h / 2048) squared.
   const sinc = (x) => Math.sin(Math.PI * x) / (Math.PI * x);
-  const kept = (sinc(3 / 128) / sinc(1 / 128)) ** 2;
+  const kept = (sinc(3 / 2048) / sinc(1 / 2048)) ** 2;
   const ratio = (samples) => levelAt(samples, kRate, 1320) / levelAt(samples, kRate, 440) / kept;
   const cases = [
     { what: 'Position 0', settings: { position: 0 }, p: 0 },
@@ -191,6 +215,137 @@ needing(missing, 'eight voices sound at once; a ninth note takes the oldest', as
   const levels = notes.map((n) => levelAt(samples, kRate, 440 * 2 ** ((n - 69) / 12)));
   assert.ok(levels[0] < levels[1] / 100, `the oldest note, taken: ${levels[0]}`);
   for (let k = 1; k < notes.length; ++k) near(levels[k], levels[1], levels[1] * 0.03, `note ${notes[k]}`);
+  assert.deepEqual(errors, []);
+});
+
+// The picture whose waves (direct mode) are all a saw: sample i is 128 + 2i,
+// so the period rises by 1/64 a sample and drops through 0 at its centre.
+function sawPicture() {
+  const picture = new Uint8Array(3904);
+  for (let i = 0; i < 64; ++i) picture.fill(255 - (128 + 2 * i), (63 - i) * 61, (64 - i) * 61);
+  return picture;
+}
+// The saw's periods, as the README states a period: (s - 128) / 128, 0, mirror.
+function sawPeriods() {
+  const period = new Float32Array(128);
+  for (let i = 0; i < 64; ++i) period[i] = i / 64;
+  for (let i = 65; i < 128; ++i) period[i] = -period[128 - i];
+  const table = new Float32Array(61 * 128);
+  for (let j = 0; j < 61; ++j) table.set(period, j * 128);
+  return table;
+}
+const noteFrequency = (note) => 440 * 2 ** ((note - 69) / 12);
+
+needing(missing, 'band-limited, a saw at notes 40, 70 and 100 holds only its harmonics; as stored, it aliases', async (t) => {
+  const { page, errors } = await enginePage(t);
+  const table = sawPeriods();
+  // The period's own harmonic 30 against harmonic 1: the saw's sampled series.
+  const own = (h) => Math.abs(Array.from(table.subarray(0, 128)).reduce((sum, x, m) => sum + x * Math.sin((2 * Math.PI * h * m) / 128), 0));
+  const own30 = 20 * Math.log10(own(30) / own(1));
+  for (const note of [40, 70, 100]) {
+    const f = noteFrequency(note);
+    const samples = stretch(await render(page, { seconds: 1, table, settings: { volume: 1 }, events: [[0, 'noteOn', 'a', note, 127]] }), 0.1, 1);
+    const spur = spurBelow(samples, kRate, f, 18000);
+    assert.ok(spur.db < -60, `note ${note}: a component at ${spur.at} Hz, ${spur.db} dB`);
+    if (note === 40) {
+      const h30 = 20 * Math.log10(levelAt(samples, kRate, 30 * f) / levelAt(samples, kRate, f));
+      near(h30, own30, 1.5, 'note 40: harmonic 30 against the period\'s own, dB');
+    }
+  }
+  const f = noteFrequency(100);
+  const raw = stretch(await render(page, {
+    seconds: 1, table, settings: { volume: 1, bandLimit: 0 }, events: [[0, 'noteOn', 'a', 100, 127]],
+  }), 0.1, 1);
+  const alias = spurBelow(raw, kRate, f, 18000);
+  assert.ok(alias.db > -40, `as stored, note 100: the aliases of the steps (${alias.db} dB)`);
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'a bend gliding across the top of a copy does not click', async (t) => {
+  const { page, errors } = await enginePage(t);
+  // A triangle: its steps from sample to sample rise with the pitch alone.
+  const table = new Float32Array(61 * 128);
+  for (let k = 0; k < table.length; ++k) {
+    const i = k % 128;
+    table[k] = i < 64 ? Math.min(i, 64 - i) / 32 : -Math.min(128 - i, i - 64) / 32;
+  }
+  const largestStep = (x) => x.slice(1).reduce((top, v, n) => Math.max(top, Math.abs(v - x[n])), 0);
+  // The first copy's top at 48 kHz: 48000 / 126 Hz, note 66.6; the bend
+  // from two semitones below note 67 to two above, in 40 steps.
+  const events = [[0, 'noteOn', 'a', 67, 127], [0, 'setBend', -1]];
+  for (let k = 1; k <= 40; ++k) events.push([0.05 + k * 0.01, 'setBend', -1 + k / 20]);
+  const glide = stretch(await render(page, { seconds: 0.5, table, settings: { volume: 1 }, events }), 0.06, 0.46);
+  const top = stretch(await render(page, {
+    seconds: 0.3, table, settings: { volume: 1 }, events: [[0, 'noteOn', 'a', 69, 127]],
+  }), 0.05, 0.3);
+  assert.ok(largestStep(glide) <= largestStep(top) * 1.001,
+    `the glide steps by ${largestStep(glide)}, the steady note at its top by ${largestStep(top)}`);
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'the low-pass filter cuts at its cutoff, raised by its envelope; the envelope\'s stages at their values', async (t) => {
+  const { page, errors } = await enginePage(t);
+  const table = sawPeriods();
+  const f = noteFrequency(40);
+  const level = (samples, h) => levelAt(samples, kRate, h * f);
+  const play = async (settings) => stretch(await render(page, {
+    seconds: 0.8, table, settings: { volume: 1, ...settings }, events: [[0, 'noteOn', 'a', 40, 127]],
+  }), 0.3, 0.8);
+  const open = await play({});
+  // Harmonic 12 (989 Hz) with the cutoff there, and an octave above it.
+  const cut = async (settings, what) => {
+    const x = await play(settings);
+    near(20 * Math.log10(level(x, 12) / level(open, 12)), -3, 0.5, `${what}: at the cutoff, dB`);
+    near(20 * Math.log10(level(x, 24) / level(open, 24)), -12.3, 1, `${what}: an octave above, dB`);
+    near(20 * Math.log10(level(x, 3) / level(open, 3)), 0, 0.2, `${what}: well below, dB`);
+  };
+  await cut({ cutoff: 12 * f }, 'cutoff');
+  await cut({ cutoff: 6 * f, envAmount: 1 }, 'cutoff an octave down, raised an octave by the envelope');
+  // Resonance lifts the cutoff's harmonic.
+  const resonant = await play({ cutoff: 12 * f, resonance: 0.8 });
+  assert.ok(level(resonant, 12) > 2 * level(open, 12), 'resonance peaks at the cutoff');
+
+  // Attack 0.1 s up, decay 0.1 s down to sustain 0.5; release 0.3 s for a whole step, 0.15 s from 0.5.
+  const samples = await render(page, {
+    seconds: 1.2, table, settings: { volume: 1, attack: 0.1, decay: 0.1, sustain: 0.5, release: 0.3 },
+    events: [[0, 'noteOn', 'a', 40, 127], [0.6, 'noteOff', 'a']],
+  });
+  const full = peakOf(stretch(await render(page, {
+    seconds: 0.3, table, settings: { volume: 1 }, events: [[0, 'noteOn', 'a', 40, 127]],
+  }), 0.1, 0.3));
+  const at = (time) => peakOf(stretch(samples, time - 0.013, time + 0.013)) / full;
+  for (const [time, expected] of [[0.05, 0.5], [0.1, 1], [0.15, 0.75], [0.4, 0.5], [0.6 + 0.075, 0.25], [0.6 + 0.2, 0]]) {
+    near(at(time), expected, 0.08, `the envelope at ${time} s`);
+  }
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'kolview listen --band-limit on and off sounds as the page plays the same table and note', async (t) => {
+  const { page, errors } = await enginePage(t);
+  const dir = tempDir(t);
+  const dump = nativeDump(dir, sawPicture(), 't', 2);
+  const { periods } = kolvane.readDump(dump);
+  const wavSamples = (file) => {
+    const bytes = fs.readFileSync(file);
+    const data = bytes.indexOf('data', 12, 'latin1');
+    return new Float32Array(bytes.buffer.slice(bytes.byteOffset + data + 8, bytes.byteOffset + bytes.length));
+  };
+  for (const [limit, bandLimit] of [['on', 1], ['off', 0]]) {
+    for (const note of [70, 100]) {
+      const out = path.join(dir, `listen-${limit}-${note}.wav`);
+      const r = run(native.kolview, ['listen', '--band-limit', limit, '--note', String(note), path.join(dir, 'dump.syx'), out]);
+      assert.equal(r.status, 0, r.stderr);
+      const theirs = wavSamples(out);
+      // The page at kolview's rate, full velocity and volume (a voice's gain is 0.3).
+      const ours = await render(page, {
+        rate: 44100, seconds: 0.1, table: periods, settings: { volume: 1, attack: 0.002, bandLimit },
+        events: [[0, 'noteOn', 'a', note, 127]],
+      });
+      let worst = 0;
+      for (let n = Math.round(0.005 * 44100); n < ours.length; ++n) worst = Math.max(worst, Math.abs(ours[n] / 0.3 - theirs[n]));
+      assert.ok(worst < 1e-4, `--band-limit ${limit}, note ${note}: the page and kolview differ by ${worst}`);
+    }
+  }
   assert.deepEqual(errors, []);
 });
 
