@@ -145,6 +145,16 @@ TEST_F(RecordingTest, WavesPlayTheRecordingsHarmonicsInEveryEncodingAndRate) {
       EXPECT_LT(spectra_error(played, truth), mode[0] == 't' ? c.error_t : c.error_w);
     }
   }
+#ifdef KOLVIEW_HAS_SNDFILE
+  // The same recording as FLAC, read through libsndfile, makes the same table.
+  if (run("/bin/sh", {"-c", "sox steady.wav steady.flac"}).status == 0) {
+    ASSERT_EQ(kolview({"import", "--as", "sound", "steady.wav", "wav.pic"}).status, 0);
+    const RunResult flac = kolview({"import", "--as", "sound", "steady.flac", "flac.pic"});
+    ASSERT_EQ(flac.status, 0) << flac.err;
+    EXPECT_EQ(flac.out.rfind("steady.flac: 2.00 s read, pitch 220.0 Hz (A3 +0 cents)", 0), 0U);
+    EXPECT_TRUE(same_bytes(read_file(dir / "flac.pic"), read_file(dir / "wav.pic")));
+  }
+#endif
 }
 
 TEST_F(RecordingTest, FaultsAreOneLineWithNothingWritten) {

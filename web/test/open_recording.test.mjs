@@ -36,8 +36,16 @@ needing(missing, 'a recording opened shows its part, its pitch and the table it 
   fs.copyFileSync(voice, path.join(dir, 'voice.wav'));
   const { page, errors } = await openPage(t);
   await chooseMode(page, 't');
+  // Whether the progress bar showed while the file was read and analysed.
+  await page.evaluate(() => {
+    window.progressShown = false;
+    const bar = document.getElementById('recording-progress');
+    new MutationObserver(() => { if (!bar.hidden) window.progressShown = true; })
+      .observe(bar, { attributes: true, attributeFilter: ['hidden'] });
+  });
   await page.getByLabel('Open as a recording').setInputFiles(path.join(dir, 'voice.wav'));
   await analysed(page);
+  assert.equal(await page.evaluate(() => window.progressShown), true, 'the progress bar showed');
   const whole = kolview(dir, 'voice.wav');
   assert.equal(await report(page), `${whole.report}`);
   assert.equal(await page.getByLabel('Part from').inputValue(), '0.00');
