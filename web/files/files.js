@@ -7,6 +7,7 @@
 // of a format is kolvane.js's; this module only decodes what the browser
 // decodes (images, WAV samples in other encodings) and moves bytes.
 import { generationName, kUntitled } from '../state/names.js';
+import { historyRecipe } from '../state/recipe.js';
 import { pictureCanvas } from '../views/picture_view.js';
 import { say } from '../views/speech_view.js';
 import { download } from './download.js';
@@ -42,8 +43,8 @@ function files(elements, store, kolvane, mayReplace, library, openRecording) {
   // size, decoded by kolvane.js as kolview decodes it; only samples in
   // another encoding (not integer PCM or IEEE float) are decoded by the
   // browser, at the file's own sample rate (so nothing is resampled). The
-  // picture, kolview's report line, whether it is a warning and the
-  // source's frames; throws kolview's reason.
+  // picture, kolview's report line, whether it is a warning, the recipe
+  // the file carries and the source's frames; throws kolview's reason.
   async function readTable(file, bytes, wt) {
     const k = kolvane;
     const mode = store.get().mode;
@@ -210,6 +211,7 @@ function files(elements, store, kolvane, mayReplace, library, openRecording) {
         picture: opened.picture, ...dump, name: file.name.replace(/\.[^.]*$/, '') || kUntitled,
         fileLabel: `${file.name} (${opened.kind})`, importLine: opened.report || '',
         importWarning: opened.warning === true, tableSource: opened.source || null, saved: true,
+        lines: opened.recipe ? opened.recipe.replace(/\n$/, '') : null,
       });
       say(store, opened.report || `Opened ${file.name} (${opened.kind}).`);
     } catch (error) {
@@ -259,10 +261,11 @@ function files(elements, store, kolvane, mayReplace, library, openRecording) {
     const base = name();
     canvas.toBlob((blob) => download(blob, `${base}.png`), 'image/png');
   });
-  // The dump's table as `kolview export` writes it, as OUT.wav or OUT.wt.
+  // The dump's table as `kolview export` writes it, as OUT.wav or OUT.wt,
+  // carrying the history as its recipe (`kolview export --recipe`).
   for (const [button, container] of [[el.saveWav, 'wav'], [el.saveWt, 'wt']]) {
     button.addEventListener('click', () => {
-      const bytes = kolvane.exportTable(store.get().shown.dump, container);
+      const bytes = kolvane.exportTable(store.get().shown.dump, container, historyRecipe(store.get()));
       const type = container === 'wav' ? 'audio/wav' : 'application/octet-stream';
       download(new Blob([bytes], { type }), `${name()}.${container}`);
     });

@@ -12,6 +12,7 @@
 // reads their faults. "New from" starts again from one of the starting
 // tables (starting_tables.js), replayed as a recipe.
 import { download } from '../files/download.js';
+import { historyRecipe, lineOf } from '../state/recipe.js';
 import { subscribeWhileSeen } from '../views/seen.js';
 import { applyLines, rangeLine, shaped as shapedBy } from './lines.js';
 import { kStartingTables } from './starting_tables.js';
@@ -57,7 +58,6 @@ const kEffects = [
 
 // What the history says of a change no line can make again.
 const kByHand = '# changed by hand';
-const kEarlier = '# changed before this visit';
 
 function make(tag, attributes = {}, children = []) {
   const node = document.createElement(tag);
@@ -246,8 +246,6 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   }
   store.describeWith(describe);
 
-  const lineOf = (step) => (typeof step.lines === 'string' && step.lines ? step.lines : kEarlier);
-
   // The steps done, oldest first, then those undone, the next to redo
   // first. Each is a button that returns the table to just after its
   // change, as that many Undos (or Redos) would.
@@ -388,13 +386,9 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     if (mayReplace(`${table.label}`)) newFrom(table);
   });
 
+  // The button is enabled only once a step has been done.
   save.addEventListener('click', () => {
-    // The mode the first step was in, as a line, so that the recipe replays
-    // in it whatever the mode it is opened in.
-    const { undoStack } = s().history;
-    const first = undoStack.length > 0 ? undoStack[0].mode : s().mode;
-    const text = `# ${s().name}\nmode ${first}\n${undoStack.map(lineOf).join('\n')}\n`;
-    download(new Blob([text], { type: 'text/plain' }), `${s().name}.txt`);
+    download(new Blob([historyRecipe(s())], { type: 'text/plain' }), `${s().name}.txt`);
   });
 
   store.subscribe((state, changed) => {

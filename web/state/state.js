@@ -198,12 +198,13 @@ function createState(kolvane) {
 
     // A new picture from a file or a dump, as one step of the history with
     // its file's name, label and import line; `saved` when it is a file's
-    // own; the message cleared.
-    take({ saved, ...fields }) {
+    // own; `lines` what the step keeps, when the file says what made it (its
+    // recipe), else what describeWith's describer says; the message cleared.
+    take({ saved, lines, ...fields }) {
       const before = stepOf(state);
       const changed = new Set();
       assign({ importLine: '', importWarning: false, ...fields, message: '' }, changed);
-      record(before, changed, null);
+      record(before, changed, lines || null);
       state.unsaved = !saved;
       changed.add('unsaved');
       announce(changed);

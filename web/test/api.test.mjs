@@ -399,3 +399,33 @@ needing(missing, 'imports play each harmonic as kolview does, say when they warn
   assert.throws(() => k.sourceCycle(source, 61), RangeError);
   assert.throws(() => k.sourceCycle({ frameSize: 3, samples: new Float32Array(4) }, 0), TypeError);
 });
+
+needing(missing, 'a table\'s recipe goes into the files exportTable writes and comes back from each import', async (t) => {
+  const k = await loadFactory()();
+  const dir = tempDir(t);
+  const dump = nativeDump(dir, pictures[0].bytes, 't', 2);
+  fs.writeFileSync(path.join(dir, 'dump.syx'), dump);
+  const recipe = 'mode t\nsine\nrange 20 40\nfold 2\n';
+  fs.writeFileSync(path.join(dir, 'made.txt'), recipe);
+  for (const container of ['wav', 'wt']) {
+    const bytes = k.exportTable(dump, container, recipe);
+    run(native.kolview, ['export', '--recipe', 'made.txt', 'dump.syx', `native.${container}`], dir);
+    same(bytes, new Uint8Array(fs.readFileSync(path.join(dir, `native.${container}`))), container);
+    const r = container === 'wt' ? k.importWt('t.wt', bytes, 't', 'keep') : k.importWav('t.wav', bytes, 't', 'keep', 0);
+    assert.equal(r.recipe, recipe, container);
+    assert.match(r.report, /, its recipe of 4 lines kept$/);
+    // Without one, none.
+    assert.equal(k.importWt('t.wt', k.exportTable(dump, 'wt'), 't', 'keep').recipe, '');
+  }
+  // What wavChunks gives, importSamples takes whole: the chunks' frame sizes and the recipe.
+  const wav = k.exportTable(dump, 'wav', recipe);
+  const chunks = k.wavChunks(wav);
+  assert.deepEqual({ ...chunks, recipe: undefined },
+    { sampleRate: 44100, channels: 1, declared: 2048, srge: 0, smpl: 0, cue: 0, recipe: undefined });
+  assert.equal(chunks.recipe, recipe);
+  const samples = new Float32Array(k.importWav('t.wav', wav, 't', 'keep', 0).source.samples);
+  const r = k.importSamples('t.wav', samples, chunks, 't', 'keep', 0);
+  assert.equal(r.recipe, recipe);
+  assert.match(r.report, /^t\.wav: 61 frames of 2048 samples \(from its 'clm ' chunk\) read, .*, its recipe of 4 lines kept$/);
+  assert.throws(() => k.importSamples('t.wav', samples, { declared: 0, srge: 1 }, 't', 'keep', 0), RangeError);
+});

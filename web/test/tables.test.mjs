@@ -167,8 +167,10 @@ needing(missing, 'Save .wt and Save .wav write what kolview export writes', asyn
   for (const generation of [1, 2]) {
     await choose(page, 'w', generation);
     writeFile(dir, 'page.syx', (await save(page, 'Save dump')).bytes);
-    kolview(dir, 'export', 'page.syx', 'native.wt');
-    kolview(dir, 'export', 'page.syx', 'native.wav');
+    // The files carry the history, as `kolview export --recipe` carries it.
+    writeFile(dir, 'page.txt', (await save(page, 'Save recipe')).bytes);
+    kolview(dir, 'export', '--recipe', 'page.txt', 'page.syx', 'native.wt');
+    kolview(dir, 'export', '--recipe', 'page.txt', 'page.syx', 'native.wav');
     const nativeWt = read(dir, 'native.wt');
 
     const wt = await save(page, 'Save .wt');
@@ -184,9 +186,38 @@ needing(missing, 'Save .wt and Save .wav write what kolview export writes', asyn
     assert.deepEqual([fmt.getUint16(0, true), fmt.getUint16(2, true), fmt.getUint32(4, true), fmt.getUint16(14, true)],
       [3, 1, 44100, 32], 'float32, mono, 44100 Hz');
     assert.match(Buffer.from(chunks['clm ']).toString('latin1'), /^<!>2048 /);
-    same(chunks.data, nativeWt.subarray(12), `generation ${generation}: the WAV's samples`);
+    same(chunks.data, nativeWt.subarray(12, 12 + 61 * 2048 * 4), `generation ${generation}: the WAV's samples`);
+    same(chunks.rcpe, read(dir, 'page.txt'), `generation ${generation}: the WAV's recipe`);
     assert.equal(chunks.data.length, 61 * 2048 * 4);
     same(wav.bytes, read(dir, 'native.wav'), `generation ${generation}: .wav`);
+  }
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'a table saved with its history opens with the history\'s lines, which Save recipe writes again', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  await openFile(page, writeFile(dir, 'shapes.pic', shapes.bytes));
+  await page.getByLabel('direct', { exact: true }).check();
+  await page.getByLabel('Operation', { exact: true }).fill('fold 2');
+  await page.getByRole('button', { name: 'Apply line' }).click();
+  const recipe = Buffer.from((await save(page, 'Save recipe')).bytes).toString('utf8');
+  assert.match(recipe, /\nfold 2\n$/);
+  const shaped = (await save(page, 'Save picture')).bytes;
+  for (const container of ['wav', 'wt']) writeFile(dir, `shaped.${container}`, (await save(page, `Save .${container}`)).bytes);
+  for (const container of ['wav', 'wt']) {
+    // kolview reads the recipe back out of it.
+    kolview(dir, 'import', '--level', 'keep', '--recipe', `back-${container}.txt`, `shaped.${container}`, 'back.pic');
+    assert.equal(fs.readFileSync(path.join(dir, `back-${container}.txt`), 'utf8'), recipe, container);
+    // Opened again: the picture, the line that says the recipe is kept, and
+    // the opening step holding the recipe's lines.
+    await chooseLoudness(page, 'keep');
+    await openFile(page, path.join(dir, `shaped.${container}`));
+    assert.match(await status(page), new RegExp(`its recipe of ${recipe.split('\n').length - 1} lines kept$`));
+    same((await save(page, 'Save picture')).bytes, shaped, `${container}: the picture`);
+    const steps = await page.locator('.tools-history li:not(.undone)').allInnerTexts();
+    assert.equal(steps[steps.length - 1], recipe.replace(/\n$/, ''), `${container}: the history`);
+    assert.match(Buffer.from((await save(page, 'Save recipe')).bytes).toString('utf8'), /\nfold 2\n$/);
   }
   assert.deepEqual(errors, []);
 });
