@@ -197,8 +197,8 @@ needing(missing, 'Save .wt and Save .wav write what kolview export writes', asyn
 needing(missing, 'a table saved with its history opens with the history\'s lines, which Save recipe writes again', async (t) => {
   const dir = tempDir(t);
   const { page, errors } = await openPage(t);
-  await openFile(page, writeFile(dir, 'shapes.pic', shapes.bytes));
-  await page.getByLabel('direct', { exact: true }).check();
+  // A dump opens in direct mode, whose tables come back exactly.
+  await openFile(page, writeFile(dir, 'shapes.syx', nativeDump(dir, shapes.bytes, 't', 1)));
   await page.getByLabel('Operation', { exact: true }).fill('fold 2');
   await page.getByRole('button', { name: 'Apply line' }).click();
   const recipe = Buffer.from((await save(page, 'Save recipe')).bytes).toString('utf8');
