@@ -44,6 +44,15 @@ async function tabTo(page, selector, most = 40, key = 'Tab') {
   throw new Error(`Tab never reached ${selector}`);
 }
 
+// Waits until the live region's text begins with `text`; fails saying what it says.
+async function saidFirst(page, text, what = text) {
+  try {
+    await page.waitForFunction((t) => document.getElementById('spoken').textContent.startsWith(t), text, { timeout: 10000 });
+  } catch {
+    assert.fail(`${what}: the live region says "${await spoken(page).textContent()}", not "${text}..."`);
+  }
+}
+
 // The text of the cell the grid says is focused.
 const cellText = (page) => page.locator('#picture').evaluate((grid) => {
   const cell = document.getElementById(grid.getAttribute('aria-activedescendant'));
@@ -113,8 +122,7 @@ needing(missing, 'the picture is a grid: the keys move its cell, set and step it
   const steps = [expected];
   for (const [keys, level] of changes) {
     for (const key of keys) await page.keyboard.press(key);
-    await page.waitForFunction((text) => document.getElementById('spoken').textContent.startsWith(text),
-      `wave 1, harmonic 56: level ${level}, ${decibels(level)}`);
+    await saidFirst(page, `wave 1, harmonic 56: level ${level}, ${decibels(level)}`, keys.join(' '));
     if (levelOf(expected, 1, 8) !== level) {
       expected = expected.slice();
       expected[8 * 61 + 1] = 255 - level;

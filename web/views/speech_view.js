@@ -6,9 +6,10 @@
 
 // Makes `region` (an element with aria-live="polite") say the state's
 // `spoken` field each time it is set.
-// What is said in one task (a file's report, then its check's verdict)
-// is said as one text once the task is done: a second text written at
-// once would silence the first before it was read.
+// What one action says (a file's report, then its check's verdict, which
+// the check says from a microtask of its own) is said as one text when
+// its microtasks are done: a second text written at once would silence
+// the first before it was read. Two actions are never joined.
 function speechView(region, store) {
   store.define({ spoken: null }); // { text } of the last thing said, a new object each time
   let pending = [];
@@ -19,7 +20,7 @@ function speechView(region, store) {
   }
   store.subscribe((s, changed) => {
     if (!changed.has('spoken') || !s.spoken) return;
-    if (pending.length === 0) setTimeout(speak, 0);
+    if (pending.length === 0) queueMicrotask(speak);
     pending.push(s.spoken.text);
   });
 }
