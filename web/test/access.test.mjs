@@ -156,9 +156,16 @@ needing(missing, 'the picture is a grid: the keys move its cell, set and step it
   await page.keyboard.press('Control+Shift+z');
   same(await saveByKeys(page, 'Save picture'), steps[1], 'redo');
 
-  // In direct mode a row is a sample, and the levels show linear.
+  // In direct mode a row is a sample, and the levels show linear. The
+  // page asks how the picture goes into it, with the focus in its question
+  // (Keep the sound); Tab and Enter read it as it is, and the focus comes back.
   await page.getByLabel('direct', { exact: true }).focus();
   await page.keyboard.press('Space');
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Keep the sound');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.querySelector('dialog.mode-dialog[open]'));
+  assert.equal(await page.evaluate(() => document.activeElement.parentElement.textContent), 'direct', 'the focus back');
   await page.locator('#picture').focus();
   await page.keyboard.press('ArrowDown');
   assert.equal(await cellText(page), `wave 1, sample 54, level ${levelOf(steps[1], 1, 9)}`);
@@ -299,6 +306,12 @@ needing(missing, 'axe-core finds nothing in the states a person reaches, in eith
     assert.deepEqual(await audit(page), [], `${colorScheme}: the Keys panel open`);
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => document.activeElement.id === 'picture');
+    await page.getByLabel('direct', { exact: true }).focus();
+    await page.keyboard.press('Space');
+    await page.locator('dialog.mode-dialog[open]').waitFor();
+    assert.deepEqual(await audit(page), [], `${colorScheme}: the mode's question open`);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('dialog.mode-dialog[open]'));
 
     await page.getByRole('button', { name: 'Add to library' }).focus();
     await page.keyboard.press('Enter');
