@@ -5,7 +5,8 @@
 // scales and the readout of what is under the pointer, the check panel, and
 // the waves panel drawn again after each edit as it is drawn from nothing,
 // and what a stroke changes off the screen brought up to date when it comes
-// into view or the stroke ends.
+// into view or the stroke ends (the picture, drawn again where it changed,
+// then showing every byte).
 // Expected shades are worked out here from their definitions.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -29,13 +30,13 @@ const shown = {
 const shade = (display, g) => Math.round(255 - 255 * shown[display]((255 - g) / 255));
 
 // The picture canvas's pixels, and whether each of its cells (six by six
-// canvas pixels) is wholly the shade of its picture byte.
-async function cellsWrong(page, display) {
+// canvas pixels) is wholly the shade of its byte of `bytes`.
+async function cellsWrong(page, display, bytes = picture) {
   const data = await page.locator('#picture').evaluate((c) => [...c.getContext('2d').getImageData(0, 0, c.width, c.height).data]);
   const wrong = [];
   for (let y = 0; y < 384; ++y) {
     for (let x = 0; x < 366; ++x) {
-      const g = picture[Math.floor(y / 6) * 61 + Math.floor(x / 6)];
+      const g = bytes[Math.floor(y / 6) * 61 + Math.floor(x / 6)];
       const at = 4 * (y * 366 + x);
       if (data[at] !== shade(display, g) || data[at + 1] !== data[at] || data[at + 2] !== data[at]) wrong.push([x, y]);
     }
@@ -348,6 +349,9 @@ needing(missing, 'what a stroke changes off the screen catches up when it comes 
     await page.setViewportSize({ width: 1366, height: 768 });
     await page.waitForFunction((w) => document.getElementById('waves').width === w, width);
     assert.ok(drawn === await wavesNow(), `${what}: the waves as drawn from nothing`);
+    // The picture, drawn again only where the strokes changed it, shows every byte.
+    const bytes = (await save(page, 'Save picture')).bytes;
+    assert.deepEqual((await cellsWrong(page, 'decibels', bytes)).slice(0, 5), [], `${what}: the picture`);
   };
 
   // A stroke done with both away: they show its picture when it ends.

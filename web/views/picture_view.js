@@ -92,13 +92,44 @@ function pictureView({ canvas, marks, displays }, store, E) {
   const greys = Object.fromEntries(kDisplays.map((d) => [d,
     Uint32Array.from(shadeTable(d), (g) => (0xff000000 | (g * 0x010101)) >>> 0)]));
 
+  // The greys on the canvas, and whether a line was drawn over them (null
+  // before the first drawing): a stroke changes a few pixels, and only the
+  // box round those is drawn again, as the whole drawing draws it.
+  let shows = null;
+
+  // The box of the pixels that differ from what the canvas shows, as
+  // [left, top, right, bottom), or null if none does.
+  function changedBox() {
+    let [left, top, right, bottom] = [columns, rows, 0, 0];
+    for (let row = 0; row < rows; ++row) {
+      for (let column = 0, k = row * columns; column < columns; ++column, ++k) {
+        if (pixels[k] === shows.pixels[k]) continue;
+        left = Math.min(left, column);
+        right = Math.max(right, column + 1);
+        top = Math.min(top, row);
+        bottom = row + 1;
+      }
+    }
+    return left < right ? [left, top, right, bottom] : null;
+  }
+
   function draw(s) {
     const grey = greys[displayOf(s, modes)];
     for (let k = 0; k < columns * rows; ++k) pixels[k] = grey[s.picture[k]];
-    smallContext.putImageData(image, 0, 0);
+    let box = [0, 0, columns, rows];
+    if (shows && !shows.line && !s.line) {
+      box = changedBox();
+      if (!box) return;
+    }
+    shows ??= { pixels: new Uint32Array(columns * rows) };
+    shows.pixels.set(pixels);
+    shows.line = Boolean(s.line);
+    const [left, top, right, bottom] = box;
+    smallContext.putImageData(image, 0, 0, left, top, right - left, bottom - top);
     const context = canvas.getContext('2d');
     context.imageSmoothingEnabled = false;
-    context.drawImage(small, 0, 0, columns * cell, rows * cell);
+    context.drawImage(small, left, top, right - left, bottom - top,
+      left * cell, top * cell, (right - left) * cell, (bottom - top) * cell);
     if (s.line) {
       context.fillStyle = s.look.colours.mark;
       context.globalAlpha = 0.6;
