@@ -5,7 +5,7 @@
 // the worker of the new name drops the caches of the old ones.
 'use strict';
 
-const kCache = 'kolvane-01bcec6b6b1a1403';
+const kCache = 'kolvane-fb4f7743dfd59233';
 const kFiles = ['kolvane-editor.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
