@@ -136,12 +136,22 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
     settings.textContent = `${mode === store.sizes.modes.direct ? 'direct' : 'synthesis'}, ` +
       `${generationWord(generation, store.sizes)} generation`;
     li.append(canvas, name, settings, actions);
-    // Drawn once in the list, when its colours are known.
+    // Drawn once in the list, when its colours are known, and again in a new look.
     requestAnimationFrame(() => {
-      drawThumbnail(canvas, kolvane.preview(picture, mode, generation, `${table.name}.syx`).periods, waveCount);
+      const { periods } = kolvane.preview(picture, mode, generation, `${table.name}.syx`);
+      thumbnails.set(canvas, periods);
+      drawThumbnail(canvas, periods, waveCount);
     });
     return li;
   }
+  const thumbnails = new Map(); // each listed table's canvas -> its waves' periods
+  store.subscribe((s, changed) => {
+    if (!changed.has('look')) return;
+    for (const [canvas, periods] of thumbnails) {
+      if (canvas.isConnected) drawThumbnail(canvas, periods, waveCount);
+      else thumbnails.delete(canvas);
+    }
+  });
 
   // `name`, or with the first number that makes it no other table's.
   async function freeName(name) {

@@ -318,6 +318,15 @@ needing(missing, 'axe-core finds nothing in the states a person reaches, in eith
     await page.locator('#library-list li').first().waitFor();
     await page.waitForFunction(() => document.getElementById('spoken').textContent.startsWith('Added'));
     assert.deepEqual(await audit(page), [], `${colorScheme}: the library listed`);
+    // The other look, by its switch: the library's pictures are drawn again in it.
+    const thumbnail = () => page.locator('.library-waves').first().evaluate((c) => c.toDataURL());
+    await page.waitForFunction(() => document.querySelector('.library-waves').getContext('2d')
+      .getImageData(0, 0, 120, 56).data.some((v, k) => k % 4 === 3 && v > 0));
+    const before = await thumbnail();
+    await page.getByRole('button', { name: 'Dark look' }).focus();
+    await page.keyboard.press('Enter');
+    assert.notEqual(await thumbnail(), before, `${colorScheme}: the library's picture in the other look`);
+    assert.deepEqual(await audit(page), [], `${colorScheme}: the library listed, in the other look`);
     assert.deepEqual(errors, []);
   }
 });
@@ -335,4 +344,28 @@ needing(missing, 'the dark look at a laptop\'s size and at a phone\'s, for a per
     await page.screenshot({ path: path.join(out, file) });
     assert.deepEqual(errors, []);
   }
+});
+
+needing(missing, 'in forced colours (high contrast) the focused cell, a focused slider and a focused button keep their marks', async (t) => {
+  const { page, errors } = await openPage(t, { context: { forcedColors: 'active' } });
+  await openFile(page, sineToSaw);
+  await tabTo(page, '#picture');
+  const mark = await page.locator('#cell-mark').evaluate((m) => {
+    const style = getComputedStyle(m);
+    return { display: style.display, style: style.borderTopStyle, width: parseFloat(style.borderTopWidth), colour: style.borderTopColor };
+  });
+  assert.equal(mark.display, 'block', 'the cell is marked');
+  assert.ok(mark.style === 'solid' && mark.width >= 2 && mark.colour !== 'rgba(0, 0, 0, 0)', JSON.stringify(mark));
+  const outline = () => page.evaluate(() => {
+    const style = getComputedStyle(document.activeElement);
+    return { style: style.outlineStyle, width: parseFloat(style.outlineWidth), colour: style.outlineColor };
+  });
+  for (const selector of ['.wave-slider', '#keys-open']) {
+    await page.locator(selector).first().focus();
+    await page.keyboard.press(selector === '#keys-open' ? 'Shift+Tab' : 'ArrowRight');
+    if (selector === '#keys-open') await page.keyboard.press('Tab');
+    const o = await outline();
+    assert.ok(o.style === 'solid' && o.width >= 2 && o.colour !== 'rgba(0, 0, 0, 0)', `${selector}: ${JSON.stringify(o)}`);
+  }
+  assert.deepEqual(errors, []);
 });
