@@ -39,15 +39,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  constexpr int kFrameSize = 2048;
   std::vector<float> samples(kolvane::view::kMaxSamples);
   for (std::size_t k = 0; k < samples.size(); ++k) {
-    samples[k] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * static_cast<double>(k) /
-                                                   kolvane::view::kDefaultFrameSize));
+    samples[k] = static_cast<float>(
+        0.5 * std::sin(2 * std::numbers::pi * static_cast<double>(k) / kFrameSize));
   }
   // long.wav declares its frames in a clm chunk; untagged.wav, the same
   // samples, declares none, so that import finds the frame size itself.
   std::FILE* file = nullptr;
-  for (const int declared : {kolvane::view::kDefaultFrameSize, 0}) {
+  for (const int declared : {kFrameSize, 0}) {
     const std::vector<std::uint8_t> wav =
         kolvane::view::wav_bytes(samples, kolvane::view::WavEncoding::kPcm16, 44100, declared);
     const std::string name = dir + (declared != 0 ? "/long.wav" : "/untagged.wav");

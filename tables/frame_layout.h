@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "tables/frames.h"
@@ -36,6 +37,15 @@ bool frames_are_cycles(std::span<const float> samples, std::size_t size, double 
 
 // The frame size of the search above (0: none fits).
 int cycle_frame_size(std::span<const float> samples);
+
+struct FrameLayout {
+  bool ok = false;
+  std::string fault;                           // why the samples cannot be framed, when !ok
+  FrameSource source = FrameSource::kUnnamed;  // where frame_size came from
+  int frame_size = 0;                          // samples per frame
+  std::size_t frames = 0;                      // whole frames
+  std::size_t partial = 0;                     // samples after the last whole frame, ignored
+};
 
 // The layout of `samples`, the first channel of a sound file whose chunks
 // (a WAV's; others declare nothing) are `chunks`, in frames of `option`

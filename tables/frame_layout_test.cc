@@ -23,7 +23,7 @@ std::vector<float> frames_of(int count, int size, const std::function<double(int
 double sine(int harmonic, double t) { return std::sin(2 * std::numbers::pi * harmonic * t); }
 
 TEST(FrameLayoutTest, TheFirstDeclarationInOrderWins) {
-  const std::vector<float> samples(4096, 0.5F);
+  const std::vector<float> samples(4100, 0.5F);
   WavChunks all;
   all.declared = 512;
   all.srge = 256;
@@ -51,16 +51,16 @@ TEST(FrameLayoutTest, TheFirstDeclarationInOrderWins) {
     ASSERT_TRUE(layout.ok) << layout.fault;
     EXPECT_EQ(layout.source, c.source);
     EXPECT_EQ(layout.frame_size, c.size);
-    EXPECT_EQ(layout.frames, 4096u / static_cast<unsigned>(c.size));
-    EXPECT_EQ(layout.partial, 4096u % static_cast<unsigned>(c.size));
+    EXPECT_EQ(layout.frames, 4100u / static_cast<unsigned>(c.size));
+    EXPECT_EQ(layout.partial, 4100u % static_cast<unsigned>(c.size));
   }
   WavChunks big;
   big.cue = 5000;
   EXPECT_EQ(sound_frames(samples, 0, big, "--frame-size").fault,
-            "its cue chunk's points declare 5000 samples a frame, more than the file holds (4096 "
+            "its cue chunk's points declare 5000 samples a frame, more than the file holds (4100 "
             "samples)");
   EXPECT_EQ(sound_frames(samples, 5000, big, "a Frame size").fault,
-            "a Frame size 5000 is more than the file holds (4096 samples)");
+            "a Frame size 5000 is more than the file holds (4100 samples)");
   WavChunks none;
   none.declared = -1;
   none.srge = 256;

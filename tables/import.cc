@@ -284,14 +284,6 @@ std::string import_report(std::string_view name, const Frames& frames, const Tab
   return report;
 }
 
-std::string import_report(std::string_view name, const Frames& frames, std::size_t partial,
-                          int channels, const TableImport& result) {
-  TableOrigin origin;
-  origin.partial = partial;
-  origin.channels = channels;
-  return import_report(name, frames, origin, result);
-}
-
 std::string import_figures(const TableImport& result) {
   return "energy kept " + percent_text(result.energy_kept) + ", " +
          (result.phase_changes == 0

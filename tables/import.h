@@ -147,10 +147,6 @@ struct TableOrigin {
 std::string import_report(std::string_view name, const Frames& frames, const TableOrigin& origin,
                           const TableImport& result);
 
-// The same for a table whose frame size's source goes unsaid.
-std::string import_report(std::string_view name, const Frames& frames, std::size_t partial,
-                          int channels, const TableImport& result);
-
 // The part of that line that tells what the instrument plays of the source:
 // `energy kept 99.2%, no harmonic changed phase`.
 std::string import_figures(const TableImport& result);

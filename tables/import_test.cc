@@ -503,13 +503,49 @@ TEST(ImportTest, TheReportSpeaksOfTheTableOnce) {
   };
   for (const Case& c : cases) {
     const TableImport r = import_table(c.frames, c.mode, c.level, ImportPhase::kSine);
-    EXPECT_EQ(import_report("t.wav", c.frames, c.partial, c.channels, r), c.line);
+    TableOrigin origin;
+    origin.partial = c.partial;
+    origin.channels = c.channels;
+    EXPECT_EQ(import_report("t.wav", c.frames, origin, r), c.line);
+  }
+  // What the file says of the table: where the size came from, a .wt cut
+  // short or a one-shot, the recipe it carries.
+  struct Said {
+    FrameSource layout;
+    std::size_t promised;
+    bool one_shot;
+    std::size_t recipe_lines;
+    const char* start;
+    const char* end;
+  };
+  const Said said[] = {
+      {FrameSource::kOption, 0, false, 0, "1 frame of 600 samples (as asked) read,", "phase"},
+      {FrameSource::kSrge, 0, false, 1, "(from its 'srge' chunk) read,",
+       ", its recipe of 1 line kept"},
+      {FrameSource::kCycles, 0, false, 12, "(each one cycle) read,",
+       ", its recipe of 12 lines kept"},
+      {FrameSource::kWhole, 0, false, 0, "(the whole file, one cycle) read,", "phase"},
+      {FrameSource::kWtHeader, 3, false, 0,
+       "(from its .wt header) read (the header promises 3 frames, 1 is there),", "phase"},
+      {FrameSource::kWtHeader, 1, true, 0, "(from its .wt header) read from a one-shot sample,",
+       "phase"},
+  };
+  const TableImport quiet_t = import_t(quiet);
+  for (const Said& c : said) {
+    TableOrigin origin;
+    origin.layout = c.layout;
+    origin.promised = c.promised;
+    origin.one_shot = c.one_shot;
+    origin.recipe_lines = c.recipe_lines;
+    const std::string line = import_report("t.wav", quiet, origin, quiet_t);
+    EXPECT_NE(line.find(c.start), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with(c.end)) << line;
   }
   // Never rounded up to 100%: 0.5 / 0.5005 of the energy is 99.9%.
   const Frames high = frames_of(1, 600, [](int, double t) {
     return std::sin(kTwoPi * t) + std::sqrt(0.001) * std::sin(kTwoPi * 100 * t);
   });
-  EXPECT_NE(import_report("o.wt", high, 0, 1, import_t(high)).find(", energy kept 99.9%, "),
+  EXPECT_NE(import_report("o.wt", high, {}, import_t(high)).find(", energy kept 99.9%, "),
             std::string::npos);
 }
 

@@ -305,38 +305,4 @@ std::vector<std::uint8_t> wav_bytes(std::span<const float> samples, WavEncoding 
   return out;
 }
 
-FrameLayout wav_frames(std::size_t samples, int option, int declared,
-                       std::string_view option_name) {
-  FrameLayout layout;
-  const std::string have = counted(samples, "sample");
-  if (samples == 0) {
-    layout.fault = "no samples";
-    return layout;
-  }
-  if (option == 0 && declared < 0) {
-    layout.fault =
-        "its clm chunk declares no frame size (give one with " + std::string(option_name) + ")";
-    return layout;
-  }
-  if (option != 0 || declared != 0) {
-    layout.frame_size = option != 0 ? option : declared;
-    if (static_cast<std::size_t>(layout.frame_size) > samples) {
-      layout.fault =
-          (option != 0 ? std::string(option_name) + " " + std::to_string(option) + " is"
-                       : "its clm chunk declares " +
-                             counted(static_cast<std::size_t>(declared), "sample") + " a frame,") +
-          " more than the file holds (" + have + ")";
-      return layout;
-    }
-  } else if (samples < 2 * static_cast<std::size_t>(kDefaultFrameSize)) {
-    layout.frame_size = static_cast<int>(samples);  // a single cycle
-  } else {
-    layout.frame_size = kDefaultFrameSize;
-  }
-  layout.ok = true;
-  layout.frames = samples / layout.frame_size;
-  layout.partial = samples % layout.frame_size;
-  return layout;
-}
-
 }  // namespace kolvane::view

@@ -6,8 +6,9 @@
 //   integer or float samples, and the bytes of a mono WAV;
 // - the `clm ` chunk of a WAV wavetable, whose text starts "<!>" and the frame
 //   size in decimal;
-// - how the samples of a WAV divide into frames (see frames.h; the `.wt`
-//   file is wt_file.h).
+// - the other chunks that declare a frame size (`srge`, `smpl`, `cue `) and
+//   the chunk of a table's recipe (table_recipe.h); how the samples divide
+//   into frames is frame_layout.h, the `.wt` file wt_file.h.
 //
 // Samples are floats with full scale at +-1.
 #pragma once
@@ -19,12 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tables/frames.h"
-
 namespace kolvane::view {
 
-// The frame size a WAV has when nothing declares one.
-inline constexpr int kDefaultFrameSize = 2048;
 // The largest frame size a WAV may declare or a caller ask for.
 inline constexpr int kLargestFrameSize = 1 << 24;
 
@@ -104,23 +101,5 @@ enum class WavEncoding { kPcm16, kFloat32 };
 // kMaxRecipeChunkBytes) a recipe chunk after the data (table_recipe.h).
 std::vector<std::uint8_t> wav_bytes(std::span<const float> samples, WavEncoding encoding,
                                     int sample_rate, int frame_size, std::string_view recipe = {});
-
-struct FrameLayout {
-  bool ok = false;
-  std::string fault;                           // why the samples cannot be framed, when !ok
-  FrameSource source = FrameSource::kUnnamed;  // where frame_size came from
-  int frame_size = 0;                          // samples per frame
-  std::size_t frames = 0;                      // whole frames
-  std::size_t partial = 0;                     // samples after the last whole frame, ignored
-};
-
-// How `samples` samples of a WAV divide into frames: of `option` samples when
-// it is not 0 (the user's choice), else of `declared` when it is not 0 (what
-// the `clm ` chunk declares, -1 for a chunk that declares nothing), else of
-// kDefaultFrameSize, except that a file shorter than two such frames is one
-// cycle of all its samples. No samples, a frame larger than the file, or a
-// chunk that declares nothing (with no option) give !ok, the faults naming
-// the user's choice as `option_name` ("--frame-size" for kolview).
-FrameLayout wav_frames(std::size_t samples, int option, int declared, std::string_view option_name);
 
 }  // namespace kolvane::view

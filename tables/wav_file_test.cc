@@ -411,49 +411,5 @@ TEST(WavFileTest, WritesMonoWavsOfBothEncodings) {
   EXPECT_EQ(wav_bytes({}, WavEncoding::kPcm16, 44100, 128).size(), 44u + 8 + 15 + 1);
 }
 
-TEST(WavFileTest, WavSamplesDivideIntoFrames) {
-  struct Case {
-    std::size_t samples;
-    int option, declared;
-    bool ok;
-    int frame_size;
-    std::size_t frames, partial;
-    const char* fault;
-  };
-  const Case cases[] = {
-      {600, 0, 0, true, 600, 1, 0, ""},  // a single cycle
-      {4095, 0, 0, true, 4095, 1, 0, ""},
-      {4096, 0, 0, true, 2048, 2, 0, ""},
-      {5000, 0, 0, true, 2048, 2, 904, ""},
-      {3000, 0, 2048, true, 2048, 1, 952, ""},  // declared: no single cycle
-      {512, 0, 256, true, 256, 2, 0, ""},
-      {1000, 100, 256, true, 100, 10, 0, ""},  // the option wins
-      {1000, 100, -1, true, 100, 10, 0, ""},
-      {0, 0, 0, false, 0, 0, 0, "no samples"},
-      {1000, 2048, 0, false, 0, 0, 0,
-       "--frame-size 2048 is more than the file holds (1000 samples)"},
-      {1000, 0, 2048, false, 0, 0, 0, "declares 2048 samples a frame, more than the file holds"},
-      {1000, 0, -1, false, 0, 0, 0, "declares no frame size"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.samples) + " " + std::to_string(c.option) + " " +
-                 std::to_string(c.declared));
-    const FrameLayout layout = wav_frames(c.samples, c.option, c.declared, "--frame-size");
-    EXPECT_EQ(layout.ok, c.ok);
-    if (c.ok) {
-      EXPECT_EQ(layout.frame_size, c.frame_size);
-      EXPECT_EQ(layout.frames, c.frames);
-      EXPECT_EQ(layout.partial, c.partial);
-    } else {
-      EXPECT_NE(layout.fault.find(c.fault), std::string::npos) << layout.fault;
-    }
-  }
-  // The user's choice, by the name it has where it was made.
-  EXPECT_EQ(wav_frames(1000, 0, -1, "a Frame size").fault,
-            "its clm chunk declares no frame size (give one with a Frame size)");
-  EXPECT_EQ(wav_frames(1000, 2048, 0, "a Frame size").fault,
-            "a Frame size 2048 is more than the file holds (1000 samples)");
-}
-
 }  // namespace
 }  // namespace kolvane::view
