@@ -133,12 +133,16 @@ function recordingPanel(elements, store, kolvane, mayReplace) {
     const canvas = el.overview;
     const context = canvas.getContext('2d');
     const { width, height } = canvas;
-    context.clearRect(0, 0, width, height);
+    const colours = store.get().look.colours;
+    context.fillStyle = colours.back;
+    context.fillRect(0, 0, width, height);
     if (!r.overview) return;
     const x = (seconds) => (r.seconds > 0 ? seconds / r.seconds * width : 0);
-    context.fillStyle = 'rgba(40, 90, 200, 0.12)';
+    context.fillStyle = colours.range;
+    context.globalAlpha = 0.25;
     context.fillRect(x(r.from), 0, x(r.to) - x(r.from), height);
-    context.fillStyle = '#333';
+    context.globalAlpha = 1;
+    context.fillStyle = colours.zero;
     const { low, high } = r.overview;
     for (let c = 0; c < low.length; ++c) {
       const top = (1 - high[c]) / 2 * height;
@@ -151,12 +155,12 @@ function recordingPanel(elements, store, kolvane, mayReplace) {
     const highest = Math.max(...result.pitch);
     const span = Math.max(Math.log2(highest / lowest), 1 / 12);
     const y = (hz) => height * (0.85 - 0.7 * Math.log2(hz / lowest) / span);
-    context.strokeStyle = '#c03020';
+    context.strokeStyle = colours.mark;
     context.lineWidth = 2;
     context.beginPath();
     result.times.forEach((t, j) => (j === 0 ? context.moveTo : context.lineTo).call(context, x(t), y(result.pitch[j])));
     context.stroke();
-    context.fillStyle = '#c03020';
+    context.fillStyle = colours.mark;
     context.font = '12px sans-serif';
     context.fillText(k.noteName(highest), 4, y(highest) - 4);
     if (highest !== lowest) context.fillText(k.noteName(lowest), 4, y(lowest) + 14);
@@ -206,7 +210,9 @@ function recordingPanel(elements, store, kolvane, mayReplace) {
         el.preview.width, el.preview.height);
     }
   }
-  store.subscribe((state, changed) => { if (changed.has('recording')) draw(state.recording); });
+  store.subscribe((state, changed) => {
+    if (changed.has('recording') || (changed.has('look') && state.recording)) draw(state.recording);
+  });
   store.subscribe((state, changed) => {
     if (state.recording?.overview && (changed.has('mode'))) analyse();
   });

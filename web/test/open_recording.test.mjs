@@ -6,6 +6,7 @@
 // pitch says so and makes nothing.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 
 import { native, run, sourceDir, tempDir } from './support.mjs';
@@ -154,3 +155,58 @@ needing(missing, 'a FLAC opened is a recording, and one with no steady pitch mak
   assert.match(await report(page), /pitch 100\.0 Hz given, .*a silent table$/);
   assert.deepEqual(errors, []);
 });
+
+const axeSource = (() => {
+  try {
+    return fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  } catch {
+    return null;
+  }
+})();
+
+needing(missing || (axeSource ? null : 'axe-core not installed (npm ci --prefix web)'),
+  'by the keys alone: the part moved and typed, the table made; axe-core finds nothing in either look', async (t) => {
+    const dir = tempDir(t);
+    fs.copyFileSync(voice, path.join(dir, 'voice.wav'));
+    for (const colorScheme of ['light', 'dark']) {
+      const { page, errors } = await openPage(t, { context: { colorScheme } });
+      await page.getByLabel('Open as a recording').setInputFiles(path.join(dir, 'voice.wav'));
+      await analysed(page);
+      await page.evaluate(axeSource);
+      const found = await page.evaluate(async () => (await window.axe.run(document.getElementById('recording-panel'), {
+        preload: false,
+        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] },
+      })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+      assert.deepEqual(found, [], `${colorScheme}: a recording open`);
+      // Tab from the start of the part to the end, then to Part from; End and
+      // Home on the handles, a time typed, Make table by Enter.
+      await page.getByRole('slider', { name: 'Start of the part' }).focus();
+      let line = await report(page);
+      await page.keyboard.press('ArrowRight');
+      await analysed(page, line);
+      assert.equal(await page.getByLabel('Part from').inputValue(), '0.01');
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'recording-to-handle');
+      line = await report(page);
+      await page.keyboard.press('Home');
+      await analysed(page, line);
+      assert.match(await report(page), /: --from 0\.01 s must come before --to 0\.00 s$/);
+      assert.equal(await page.getByRole('button', { name: 'Make table' }).isDisabled(), true);
+      line = await report(page);
+      await page.keyboard.press('End');
+      await analysed(page, line);
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'recording-from');
+      await page.keyboard.press('Control+A');
+      await page.keyboard.type('1');
+      line = await report(page);
+      await page.keyboard.press('Enter');
+      await analysed(page, line);
+      const made = await report(page);
+      assert.match(made, /61 cycles from 1\.00 to 2\.40 s/);
+      await page.getByRole('button', { name: 'Make table' }).focus();
+      await page.keyboard.press('Enter');
+      assert.equal(await page.locator('#status').textContent(), made);
+      assert.deepEqual(errors, []);
+    }
+  });
