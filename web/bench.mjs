@@ -31,6 +31,7 @@
 //   node web/bench.mjs              everything
 //   node web/bench.mjs --page       the page's loads and strokes only (no sound)
 //   node web/bench.mjs --recording  the recording only
+//   node web/bench.mjs --sound      the voice engine only
 //
 // KOLVANE_PAGE=path/index.html times another build of the page (and its
 // kolvane-editor.html beside it).
@@ -502,6 +503,26 @@ async function workletShare(seconds, settings) {
   return { median: times[times.length >> 1] / quantum, p99: times[Math.floor(times.length * 0.99)] / quantum };
 }
 
+// The voice engine's figures (soundFigures and workletShare), printed.
+async function voiceTimings(browser) {
+  for (const [slowdown, seconds] of [[1, 10], [4, 60]]) {
+    const f = await soundFigures(browser, slowdown, seconds);
+    const speed = slowdown === 1 ? 'full speed' : `CPU slowed ${slowdown} times`;
+    console.log(`${speed}: Play to sound at the destination, median ${f.median.toFixed(1)} ms, slowest ` +
+      `${f.slowest.toFixed(1)} ms (${f.count} notes); the context's baseLatency ${f.reported.base.toFixed(1)} ms, ` +
+      `outputLatency ${f.reported.output.toFixed(1)} ms (goal: at most 20 ms plus the output latency)`);
+    console.log(`${speed}: ${f.voices} voices held, the picture edited every 50 ms for ${f.seconds} s: ` +
+      `underruns ${f.underruns ?? 'not counted here'} (goal: none)`);
+    console.log(`${speed}: voiceTable, the copies of a whole table ${f.making.all.toFixed(1)} ms, ` +
+      `of one wave changed ${f.making.one.toFixed(2)} ms (median of 9)`);
+  }
+  for (const [what, settings] of [['filter open', {}], ['filter closing on its envelope', { cutoff: 400, resonance: 0.5, envAmount: 3 }]]) {
+    const share = await workletShare(20, settings);
+    console.log(`the worklet's code, eight voices, a new table every 50 ms, ${what}: ${(100 * share.median).toFixed(1)} % ` +
+      `of a render quantum (median), ${(100 * share.p99).toFixed(1)} % (99th percentile) (goal: under 25 %)`);
+  }
+}
+
 const picture = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))];
 const browser = await launchChromium({ chromium }, findChromium());
 try {
@@ -509,6 +530,10 @@ try {
   await loadPage(page);
   if (process.argv.includes('--recording')) {
     await recordingTimings(browser);
+    process.exit(0);
+  }
+  if (process.argv.includes('--sound')) {
+    await voiceTimings(browser);
     process.exit(0);
   }
   // `node web/bench.mjs --page` times only the page: its loads and strokes.
@@ -553,24 +578,7 @@ try {
     await context.close();
   }
   if (!process.argv.includes('--page')) await recordingTimings(browser);
-  if (!process.argv.includes('--page')) {
-    for (const [slowdown, seconds] of [[1, 10], [4, 60]]) {
-      const f = await soundFigures(browser, slowdown, seconds);
-      const speed = slowdown === 1 ? 'full speed' : `CPU slowed ${slowdown} times`;
-      console.log(`${speed}: key to sound at the destination, median ${f.median.toFixed(1)} ms, slowest ` +
-        `${f.slowest.toFixed(1)} ms (${f.count} notes); the context's baseLatency ${f.reported.base.toFixed(1)} ms, ` +
-        `outputLatency ${f.reported.output.toFixed(1)} ms (goal: at most 20 ms plus the output latency)`);
-      console.log(`${speed}: ${f.voices} voices held, the picture edited every 50 ms for ${f.seconds} s: ` +
-        `underruns ${f.underruns ?? 'not counted here'} (goal: none)`);
-      console.log(`${speed}: voiceTable, the copies of a whole table ${f.making.all.toFixed(1)} ms, ` +
-        `of one wave changed ${f.making.one.toFixed(2)} ms (median of 9)`);
-    }
-    for (const [what, settings] of [['filter open', {}], ['filter closing on its envelope', { cutoff: 400, resonance: 0.5, envAmount: 3 }]]) {
-      const share = await workletShare(20, settings);
-      console.log(`the worklet's code, eight voices, a new table every 50 ms, ${what}: ${(100 * share.median).toFixed(1)} % ` +
-        `of a render quantum (median), ${(100 * share.p99).toFixed(1)} % (99th percentile) (goal: under 25 %)`);
-    }
-  }
+  if (!process.argv.includes('--page')) await voiceTimings(browser);
   // The sizes of the built files; the one-file page's goal is 300 KB.
   for (const name of ['kolvane.js', 'kolvane.wasm', 'kolvane_wasm.js', 'kolvane_page.js', 'kolvane-editor.html']) {
     console.log(`${name}: ${fs.statSync(path.join(path.dirname(pagePath), name)).size} bytes`);
