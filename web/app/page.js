@@ -7,6 +7,7 @@
 // kolview's own C++.
 import { starting } from './start.js';
 import { checkView } from '../views/check_view.js';
+import { modeNotes } from '../views/mode_notes.js';
 import { files } from '../files/files.js';
 import { recordingPanel } from '../files/recording.js';
 import { controls } from '../input/controls.js';
@@ -63,6 +64,7 @@ function start(kolvane) {
   statusView({
     fileName: element('file-name'), message: element('message'), status: element('status'),
   }, store);
+  modeNotes({ note: element('mode-note'), figure: element('mode-figure') }, store);
   checkView({
     verdict: element('check-verdict'), clipped: element('check-clipped'),
     waves: element('check-waves').tBodies[0], report: element('report'),

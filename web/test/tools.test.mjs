@@ -223,3 +223,29 @@ needing(missing, 'a change of mode keeps the sound unless asked otherwise, one s
   assert.equal((await historyLines(page)).length, steps);
   assert.deepEqual(errors, []);
 });
+
+needing(missing, 'beside the Mode, what each mode does to a wave; beside the generation, its messages', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  await openFile(page, example);
+  // In synthesis mode the wave that sets the level is the first whose
+  // synthesized samples reach 255 in the dump kolvane makes.
+  const r = run(native.kolvane, ['w', example, 'w.syx'], dir);
+  assert.equal(r.status, 0, r.stderr);
+  const k = await loadFactory()();
+  const waves = k.readDump(new Uint8Array(fs.readFileSync(path.join(dir, 'w.syx')))).waves;
+  let loudest = -1;
+  for (let j = 0; j < 61 && loudest < 0; ++j) {
+    if (waves.subarray(j * 64, j * 64 + 64).includes(255)) loudest = j;
+  }
+  assert.ok(loudest >= 0);
+  assert.equal(await page.locator('#mode-note').innerText(),
+    `Rows are harmonics 1 to 64. The loudest wave sets the level of all: now wave ${loudest}, marked ▲ under the picture.`);
+  assert.ok(!(await page.locator('#mode-figure').isVisible()));
+  await chooseMode(page, 't');
+  assert.match(await page.locator('#mode-note').innerText(), /first half of its period; the second half is the first mirrored and negated/);
+  assert.ok(await page.locator('#mode-figure').isVisible());
+  assert.match(await page.getByText('(61 waves in one message)').innerText(), /61 waves/);
+  assert.match(await page.getByText('(62 messages)').innerText(), /62/);
+  assert.deepEqual(errors, []);
+});

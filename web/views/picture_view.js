@@ -2,11 +2,13 @@
 // linear, as its square root or in decibels (only the drawing: the bytes
 // stay), the line being drawn over it, and beside it (in a frame that the
 // pixels never share) the From..To range and the selected wave's column
-// marked above and below; and where on it a pointer is. It draws from the
-// state only.
+// marked above and below, and in synthesis mode the wave that sets the
+// level of all (mode_notes.js); and where on it a pointer is. It draws from
+// the state only.
+import { loudestWave } from './mode_notes.js';
 
 const kRedrawn = ['picture', 'line', 'display', 'mode'];
-const kMarked = ['selected', 'range', 'look'];
+const kMarked = ['selected', 'range', 'look', 'shown', 'mode'];
 const kDisplays = ['linear', 'sqrt', 'dB'];
 const kDecibelRange = 48; // a level this far below full scale or lower shows white
 
@@ -182,6 +184,17 @@ function pictureView({ canvas, marks, displays }, store, E) {
     context.fillRect(x + w, top - 5, 1, 5);
     context.fillRect(x - 1, bottom, 1, 5);
     context.fillRect(x + w, bottom, 1, 5);
+    // In synthesis mode, a triangle under the wave that sets the level of all.
+    const loudest = s.mode === modes.direct ? -1 : loudestWave(s.shown);
+    if (loudest >= 0) {
+      const middle = left + (loudest + 0.5) * w;
+      context.beginPath();
+      context.moveTo(middle, bottom + 1);
+      context.lineTo(middle - 4, height);
+      context.lineTo(middle + 4, height);
+      context.closePath();
+      context.fill();
+    }
   }
 
   store.subscribe((s, changed) => {
