@@ -49,11 +49,16 @@ export async function openPage(t, {
   const context = await (await launch()).newContext({ viewport, acceptDownloads: true, ...extra });
   t.after(() => context.close());
   const page = await context.newPage();
-  // A page opened before: it opens empty, with no starting table.
+  // A page opened before: it opens empty, with no starting table. The mark
+  // is set in the tab's first document only (a reload finds sessionStorage
+  // marked): the page's storage touched this early in a reload's document
+  // can miss what the page before it has just kept.
   if (!firstVisit) {
     await page.addInitScript(() => {
       try {
-        if (!localStorage.getItem('kolvane.visited')) localStorage.setItem('kolvane.visited', '1');
+        if (sessionStorage.getItem('kolvane.test.marked')) return;
+        sessionStorage.setItem('kolvane.test.marked', '1');
+        localStorage.setItem('kolvane.visited', '1');
       } catch {
         // A frame with no storage of its own (about:blank).
       }
