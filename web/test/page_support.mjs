@@ -4,7 +4,9 @@
 // buttons, settings picked by their labels, where a canvas's picture
 // pixels are on the screen, and .wt files of float frames.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after } from 'node:test';
 
 import { findChromium, launchChromium, loadPage } from '../browser.mjs';
@@ -30,6 +32,12 @@ export const pageMissing =
 export const modeLabel = { w: 'synthesis', t: 'direct' };
 export const generationLabel = { 1: 'first generation', 2: 'second generation' };
 
+// An empty page from disk, of the kolvane page's origin.
+const visitedDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvane-'));
+const visitedPage = path.join(visitedDir, 'visited.html');
+fs.writeFileSync(visitedPage, '<!DOCTYPE html><title>visited</title>');
+after(() => fs.rmSync(visitedDir, { recursive: true, force: true }));
+
 let browser = null;
 async function launch() {
   browser ??= await launchChromium(playwright, chromiumPath);
@@ -50,19 +58,12 @@ export async function openPage(t, {
   t.after(() => context.close());
   const page = await context.newPage();
   // A page opened before: it opens empty, with no starting table. The mark
-  // is set in the tab's first document only (a reload finds sessionStorage
-  // marked): the page's storage touched this early in a reload's document
-  // can miss what the page before it has just kept.
+  // is written by a page of the same origin (file://), fully loaded: an
+  // init script's write, this early, may land (in a loaded chromium) in a
+  // storage the page then does not read.
   if (!firstVisit) {
-    await page.addInitScript(() => {
-      try {
-        if (sessionStorage.getItem('kolvane.test.marked')) return;
-        sessionStorage.setItem('kolvane.test.marked', '1');
-        localStorage.setItem('kolvane.visited', '1');
-      } catch {
-        // A frame with no storage of its own (about:blank).
-      }
-    });
+    await page.goto(pathToFileURL(visitedPage).href);
+    await page.evaluate(() => localStorage.setItem('kolvane.visited', '1'));
   }
   if (init) await page.addInitScript(init);
   const errors = [];
