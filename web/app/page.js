@@ -17,6 +17,7 @@ import { pictureGrid } from '../input/picture_grid.js';
 import { waveSliders } from '../input/wave_sliders.js';
 import { libraryPanel } from '../library/library_panel.js';
 import { openLibrary } from '../library/library.js';
+import { recoverPanel } from '../library/recover_panel.js';
 import { storage as keepWork } from '../library/storage.js';
 import { midiPanel } from '../midi/midi_panel.js';
 import { toolsPanel } from '../shaping/tools.js';
@@ -128,6 +129,7 @@ function start(kolvane) {
     if (storage.firstVisit()) tools.welcome();
   }
   storage.start();
+  recoverPanel({ panel: element('recover-panel'), list: element('recover-list') }, store, storage, mayReplace);
   // Ready once the library is read and the table of a link opened.
   library.start(opening).finally(() => { document.body.dataset.ready = 'true'; });
 }

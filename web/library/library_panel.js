@@ -5,12 +5,17 @@
 // puts the current table in the fragment of the page's own address
 // (link.js), copies it and shows it under "Link"; the page opened at such an
 // address opens the table it carries. The waves drawn come from kolvane.js's
-// preview of each table.
+// preview of each table. A change of the library made in another tab
+// redraws the list here, and says so when it is the table open here.
 import { download } from '../files/download.js';
 import { generationWord } from '../state/names.js';
 import * as L from './library.js';
 import { linkFragment, tableOfFragment } from './link.js';
 import { say } from '../views/speech_view.js';
+
+// Where a tab says it changed the library (the others hear it as a
+// storage event).
+const kChangeKey = 'kolvane.library.change';
 
 const kThumbWidth = 120;
 const kThumbHeight = 56;
@@ -67,6 +72,17 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
   const el = elements;
   const { waveCount } = store.sizes;
   let library = null;
+  let openId = null; // the library's table open here (opened or added), or null
+
+  // Tells the other tabs that table `id` (named `name`) was `done`
+  // ("renamed to NAME", "deleted", ...).
+  function tellOthers(id, name, done) {
+    try {
+      localStorage.setItem(kChangeKey, JSON.stringify({ id, name, done, time: Date.now() }));
+    } catch {
+      // The others see it when they next draw the list.
+    }
+  }
 
   // A library action's result, shown and said once.
   const tell = (text) => {
@@ -107,6 +123,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
       }
       freeName(text).then(async (free) => {
         await library.rename(table.id, free);
+        tellOthers(table.id, table.name, `renamed to ${free}`);
         await refresh(`Renamed ${table.name} to ${free}.`);
       }).catch(fault);
     });
@@ -119,16 +136,19 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
         // Under its name in the library, which Save dump and the others use.
         const current = { ...kept.current, name: kept.name, fileLabel: `${kept.name} (from the library)` };
         store.load(current, kept.undo, kept.redo, false);
+        openId = kept.id;
         store.set({ message: '' });
         tell(`Opened ${kept.name} from the library.`);
       }),
       button('Duplicate', `Duplicate ${table.name}`, async () => {
-        await library.duplicate(table.id, await freeName(`${table.name} copy`));
+        const copy = await library.duplicate(table.id, await freeName(`${table.name} copy`));
+        tellOthers(copy, table.name, 'duplicated');
         await refresh(`Duplicated ${table.name}.`);
       }),
       button('Delete', `Delete ${table.name}`, async () => {
         if (!window.confirm(`Delete ${table.name} from the library?`)) return;
         await library.remove(table.id);
+        tellOthers(table.id, table.name, 'deleted');
         await refresh(`Deleted ${table.name}.`);
       }));
     const settings = document.createElement('span');
@@ -174,7 +194,8 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
     const table = L.tableOf(s.name, store.step(), s);
     // Kept there, the work is saved: replacing it loses nothing.
     freeName(table.name).then(async (name) => {
-      await library.add([{ ...table, name }]);
+      [openId] = await library.add([{ ...table, name }]);
+      tellOthers(openId, name, 'added');
       store.set({ unsaved: false });
       await refresh(`Added ${name} to the library.`);
     }).catch(fault);
@@ -218,6 +239,20 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
   }
   window.addEventListener('hashchange', () => openLink().catch(fault));
 
+  window.addEventListener('storage', (event) => {
+    if (event.key !== kChangeKey || !event.newValue || !library) return;
+    let change;
+    try {
+      change = JSON.parse(event.newValue);
+    } catch {
+      return;
+    }
+    const here = change.id === openId && change.done !== 'added' && change.done !== 'duplicated';
+    refresh(here
+      ? `Another tab changed ${change.name}, the table open here: ${change.done}.`
+      : `Another tab changed the library: ${change.name} ${change.done}.`).catch(fault);
+  });
+
   return {
     async start(opening = L.openLibrary()) {
       el.save.disabled = true;
@@ -238,6 +273,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
       const tables = L.tablesOfFile(bytes, store.sizes);
       if (!library) throw new Error('This browser keeps no library.');
       await library.add(tables);
+      tellOthers(null, `${tables.length} tables from ${name}`, 'added');
       await refresh(`Added ${tables.length} tables from ${name} to the library.`);
     },
   };

@@ -1,12 +1,25 @@
 // The work kept in the browser over a reload: the picture, its settings, its
 // file and the history with its lines (the Tools' recipe), in localStorage,
-// kept again after each step of the history and each save; with less history
-// when the browser's room runs out.
+// kept again (at once, in the same task) after each step of the history and
+// each save, and when the page is hidden or left; with less history when the
+// browser's room runs out. Each tab keeps its own: its slot is named by the
+// tab's id, which sessionStorage holds over the tab's reloads. A slot whose
+// tab has gone (closed, or silent for longer than kAliveMs) and that holds
+// work not saved is found by the next page opened, which offers it back
+// (recover_panel.js); one whose work is saved is taken up by a page that
+// has nothing of its own, as the page left it, or dropped.
 import { fromBase64, toBase64 } from '../state/base64.js';
 import { kUntitled } from '../state/names.js';
 import { kHistorySteps } from '../state/state.js';
 
-const kStorageKey = 'kolvane.work';
+// Each tab's slot: kSlotPrefix + its id. Work kept before tabs had their
+// own is in kOldKey.
+const kSlotPrefix = 'kolvane.work.';
+const kOldKey = 'kolvane.work';
+const kTabKey = 'kolvane.tab';
+// An open tab says it is there this often; a tab silent for kAliveMs is gone.
+const kAliveEveryMs = 5000;
+const kAliveMs = 30000;
 // Set once the page has been opened here: the first visit only shows a
 // starting table.
 const kVisitedKey = 'kolvane.visited';
@@ -41,15 +54,26 @@ function storage(store) {
     };
   }
 
+  const id = tabId((key) => {
+    // A tab copied with its sessionStorage has this id too: while that
+    // tab is open, this one takes another.
+    const work = workAt(key);
+    return work?.open && Date.now() - Number(localStorage.getItem(aliveKey(key))) < kAliveMs;
+  });
+  const slot = kSlotPrefix + id;
+  let open = true;
+
   function keep(s) {
     const { undoStack, redoStack } = s.history;
     for (const count of [kHistorySteps, 10, 0]) {
       try {
-        localStorage.setItem(kStorageKey, JSON.stringify({
+        localStorage.setItem(slot, JSON.stringify({
           version: 1,
           name: s.name,
           fileLabel: s.fileLabel,
           unsaved: s.unsaved,
+          open,
+          time: Date.now(),
           current: stepText(store.step()),
           undo: (count ? undoStack.slice(-count) : []).map(stepText),
           redo: (count ? redoStack.slice(-count) : []).map(stepText),
@@ -61,24 +85,95 @@ function storage(store) {
     }
   }
 
+  // The work kept under `key`, as store.load() takes it with its name,
+  // time and whether it is saved; null if there is none or it is damaged.
+  function workAt(key) {
+    let kept;
+    try {
+      kept = JSON.parse(localStorage.getItem(key));
+    } catch {
+      return null;
+    }
+    if (!kept || kept.version !== 1) return null;
+    const name = typeof kept.name === 'string' ? kept.name : kUntitled;
+    const file = { name, fileLabel: typeof kept.fileLabel === 'string' ? kept.fileLabel : name, importLine: '' };
+    const current = stepFrom(kept.current, file);
+    if (!current) return null;
+    const steps = (list) => (Array.isArray(list) ? list.map((t) => stepFrom(t, file)).filter(Boolean) : []);
+    return {
+      key, name, current, undo: steps(kept.undo), redo: steps(kept.redo), unsaved: kept.unsaved === true,
+      time: Number.isFinite(kept.time) ? kept.time : 0, open: kept.open === true,
+    };
+  }
+
+  const load = (work) => store.load(work.current, work.undo, work.redo, work.unsaved);
+  const forget = (key) => {
+    try {
+      localStorage.removeItem(key);
+      localStorage.removeItem(aliveKey(key));
+    } catch {
+      // Nothing kept to forget.
+    }
+  };
+
+  // The works of tabs that have gone, newest first.
+  function leftBehind() {
+    const keys = [];
+    try {
+      for (let k = 0; k < localStorage.length; ++k) keys.push(localStorage.key(k));
+    } catch {
+      return [];
+    }
+    const now = Date.now();
+    const gone = (work) => {
+      if (work.key === kOldKey || !work.open) return true;
+      const alive = Number(localStorage.getItem(aliveKey(work.key)));
+      return !(now - alive < kAliveMs);
+    };
+    return keys.filter((key) => key === kOldKey || (key.startsWith(kSlotPrefix) && key !== slot))
+      .map(workAt).filter((work) => work && gone(work)).sort((a, b) => b.time - a.time);
+  }
+
+  function sayAlive() {
+    try {
+      localStorage.setItem(aliveKey(slot), String(Date.now()));
+    } catch {
+      // Found as gone by others: they offer its work, which is kept.
+    }
+  }
+
   return {
-    // Puts back the work kept, if there is any; says whether there was.
+    // Puts back this tab's work (over a reload), or else the newest saved
+    // work of a tab that has gone; says whether it did. Other saved works of
+    // gone tabs are dropped: what they hold is saved.
     restore() {
-      let kept;
-      try {
-        kept = JSON.parse(localStorage.getItem(kStorageKey));
-      } catch {
-        return false;
+      const own = workAt(slot);
+      if (own) {
+        load(own);
+        return true;
       }
-      if (!kept || kept.version !== 1) return false;
-      const name = typeof kept.name === 'string' ? kept.name : kUntitled;
-      const file = { name, fileLabel: typeof kept.fileLabel === 'string' ? kept.fileLabel : name, importLine: '' };
-      const now = stepFrom(kept.current, file);
-      if (!now) return false;
-      const steps = (list) => (Array.isArray(list) ? list.map((t) => stepFrom(t, file)).filter(Boolean) : []);
-      store.load(now, steps(kept.undo), steps(kept.redo), kept.unsaved === true);
+      const saved = leftBehind().filter((work) => !work.unsaved);
+      for (const work of saved) forget(work.key);
+      if (saved.length === 0) return false;
+      load(saved[0]);
       return true;
     },
+
+    // The unsaved works of tabs that have gone, newest first: { key, name,
+    // time, current, ... } each.
+    unsavedLeft: () => leftBehind().filter((work) => work.unsaved),
+
+    // Takes up the work found under `key` (from unsavedLeft()) in this tab.
+    recover(key) {
+      const work = workAt(key);
+      if (!work) return false;
+      load(work);
+      forget(key);
+      return true;
+    },
+
+    // Drops the work found under `key`.
+    discard: forget,
 
     // Whether this is the page's first visit in this browser (true once).
     firstVisit() {
@@ -91,13 +186,52 @@ function storage(store) {
       }
     },
 
-    // Keeps the work from now on, after each step and each save.
+    // Keeps the work from now on, after each step and each save, and when
+    // the tab is hidden or left (marked as gone when it is left, so that a
+    // page opened later offers it back).
     start() {
       store.subscribe((s, changed) => {
         if (changed.has('history') || changed.has('unsaved')) keep(s);
       });
+      keep(store.get());
+      sayAlive();
+      setInterval(sayAlive, kAliveEveryMs);
+      window.addEventListener('pagehide', () => { open = false; keep(store.get()); });
+      window.addEventListener('pageshow', (event) => {
+        if (!event.persisted) return;
+        open = true;
+        keep(store.get());
+        sayAlive();
+      });
+      document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'hidden') keep(store.get());
+      });
+      // Leaving work not saved asks first.
+      window.addEventListener('beforeunload', (event) => {
+        if (!store.get().unsaved) return;
+        event.preventDefault();
+        event.returnValue = '';
+      });
     },
   };
 }
+
+// This tab's id, kept over its reloads; a new one for a new tab, and for a
+// tab whose id `taken(slot)` says another open tab holds.
+function tabId(taken) {
+  const made = () => `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
+  try {
+    let id = sessionStorage.getItem(kTabKey);
+    if (!id || taken(kSlotPrefix + id)) {
+      id = made();
+      sessionStorage.setItem(kTabKey, id);
+    }
+    return id;
+  } catch {
+    return made();
+  }
+}
+
+const aliveKey = (key) => `kolvane.alive.${key.slice(kSlotPrefix.length)}`;
 
 export { storage };

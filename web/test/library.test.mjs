@@ -13,6 +13,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { nativeDump, nativeShape, needing, pagePath, pictureTable, sourceDir, tempDir } from './support.mjs';
+import { loadPage } from '../browser.mjs';
 import { choose, openFile, openPage, pageMissing as missing, save, same, writeFile } from './page_support.mjs';
 
 const read = (file) => new Uint8Array(fs.readFileSync(file));
@@ -65,7 +66,7 @@ needing(missing, 'a library of two tables survives a reload and opens each, with
   await openTable(page, 'shapes');
   same((await save(page, 'Save dump')).bytes, nativeDump(dir, read(shapes), 't', 2), 'shapes');
 
-  // Renamed, duplicated, the copy deleted: what a reload finds.
+  // Renamed, duplicated, the first deleted: what a reload finds.
   await page.getByLabel('Name of shapes', { exact: true }).fill('shapes, mine');
   await page.getByLabel('Name of shapes', { exact: true }).press('Enter');
   await page.waitForFunction(() => document.getElementById('library-status').textContent.startsWith('Renamed'));
@@ -149,6 +150,83 @@ needing(missing, 'a table keeps its history\'s lines and recipe over a reload, i
     await check(other.page, 'opened from the library file in another browser');
     assert.deepEqual([...errors, ...other.errors], []);
   });
+
+needing(missing, 'two tabs keep their own work; a page opened later offers what a tab closed unsaved left; ' +
+  'closing unsaved work asks; a tab hears of a change to its library table', async (t) => {
+  const { page: a, errors, context } = await openPage(t);
+  const b = await context.newPage();
+  b.on('pageerror', (e) => errors.push(e.message));
+  await loadPage(b);
+  const shape = async (page, file, line) => {
+    await openFile(page, file);
+    await page.getByLabel('Operation', { exact: true }).fill(line);
+    await page.getByRole('button', { name: 'Apply line' }).click();
+  };
+  await shape(a, sineToSaw, 'saw');
+  await shape(b, shapes, 'lowpass 8');
+  const a_ = { done: ['# opened sine_to_saw.pic (picture)', 'range 0 60\nsaw'], undone: [] };
+  const b_ = { done: ['# opened shapes.pic (picture)', 'range 0 60\nlowpass 8'], undone: [] };
+  for (const [page, history] of [[a, a_], [b, b_], [a, a_]]) {
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.deepEqual(await historyOf(page), history, 'each tab its own work over a reload');
+  }
+
+  // A keeps its table in the library: B hears of it; B renames it, and A,
+  // which has it open, is told.
+  await click(a, 'Add to library');
+  await tablesListed(b, 1);
+  await b.waitForFunction(() => document.getElementById('library-status').textContent ===
+    'Another tab changed the library: sine_to_saw added.');
+  await b.getByLabel('Name of sine_to_saw', { exact: true }).fill('mine');
+  await b.getByLabel('Name of sine_to_saw', { exact: true }).press('Enter');
+  await a.waitForFunction(() => document.getElementById('library-status').textContent ===
+    'Another tab changed sine_to_saw, the table open here: renamed to mine.');
+  assert.deepEqual(await tablesListed(a, 1), ['mine']);
+
+  // A, saved, closes without asking; B, unsaved, asks, stays when told to,
+  // and closes when let.
+  a.on('dialog', (dialog) => errors.push(`A asked: ${dialog.type()}`));
+  await a.close({ runBeforeUnload: true });
+  await a.waitForEvent('close');
+  const question = b.waitForEvent('dialog');
+  await b.close({ runBeforeUnload: true });
+  const asked = await question;
+  assert.equal(asked.type(), 'beforeunload');
+  await asked.dismiss();
+  assert.equal(await b.evaluate(() => document.body.dataset.ready), 'true', 'B stays open when told to');
+  const again = b.waitForEvent('dialog');
+  await b.close({ runBeforeUnload: true });
+  await (await again).accept();
+  await b.waitForEvent('close');
+
+  // A page opened now takes up A's saved work and offers B's.
+  const c = await context.newPage();
+  c.on('pageerror', (e) => errors.push(e.message));
+  await loadPage(c);
+  assert.deepEqual(await historyOf(c), a_, 'the saved work, as it was left');
+  const offered = c.locator('#recover-list li');
+  assert.equal(await offered.count(), 1);
+  assert.match(await offered.textContent(), /^shapes, last changed /);
+  const picture = await c.locator('#recover-list canvas').evaluate((canvas) => {
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    return [canvas.width, canvas.height, Array.from({ length: data.length / 4 }, (_, k) => data[4 * k])];
+  });
+  assert.deepEqual(picture.slice(0, 2), [61, 64]);
+  // Drawn from the work's own picture: B's after its line.
+  const bPicture = nativeShape(tempDir(t), read(shapes), 'w', 'range 0 60\nlowpass 8').bytes;
+  assert.deepEqual(picture[2], Array.from(bPicture));
+  await click(c, 'Recover shapes');
+  assert.equal(await offered.count(), 0);
+  assert.equal(await c.locator('#recover-panel').isHidden(), true);
+  assert.deepEqual(await historyOf(c), b_, 'B\'s work recovered, its history too');
+  await c.close();
+  const d = await context.newPage();
+  await loadPage(d);
+  // Recovered, it is C's work: C, closed unsaved, left it once, not twice.
+  assert.equal(await d.locator('#recover-list li').count(), 1, 'recovered work is C\'s alone');
+  assert.deepEqual(errors, []);
+});
 
 needing(missing, 'a link opened in a fresh browser gives the same dump, and asks before it replaces work',
   async (t) => {
