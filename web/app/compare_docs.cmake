@@ -9,6 +9,12 @@ foreach(file ${FILES})
     list(APPEND stale ${file})
   endif()
 endforeach()
+# The folder's own page, kept as docs/index.html.
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ROOT} ${KEPT}/index.html
+                RESULT_VARIABLE differ OUTPUT_QUIET ERROR_QUIET)
+if(differ)
+  list(APPEND stale index.html)
+endif()
 if(stale)
   list(JOIN stale ", " names)
   message(FATAL_ERROR "docs/ is not what this build makes (${names}); "

@@ -70,22 +70,35 @@ export function singleFile(pagePath) {
   return html;
 }
 
-// The service worker for the files `names` in `out`, its cache named after
-// their contents.
-function serviceWorker(out, names) {
+// The files of the page of several files at `pagePath` (index.html): it,
+// the style sheets and scripts it names, and the app's files.
+function pageFiles(pagePath) {
+  const html = fs.readFileSync(pagePath, 'utf8');
+  const named = [...html.matchAll(/<(?:link rel="stylesheet" href|script src)="([^"]+)"/g)].map((m) => m[1]);
+  return [path.basename(pagePath), ...named, ...kAppFiles];
+}
+
+// The service worker for the pages `pages` ({ page: [its files] }) in
+// `out`, its cache named after the contents of all their files.
+export function serviceWorker(out, pages) {
   const hash = crypto.createHash('sha256');
-  for (const name of names) hash.update(name).update(fs.readFileSync(path.join(out, name)));
+  for (const name of [...new Set(Object.values(pages).flat())].sort()) {
+    hash.update(name).update(fs.readFileSync(path.join(out, name)));
+  }
   const template = fs.readFileSync(path.join(appDir, 'service-worker.js'), 'utf8');
   return template
     .replace("'@CACHE@'", `'kolvane-${hash.digest('hex').slice(0, 16)}'`)
-    .replace("['@FILES@']", JSON.stringify(names).replaceAll('"', "'").replaceAll(',', ', '));
+    .replace("'@PAGES@'", JSON.stringify(pages).replaceAll('"', "'").replaceAll(',', ', ').replaceAll(':', ': '));
 }
 
+// The one file and the app's files in `out`, with the worker for it and for
+// the page of several files beside it.
 export function writeApp(pagePath, out) {
   fs.mkdirSync(out, { recursive: true });
   fs.writeFileSync(path.join(out, kPage), singleFile(pagePath));
   for (const name of kAppFiles) fs.copyFileSync(path.join(appDir, name), path.join(out, name));
-  fs.writeFileSync(path.join(out, 'service-worker.js'), serviceWorker(out, [kPage, ...kAppFiles]));
+  const pages = { [kPage]: [kPage, ...kAppFiles], [path.basename(pagePath)]: pageFiles(pagePath) };
+  fs.writeFileSync(path.join(out, 'service-worker.js'), serviceWorker(out, pages));
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

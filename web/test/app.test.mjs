@@ -231,7 +231,8 @@ needing(missing, 'served, the page is an installable app that starts and convert
   // (A test's browser context is a private window, which no app installs from.)
   const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
   assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), [], JSON.stringify(errors));
-  assert.deepEqual([...new Set(server.served)].sort(), [...appFiles].sort(), 'what was asked of the server');
+  // (index.html too, the folder's page, kept where there is one.)
+  assert.deepEqual([...new Set(server.served)].sort(), [...appFiles, 'index.html'].sort(), 'what was asked of the server');
 
   // No network and no server: the kept page starts and converts.
   await server.stop();
