@@ -1,7 +1,9 @@
 // Files in and out: Open takes a wavetable (`.wt` or WAV), a raw picture, a
 // dump of either generation, an image the browser decodes or a recording
-// (handed to recording.js), told apart by
-// kolvane.js's fileKind, and makes it the state's picture; the Save buttons
+// (a FLAC, AIFF or Ogg file, or a WAV that is no table: handed to
+// recording.js), told apart by kolvane.js's fileKind, and makes it the
+// state's picture; a library file (`.json`), whose tables it adds to the
+// library, and a recipe (`.txt`), which the Tools replay; the Save buttons
 // download the dump, the picture, its PNG or the table as `kolview export`
 // writes it. Every reading and writing
 // of a format is kolvane.js's; this module only decodes what the browser
@@ -234,8 +236,13 @@ function files(elements, store, kolvane, mayReplace, library, openRecording) {
         .finally(() => { el.open.value = ''; });
       return;
     }
-    // A recipe replaces nothing: the Tools replay it on the picture (tools.js).
+    // A recipe changes the picture as one step of Undo (the Tools replay it,
+    // tools.js); over changes not saved it asks first, as a file does.
     if (/\.txt$/i.test(file.name)) {
+      if (!mayReplace(`Replaying ${file.name}`)) {
+        el.open.value = '';
+        return;
+      }
       file.text().then((text) => store.set({ recipe: { name: file.name, text } }))
         .finally(() => { el.open.value = ''; });
       return;

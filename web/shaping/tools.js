@@ -317,25 +317,25 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     control.addEventListener('focus', () => prepare(() => withRange(effectLine())));
   }
 
-  // A recipe, replayed a line at a time from the current picture, its
-  // range carried from line to line and left in From and To. One that
-  // fails anywhere changes nothing: the page's message says where.
+  // A recipe, replayed from the current picture in one call of kolview
+  // shape's C++, as one step of the history that keeps its lines (after the
+  // whole table's range, where a recipe starts), so that one Undo takes it
+  // all back and the History and Save recipe still show each line; the
+  // range it ends with is left in From and To. One that fails anywhere
+  // changes nothing: the page's message says where.
   function replay({ name, text }) {
-    const whole = shaped(text, { from: 0, to: waveCount - 1 });
+    const full = { from: 0, to: waveCount - 1 };
+    const whole = shaped(text, full);
     if (whole instanceof Error) {
       store.set({ recipe: null, message: `${name}:${whole.line}:${whole.column}: ${whole.message}` });
       return;
     }
-    let range = { from: 0, to: waveCount - 1 };
-    let count = 0;
-    for (const op of text.split('\n')) {
-      const line = op.replace(/\r$/, '');
-      const result = apply(`${rangeLine(range)}\n${line}`, range);
-      range = { from: result.from, to: result.to };
-      if (!/^\s*(#|$)/.test(line)) ++count;
-    }
+    const lines = text.split('\n').map((line) => line.replace(/\r$/, ''));
+    while (lines.length > 0 && lines.at(-1).trim() === '') lines.pop();
+    const count = lines.filter((line) => !/^\s*(#|$)/.test(line)).length;
+    store.change((picture) => picture.set(whole.picture), { mode: whole.mode }, `${rangeLine(full)}\n${lines.join('\n')}`);
     showFault('');
-    store.set({ range, recipe: null });
+    store.set({ range: { from: whole.from, to: whole.to }, keys: whole.keys, recipe: null });
     store.set({ importLine: `${name}: ${count} ${count === 1 ? 'line' : 'lines'} replayed`, importWarning: false });
   }
 
@@ -373,8 +373,8 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     answerMode('cancel');
   });
 
-  // A new table: white, then the starting table's recipe replayed, a step
-  // a line, its name the table's.
+  // A new table: white, then the starting table's recipe replayed (one
+  // step), its name the table's.
   function newFrom(table) {
     store.take({ picture: new Uint8Array(store.sizes.pictureBytes).fill(255), name: table.name,
       fileLabel: `${table.label} (starting table)`, saved: true });

@@ -87,15 +87,28 @@ needing(missing, 'Save recipe writes the history, and opening it replays it', as
   const text = new TextDecoder().decode(recipe.bytes);
   assert.match(text, /^# sine_to_saw\nmode w\n# opened sine_to_saw.pic \(picture\)\nrange 0 60\nsaw\n/);
 
-  // Replayed on the same picture, line by line: the same bytes, the range left in From and To.
+  // Replayed on the same picture: the same bytes, the range left in From
+  // and To, one step of Undo whose lines are the recipe's.
   const again = await openPage(t);
   await openFile(again.page, example);
   await openFile(again.page, writeFile(dir, 'sine_to_saw.txt', text));
-  await again.page.waitForFunction(() => document.querySelectorAll('.tools-history li').length > 2);
+  await again.page.waitForFunction(() => document.querySelectorAll('.tools-history li').length === 2);
   same((await save(again.page, 'Save picture')).bytes, shaped, 'the replayed picture, stroke and all');
   assert.equal(await again.page.getByLabel('From', { exact: true }).inputValue(), '20');
   const replayed = text.split('\n').filter((line) => line.trim() && !line.startsWith('#')).length;
   assert.equal(await again.page.locator('#status').innerText(), `sine_to_saw.txt: ${replayed} lines replayed`);
+  assert.equal((await historyLines(again.page)).at(-1), `range 0 60\n${text.replace(/\n$/, '')}`);
+  const recipeAgain = new TextDecoder().decode((await save(again.page, 'Save recipe')).bytes);
+  same(k.shape(start, 'w', recipeAgain), shaped, 'its recipe, the replay kept as lines');
+  await again.page.getByRole('button', { name: 'Undo', exact: true }).click();
+  same((await save(again.page, 'Save picture')).bytes, start, 'one Undo takes the whole replay back');
+  // Over changes not saved (a Redo), it asks first; told no, it replays nothing.
+  await again.page.getByRole('button', { name: 'Redo', exact: true }).click();
+  const asked = [];
+  again.page.once('dialog', (dialog) => { asked.push(dialog.message()); return dialog.dismiss(); });
+  await again.page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, 'gain.txt', 'gain -6\n'));
+  assert.deepEqual(asked, ['Replaying gain.txt replaces the picture, which has changes that are not saved. Go on?']);
+  same((await save(again.page, 'Save picture')).bytes, shaped, 'not replayed');
   // A recipe that fails changes nothing, and the message says where.
   await openFile(again.page, writeFile(dir, 'bad.txt', 'saw\n\nfold -1\n'));
   assert.equal(await again.page.locator('#message').innerText(), 'bad.txt:3:6: AMOUNT must be from 0 to 1000, not -1');
