@@ -1,5 +1,5 @@
 // The page's settings and tools as controls of the state: the mode and the
-// generation, the picture's tool and level, the table tools' From and To
+// generation, the picture's tool, level and grid, the table tools' From and To
 // and their buttons, and Undo and Redo. Each control shows its field of the
 // state and changes it; a change of the picture or the settings is one step
 // of the history. The table tools' buttons apply lines of the shaping
@@ -9,7 +9,7 @@
 import { applyLines, rangeLine } from '../shaping/lines.js';
 
 // `elements`: modes, generations, tools (radios), level, levelValue,
-// levelSwatch, from, to, copy, interpolate, invert, clear, undo, redo.
+// levelSwatch, grid (the Grid checkbox), gridSteps (its steps), from, to, copy, interpolate, invert, clear, undo, redo.
 // `mayReplace(what)` asks before unsaved work is replaced.
 function controls(elements, store, kolvane, mayReplace) {
   const el = elements;
@@ -33,6 +33,10 @@ function controls(elements, store, kolvane, mayReplace) {
       const grey = 255 - s.level;
       el.levelSwatch.style.background = `rgb(${grey}, ${grey}, ${grey})`;
     }
+    if (changed.has('grid')) {
+      el.grid.checked = s.grid.shown;
+      el.gridSteps.value = String(s.grid.steps);
+    }
     if (changed.has('range')) {
       // What is typed stays while it reads as the range.
       if (readRange().from !== s.range.from) el.from.value = String(s.range.from);
@@ -52,6 +56,9 @@ function controls(elements, store, kolvane, mayReplace) {
   }
   for (const radio of el.tools) radio.addEventListener('change', () => store.set({ tool: radio.value }));
   el.level.addEventListener('input', () => store.set({ level: Number(el.level.value) }));
+  const setGrid = () => store.set({ grid: { shown: el.grid.checked, steps: Number(el.gridSteps.value) } });
+  el.grid.addEventListener('change', setGrid);
+  el.gridSteps.addEventListener('change', setGrid);
 
   // From and To as typed, held inside the table; the whole table's ends
   // when not a number.

@@ -21,7 +21,16 @@ function typingIn(target) {
 // wave and waves views, which say where an event is.
 function input(canvases, views, store, E) {
   let stroke = null;
-  const grey = () => 255 - store.get().level;
+  // A stroke's level for a value: with the grid shown, the grid's nearest
+  // level (E.snapLevel), else the value itself. The brush and the line draw
+  // the Level's, the wave editor the pointer's.
+  const levelOf = (value) => {
+    const { grid } = store.get();
+    return grid.shown ? E.snapLevel(value, grid.steps) : value;
+  };
+  const grey = () => 255 - levelOf(store.get().level);
+  // The line tool's end for the pointer's pixel: held straight while Shift is.
+  const lineEnd = (start, at, shift) => (shift ? E.straightEnd(start, at) : at);
 
   function beginStroke(canvas, event, tool) {
     if (event.pointerType === 'mouse' && event.button !== 0) return null;
@@ -38,7 +47,7 @@ function input(canvases, views, store, E) {
     const ended = stroke;
     stroke = null;
     if (ended.tool === 'line') {
-      const end = views.picture.pixelAt(event);
+      const end = lineEnd(ended.start, views.picture.pixelAt(event), event.shiftKey);
       store.edit((p) => E.drawLine(p, ended.start, end, grey()));
       store.set({ line: null });
     }
@@ -99,7 +108,8 @@ function input(canvases, views, store, E) {
         return changed;
       });
     } else if (stroke.tool === 'line') {
-      store.set({ line: { start: stroke.start, end: at } });
+      stroke.at = at;
+      store.set({ line: { start: stroke.start, end: lineEnd(stroke.start, at, event.shiftKey) } });
     } else {
       store.select(at.column);
     }
@@ -111,7 +121,7 @@ function input(canvases, views, store, E) {
     stroke.last = stroke.start;
     const column = store.get().selected;
     store.edit((p) => {
-      E.drawValues(p, column, stroke.last, stroke.last);
+      E.drawValues(p, column, stroke.last, stroke.last, levelOf);
       return true;
     });
   }
@@ -129,7 +139,7 @@ function input(canvases, views, store, E) {
     const column = store.get().selected;
     store.edit((p) => {
       for (const to of ats) {
-        E.drawValues(p, column, stroke.last, to);
+        E.drawValues(p, column, stroke.last, to, levelOf);
         stroke.last = to;
       }
       return true;
@@ -139,6 +149,7 @@ function input(canvases, views, store, E) {
   // A key a control has taken (the picture's grid, the wave's sliders)
   // does nothing more here.
   function keyDown(event) {
+    shiftChanged(event);
     if (event.defaultPrevented) return;
     const command = event.ctrlKey || event.metaKey;
     if (command && !event.altKey && !typingIn(event.target)) {
@@ -175,7 +186,14 @@ function input(canvases, views, store, E) {
     if (!event.repeat) store.noteOn(event.code, noteOf(event.code, store.get().octave));
   }
 
+  // Shift pressed or let go while a line is drawn holds it straight or lets it go.
+  function shiftChanged(event) {
+    if (event.key !== 'Shift' || !stroke || stroke.tool !== 'line' || !stroke.at) return;
+    store.set({ line: { start: stroke.start, end: lineEnd(stroke.start, stroke.at, event.type === 'keydown') } });
+  }
+
   function keyUp(event) {
+    shiftChanged(event);
     if (kNoteKeys[event.code] !== undefined || event.code === kPlayKey) store.noteOff(event.code);
   }
 

@@ -35,6 +35,20 @@ export function makeEditor(sizes) {
     return pixels;
   }
 
+  // The end of a line from a towards b held to a row, a column or a
+  // diagonal, whichever is nearest: a row when the row distance is at most
+  // half the column distance, a column when the column distance is at most
+  // half the row distance, else the diagonal as long as the shorter
+  // distance (so it stays inside the picture).
+  function straightEnd(a, b) {
+    const dc = b.column - a.column;
+    const dr = b.row - a.row;
+    if (2 * Math.abs(dr) <= Math.abs(dc)) return { column: b.column, row: a.row };
+    if (2 * Math.abs(dc) <= Math.abs(dr)) return { column: a.column, row: b.row };
+    const n = Math.min(Math.abs(dc), Math.abs(dr));
+    return { column: a.column + Math.sign(dc) * n, row: a.row + Math.sign(dr) * n };
+  }
+
   // Sets the pixels of the line from a to b to `grey`; true if any changed.
   function drawLine(picture, a, b, grey) {
     let changed = false;
@@ -61,14 +75,25 @@ export function makeEditor(sizes) {
   }
 
   // Sets the values of a column from index a.index to b.index on the straight
-  // line between a.value and b.value, each rounded (halves up).
-  function drawValues(picture, column, a, b) {
+  // line between a.value and b.value, each rounded (halves up), then given
+  // to `level` (a stroke's level: the grid's snapping, or the value itself).
+  function drawValues(picture, column, a, b, level = (value) => value) {
     const steps = Math.abs(b.index - a.index);
     const direction = Math.sign(b.index - a.index);
     for (let k = 0; k <= steps; ++k) {
       const value = steps === 0 ? b.value : a.value + Math.round((k * (b.value - a.value)) / steps);
-      setValue(picture, column, a.index + k * direction, value);
+      setValue(picture, column, a.index + k * direction, level(value));
     }
+  }
+
+  // The levels of a grid of `steps` steps: round(255 k / steps) for k = 0..steps.
+  function gridLevels(steps) {
+    return Array.from({ length: steps + 1 }, (_, k) => Math.round((255 * k) / steps));
+  }
+
+  // `value` (0..255) snapped to the nearest level of a grid of `steps` steps.
+  function snapLevel(value, steps) {
+    return Math.round((255 * Math.round((value * steps) / 255)) / steps);
   }
 
   function blank() {
@@ -77,7 +102,7 @@ export function makeEditor(sizes) {
 
   return {
     kColumns, kRows, kPictureBytes,
-    linePixels, drawLine, columnValues, drawValues,
+    linePixels, straightEnd, drawLine, columnValues, drawValues, gridLevels, snapLevel,
     blank,
   };
 }

@@ -92,6 +92,7 @@ function createState(kolvane) {
     tool: 'brush', // the picture's tool: brush, line or select
     level: 255, // the value the brush and the line draw (grey 255 - level)
     line: null, // the line tool's line being drawn: { start, end } pixels
+    grid: { shown: false, steps: 8 }, // the grid on the picture and the wave editor, its level steps
     octave: 0, // the notes' octave above (or below) middle C's
     notes: new Map(), // the notes sounding: key -> MIDI note
     velocities: new Map(), // their velocities (1..127): key -> velocity

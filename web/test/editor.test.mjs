@@ -262,6 +262,81 @@ needing(missing, 'the wave editor and the table tools change the columns they na
   assert.deepEqual(errors, []);
 });
 
+// The levels of a grid of `steps` steps, as the README gives them: 0 to 255
+// in equal steps 255 k / steps, each rounded; and the level of the step
+// nearest to `value` (no integer is halfway between two steps).
+const gridSteps = (steps) => Array.from({ length: steps + 1 }, (_, k) => (255 * k) / steps);
+const gridLevels = (steps) => gridSteps(steps).map(Math.round);
+const nearest = (steps, value) =>
+  Math.round(gridSteps(steps).reduce((best, l) => (Math.abs(l - value) < Math.abs(best - value) ? l : best)));
+
+needing(missing, 'with the grid shown every stroke draws on its levels, and Shift holds the line straight', async (t) => {
+  const { page, errors } = await openPage(t);
+  const picture = await contentBox(page, '#picture');
+  const editor = await contentBox(page, '#editor');
+  const blank = new Uint8Array(3904).fill(255);
+  const toPixel = (cell) => pixelPoint(picture, cell.column, cell.row);
+  await page.getByLabel('Level', { exact: true }).fill('200');
+  // Values chosen clear of the halfway points between two levels.
+  const marks = [{ i: 2, v: 10 }, { i: 30, v: 200 }, { i: 50, v: 90 }];
+  const brush = [{ column: 10, row: 5 }, { column: 20, row: 9 }];
+  const line = [{ column: 10, row: 20 }, { column: 30, row: 26 }];
+  const cases = [
+    { name: 'no grid', steps: null, level: (v) => v },
+    { name: '8 steps', steps: 8, level: (v) => nearest(8, v) },
+    { name: '4 steps', steps: 4, level: (v) => nearest(4, v) },
+  ];
+  for (const { name, steps, level } of cases) {
+    await page.getByLabel('Grid', { exact: true }).setChecked(steps !== null);
+    if (steps !== null) await page.getByLabel('Grid steps').selectOption(String(steps));
+    await page.getByLabel('brush', { exact: true }).check();
+    await mouseStroke(page, brush.map(toPixel));
+    await page.getByLabel('line', { exact: true }).check();
+    await mouseStroke(page, line.map(toPixel));
+    await mouseStroke(page, marks.map((m) => valuePoint(editor, m.i, m.v)));
+    // The brush's and the line's pixels at the Level's level; the wave
+    // editor's values on the straight lines between its marks, rounded,
+    // each then at its level.
+    const expected = brushed(brushed(blank, brush, 255 - level(200)), line, 255 - level(200));
+    const values = new Map([[marks[0].i, marks[0].v]]);
+    for (let s = 1; s < marks.length; ++s) {
+      const [a, b] = [marks[s - 1], marks[s]];
+      for (let i = a.i; i <= b.i; ++i) values.set(i, a.v + Math.floor(((i - a.i) * (b.v - a.v)) / (b.i - a.i) + 0.5));
+    }
+    // The wave editor draws on the selected wave: the column the line began in.
+    for (const [i, v] of values) expected[(63 - i) * 61 + line[0].column] = 255 - level(v);
+    const drawn = await pictureOf(page);
+    same(drawn, expected, name);
+    if (steps !== null) {
+      const on = new Set(gridLevels(steps));
+      assert.ok(Array.from(drawn).every((g) => on.has(255 - g)), `${name}: every level on the grid`);
+    }
+    for (let k = 0; k < 3; ++k) await page.getByRole('button', { name: 'Undo' }).click();
+    same(await pictureOf(page), blank, `${name}: undone`);
+  }
+
+  // With Shift held the line ends on the row, the column or the diagonal
+  // of its start nearest to the pointer: along the row while the rows moved
+  // are at most half the columns, and so on; the diagonal as long as the
+  // shorter of the two.
+  await page.getByLabel('Grid', { exact: true }).setChecked(false);
+  const held = [
+    [{ column: 10, row: 40 }, { column: 30, row: 43 }, { column: 30, row: 40 }],
+    [{ column: 40, row: 10 }, { column: 44, row: 30 }, { column: 40, row: 30 }],
+    [{ column: 5, row: 50 }, { column: 12, row: 56 }, { column: 11, row: 56 }],
+    [{ column: 50, row: 30 }, { column: 45, row: 22 }, { column: 45, row: 25 }],
+  ];
+  let expected = blank;
+  await page.keyboard.down('Shift');
+  for (const [from, to, end] of held) {
+    await mouseStroke(page, [from, to].map(toPixel));
+    expected = brushed(expected, [from, end], 255 - 200);
+    same(await pictureOf(page), expected, `Shift: from ${from.column},${from.row} towards ${to.column},${to.row}`);
+  }
+  await page.keyboard.up('Shift');
+  assert.deepEqual(errors, []);
+});
+
 // Records, before the page's scripts run, the audio contexts made and every
 // message the page posts to its voice engine's worklet: its table, its
 // settings and its notes.

@@ -1,13 +1,14 @@
 // The picture panel's drawing: the picture enlarged, each level shown
 // linear, as its square root or in decibels (only the drawing: the bytes
-// stay), the line being drawn over it, and beside it (in a frame that the
+// stay), the grid between its pixels when it is shown, the line being
+// drawn over it, and beside it (in a frame that the
 // pixels never share) the From..To range and the selected wave's column
 // marked above and below, and in synthesis mode the wave that sets the
 // level of all (mode_notes.js); and where on it a pointer is. It draws from
 // the state only.
 import { loudestWave } from './mode_notes.js';
 
-const kRedrawn = ['picture', 'line', 'display', 'mode'];
+const kRedrawn = ['picture', 'line', 'display', 'mode', 'grid', 'look'];
 const kMarked = ['selected', 'range', 'look', 'shown', 'mode'];
 const kDisplays = ['linear', 'sqrt', 'dB'];
 const kDecibelRange = 48; // a level this far below full scale or lower shows white
@@ -119,19 +120,30 @@ function pictureView({ canvas, marks, displays }, store, E) {
     const grey = greys[displayOf(s, modes)];
     for (let k = 0; k < columns * rows; ++k) pixels[k] = grey[s.picture[k]];
     let box = [0, 0, columns, rows];
-    if (shows && !shows.line && !s.line) {
+    const grid = s.grid.shown ? s.look.colours.grid : null;
+    if (shows && !shows.line && !s.line && shows.grid === grid) {
       box = changedBox();
       if (!box) return;
     }
     shows ??= { pixels: new Uint32Array(columns * rows) };
     shows.pixels.set(pixels);
     shows.line = Boolean(s.line);
+    shows.grid = grid;
     const [left, top, right, bottom] = box;
     smallContext.putImageData(image, 0, 0, left, top, right - left, bottom - top);
     const context = canvas.getContext('2d');
     context.imageSmoothingEnabled = false;
     context.drawImage(small, left, top, right - left, bottom - top,
       left * cell, top * cell, (right - left) * cell, (bottom - top) * cell);
+    // The grid: a line of the look's grid colour along the left and top
+    // edge of each pixel in the box, each pixel's own.
+    if (grid) {
+      context.fillStyle = grid;
+      for (let column = left; column < right; ++column) {
+        context.fillRect(column * cell, top * cell, 1, (bottom - top) * cell);
+      }
+      for (let row = top; row < bottom; ++row) context.fillRect(left * cell, row * cell, (right - left) * cell, 1);
+    }
     if (s.line) {
       context.fillStyle = s.look.colours.mark;
       context.globalAlpha = 0.6;

@@ -1,6 +1,7 @@
 // The selected wave's panel: its number and position, its 64 values large
 // (bars of the harmonics in synthesis mode, the curve of the samples in
-// direct mode) with their scales (the levels or sample values up the side,
+// direct mode) over the grid when it is shown (a line at each of its
+// levels and between each two columns), with their scales (the levels or sample values up the side,
 // the harmonic numbers or sample indices along the bottom), the wave, index
 // and value under the pointer, and its full period as it plays; and which
 // index and value a point on the values is. The Position slider selects a
@@ -53,29 +54,37 @@ function waveView(elements, store, E) {
   // What each canvas shows, so that a change that leaves it alone (a stroke
   // on another column, a table whose scale stayed) draws nothing.
   const shows = { editor: null, period: null };
-  const same = (drawn, values, mode, look) =>
-    drawn !== null && drawn.mode === mode && drawn.look === look && drawn.values.every((v, i) => v === values[i]);
+  const same = (drawn, values, mode, look, grid = null) =>
+    drawn !== null && drawn.mode === mode && drawn.look === look && drawn.grid === grid &&
+    drawn.values.every((v, i) => v === values[i]);
 
   function drawEditor(s) {
     const context = editor.getContext('2d');
     const { width, height } = editor;
     const values = E.columnValues(s.picture, s.selected);
     const direct = s.mode === modes.direct;
-    if (same(shows.editor, values, s.mode, s.look)) return;
-    shows.editor = { values, mode: s.mode, look: s.look };
+    if (same(shows.editor, values, s.mode, s.look, s.grid)) return;
+    shows.editor = { values, mode: s.mode, look: s.look, grid: s.grid };
     const colours = s.look.colours;
     context.fillStyle = colours.back;
     context.fillRect(0, 0, width, height);
     context.strokeStyle = colours.grid;
     context.lineWidth = 1;
-    for (const level of [64, 128, 192]) {
-      const y = Math.round(height - (level / 255) * height) + 0.5;
-      context.beginPath();
-      context.moveTo(0, y);
-      context.lineTo(width, y);
-      context.stroke();
-    }
     const step = width / rows;
+    const line = (x0, y0, x1, y1) => {
+      context.beginPath();
+      context.moveTo(x0, y0);
+      context.lineTo(x1, y1);
+      context.stroke();
+    };
+    const levels = s.grid.shown ? E.gridLevels(s.grid.steps).slice(1, -1) : [64, 128, 192];
+    for (const level of levels) {
+      const y = Math.round(height - (level / 255) * height) + 0.5;
+      line(0, y, width, y);
+    }
+    if (s.grid.shown) {
+      for (let i = 1; i < rows; ++i) line(Math.round(i * step) + 0.5, 0, Math.round(i * step) + 0.5, height);
+    }
     if (direct) {
       context.strokeStyle = colours.zero;
       const zero = Math.round(height - (128 / 255) * height) + 0.5;
@@ -150,7 +159,7 @@ function waveView(elements, store, E) {
     if (changed.has('selected') || changed.has('mode')) label(s);
     if (changed.has('mode')) scales(s);
     if (changed.has('pointer') || changed.has('mode')) showPointer(s);
-    if (['picture', 'selected', 'mode', 'look'].some((f) => changed.has(f))) drawEditor(s);
+    if (['picture', 'selected', 'mode', 'look', 'grid'].some((f) => changed.has(f))) drawEditor(s);
     if (['shown', 'selected', 'look'].some((f) => changed.has(f))) drawPeriod(s);
   });
   position.addEventListener('input', () => store.select(Number(position.value)));
