@@ -68,7 +68,7 @@ export function voiceProcessor(frequencyOf) {
       this.decaying = false; // past the attack
       this.releasing = false;
       this.sounding = false;
-      this.started = 0; // order of starting, for taking the oldest voice when all eight sound
+      this.started = 0; // order of starting: when all eight sound, a new note takes the first started (released ones first)
       this.low = 0; // the filter's two states: its integrators' memories
       this.band = 0;
     }
@@ -131,8 +131,9 @@ export function voiceProcessor(frequencyOf) {
       }
     }
 
-    // The voice already playing `key`, else a free one, else the one
-    // released longest ago, else the oldest.
+    // The voice already playing `key`, else a free one, else, of the
+    // voices being released, the one started first, else the one started
+    // first of all: a ninth note takes a released voice before a held one.
     voiceFor(key) {
       const same = this.voices.find((v) => v.sounding && v.key === key);
       if (same) return same;

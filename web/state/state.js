@@ -153,8 +153,11 @@ function createState(kolvane) {
       return () => listeners.splice(listeners.indexOf(listener), 1);
     },
 
-    // Sets fields that are no step of the history (selected, range, tool,
-    // level, line, octave, message, unsaved ...).
+    // Sets fields as they are, recording no step of the history: the
+    // fields that are no part of a step (selected, range, tool, level,
+    // line, octave, message, unsaved, a panel's own ...), and a step's own
+    // where the step stays as it is (the import line a result reports).
+    // `history` and `shown`, and a field the state has not, throw.
     set(changes) {
       const changed = new Set();
       assign(changes, changed);

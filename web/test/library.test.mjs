@@ -107,6 +107,34 @@ async function historyOf(page) {
   };
 }
 
+needing(missing, 'a table renamed to a name another has takes a free one; a table deleted from the middle goes alone',
+  async (t) => {
+    const dir = tempDir(t);
+    const { page, errors } = await openPage(t);
+    for (const [file, count] of [[sineToSaw, 1], [shapes, 2], [sineToSaw, 3]]) {
+      await openFile(page, file);
+      await click(page, 'Add to library');
+      await tablesListed(page, count);
+    }
+    assert.deepEqual(await tablesListed(page, 3), ['sine_to_saw', 'shapes', 'sine_to_saw 2']);
+    await page.getByLabel('Name of shapes', { exact: true }).fill('sine_to_saw');
+    await page.getByLabel('Name of shapes', { exact: true }).press('Enter');
+    await page.waitForFunction(() => document.getElementById('library-status').textContent ===
+      'Renamed shapes to sine_to_saw 3.');
+    assert.deepEqual(await tablesListed(page, 3), ['sine_to_saw', 'sine_to_saw 3', 'sine_to_saw 2']);
+    page.on('dialog', (dialog) => dialog.accept());
+    await click(page, 'Delete sine_to_saw 3');
+    assert.deepEqual(await tablesListed(page, 2), ['sine_to_saw', 'sine_to_saw 2']);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.deepEqual(await tablesListed(page, 2), ['sine_to_saw', 'sine_to_saw 2']);
+    for (const name of ['sine_to_saw', 'sine_to_saw 2']) {
+      await openTable(page, name);
+      same((await save(page, 'Save dump')).bytes, nativeDump(dir, read(sineToSaw), 'w', 1), name);
+    }
+    assert.deepEqual(errors, []);
+  });
+
 needing(missing, 'a table keeps its history\'s lines and recipe over a reload, in the library and its file',
   async (t) => {
     const dir = tempDir(t);
