@@ -20,6 +20,7 @@ import { openLibrary } from '../library/library.js';
 import { recoverPanel } from '../library/recover_panel.js';
 import { storage as keepWork } from '../library/storage.js';
 import { midiPanel } from '../midi/midi_panel.js';
+import { keyframesPanel } from '../shaping/keyframes.js';
 import { toolsPanel } from '../shaping/tools.js';
 import { soundPanel } from '../sound/sound.js';
 import { voicePanel } from '../sound/voice_panel.js';
@@ -78,6 +79,7 @@ function start(kolvane) {
     clear: element('clear'), undo: element('undo'), redo: element('redo'),
   }, store, kolvane, mayReplace);
   const tools = toolsPanel(element('tools-panel'), store, kolvane, mayReplace);
+  keyframesPanel(element('keyframes'), store, kolvane);
   input({ picture: element('picture'), editor: element('editor'), waves: element('waves') }, views, store, E);
   pictureGrid({ canvas: element('picture'), mark: element('cell-mark'), field: element('cell-level') }, store, E,
     views.picture);

@@ -103,6 +103,9 @@ function createState(kolvane) {
   const listeners = [];
   // What a change that came with no lines did, as lines (describeWith()).
   let describe = () => '';
+  // What is told of each change by hand (a stroke, a key on the picture's
+  // grid or the sliders, Clear) once it is a step (afterHandChange()).
+  const handListeners = [];
 
   function announce(changed) {
     if (changed.size === 0) return;
@@ -184,6 +187,7 @@ function createState(kolvane) {
       const changed = new Set();
       const recorded = record(before, changed, null);
       announce(changed);
+      if (recorded) for (const listener of handListeners) listener(before);
       return recorded;
     },
 
@@ -196,7 +200,27 @@ function createState(kolvane) {
       const changed = new Set(edit ? ['picture'] : []);
       if (edit) edit(state.picture);
       assign(fields, changed);
-      record(before, changed, lines);
+      const recorded = record(before, changed, lines);
+      announce(changed);
+      if (recorded && edit && lines === null) for (const listener of handListeners) listener(before);
+    },
+
+    // Calls listener(before) after each change of the picture by hand has
+    // become a step of the history, `before` the step it left.
+    afterHandChange(listener) {
+      handListeners.push(listener);
+    },
+
+    // Makes the picture `picture` part of the last step of the history
+    // (one Undo takes both back), `lines` added to what that step says.
+    amend(picture, lines) {
+      const { undoStack } = state.history;
+      const last = undoStack[undoStack.length - 1];
+      if (!last) return;
+      if (typeof last.lines === 'string' && last.lines !== '') last.lines += `\n${lines}`;
+      else last.lines = lines;
+      const changed = new Set(['history']);
+      assign({ picture }, changed);
       announce(changed);
     },
 

@@ -1,7 +1,7 @@
 // The waves panel's drawing: the dump's waves in reading order, each one
 // full period with its dashed zero line, its number and a colour from blue
-// (the first) to red (the last), the selected one framed; and which wave a
-// point on it is. The look of `kolview plot` (view/plot.cc): its colours,
+// (the first) to red (the last), the selected one framed, each keyframe
+// marked; and which wave a point on it is. The look of `kolview plot` (view/plot.cc): its colours,
 // eight cells to a row of its proportions when there is room. It draws from
 // the state only, again when its width changes; after a change of a few
 // waves or of the selection only the parts of the canvas those waves reach
@@ -170,9 +170,30 @@ function wavesView(canvas, store) {
     }
     const periods = s.shown.periods;
     const changed = drawn && drawn.layout === layout ? changedWaves(periods, s.selected) : null;
-    if (changed && changed.length === 0) return;
-    if (changed && changed.length <= kMostRedrawn) drawAgain(context, periods, s.selected, changed);
+    const keysMoved = keyMarks.some((marked, j) => marked !== Boolean(s.keys && s.keys[j]));
+    if (keysMoved) keyMarks = keyMarks.map((_, j) => Boolean(s.keys && s.keys[j]));
+    if (changed && changed.length === 0 && !keysMoved) return;
+    if (changed && changed.length <= kMostRedrawn && !keysMoved) drawAgain(context, periods, s.selected, changed);
     else drawAll(context, periods, s.selected);
+    markKeys(context);
+  }
+
+  // Which waves are keyframes (the state's keys), each marked by a square
+  // at its cell's top right corner, on whole device pixels so that one
+  // painted again over itself is the same, and clear of every curve.
+  let keyMarks = new Array(waveCount).fill(false);
+  function markKeys(context) {
+    const { scale, cell } = layout;
+    context.save();
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    context.fillStyle = look.colours.mark;
+    keyMarks.forEach((marked, j) => {
+      if (!marked) return;
+      const { x, y } = placeOf(j);
+      const side = Math.round(6 * scale);
+      context.fillRect(Math.round((x + cell - 12) * scale), Math.round((y + 5) * scale), side, side);
+    });
+    context.restore();
   }
 
   // The waves whose period or selection differs from what is drawn, each
@@ -344,7 +365,7 @@ function wavesView(canvas, store) {
     return cells;
   }
 
-  subscribeWhileSeen(store, canvas, '50%', ['shown', 'selected', 'look'], (s) => draw(s));
+  subscribeWhileSeen(store, canvas, '50%', ['shown', 'selected', 'look', 'keys'], (s) => draw(s));
   new ResizeObserver((entries) => {
     laidOut = entries.at(-1).contentRect.width;
     draw(store.get());

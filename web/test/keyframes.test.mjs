@@ -1,0 +1,93 @@
+// Keyframes in Debian's chromium, from the keyboard: keys marked with M, an
+// interpolation chosen for each segment, the inner waves kolview shape's
+// bytes for the lines the History keeps; an edit of a key remakes its two
+// segments in the same step of Undo; an edit of a wave that is no key asks
+// whether to make it one, the focus in the question and back.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { native, needing, run, sourceDir, tempDir } from './support.mjs';
+import { openFile, openPage, pageMissing, same, save, writeFile } from './page_support.mjs';
+
+const missing = pageMissing || (fs.existsSync(native.kolview) ? null : `${native.kolview} not found`);
+const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
+
+needing(missing, 'keys marked from the keyboard make the inner waves as kolview shape does, a key edit one Undo',
+  async (t) => {
+    const dir = tempDir(t);
+    const { page, errors } = await openPage(t);
+    await openFile(page, example);
+    const start = (await save(page, 'Save picture')).bytes;
+    writeFile(dir, 'start.pic', start);
+    // What kolview shape makes of the start with the History's lines, as Save recipe writes them.
+    const kolviewOfHistory = async () => {
+      writeFile(dir, 'recipe.txt', (await save(page, 'Save recipe')).bytes);
+      const r = run(native.kolview, ['shape', '--picture', 'start.pic', 'recipe.txt', 'out.pic'], dir);
+      assert.equal(r.status, 0, r.stderr);
+      return new Uint8Array(fs.readFileSync(path.join(dir, 'out.pic')));
+    };
+    const picture = async () => (await save(page, 'Save picture')).bytes;
+    const select = async (wave) => {
+      await page.locator('#waves').focus();
+      const now = await page.evaluate(() => Number(/wave (\d+)/.exec(document.querySelector('#keyframes button').textContent)[1]));
+      for (let k = now; k !== wave; k += Math.sign(wave - now)) await page.keyboard.press(wave > now ? 'ArrowRight' : 'ArrowLeft');
+    };
+    const history = () => page.locator('.tools-history li:not(.undone)').allInnerTexts();
+
+    for (const wave of [0, 20, 60]) {
+      await select(wave);
+      await page.keyboard.press('m');
+    }
+    assert.equal(await page.locator('#keyframes p.hint').innerText(), 'Keyframes: 0, 20, 60.');
+    assert.equal(await page.getByRole('button', { name: /^Keyframe/ }).getAttribute('aria-pressed'), 'true');
+    for (const [wave, kind] of [[5, 'spectral'], [33, 'smooth']]) {
+      await select(wave);
+      await page.getByLabel('Interpolation between keys').selectOption(kind);
+    }
+    const chosen = await picture();
+    assert.notDeepEqual(chosen, start, 'the segments were made');
+    same(chosen, await kolviewOfHistory(), 'the segments chosen');
+    assert.deepEqual((await history()).slice(-2), ['keys 0 20 60\nbetween 0 20 spectral',
+      'keys 0 20 60\nbetween 20 60 smooth']);
+
+    // An edit of key 20 from the wave editor's sliders: both its segments made again, one step.
+    await select(20);
+    const steps = (await history()).length;
+    await page.locator('#editor-sliders [role="slider"]').nth(3).focus();
+    await page.keyboard.press('PageUp');
+    const edited = await picture();
+    assert.equal((await history()).length, steps + 1, 'one step');
+    assert.match((await history()).at(-1), /^set 20 .*\nkeys 0 20 60\nbetween 0 20 spectral\nbetween 20 60 smooth$/);
+    same(edited, await kolviewOfHistory(), 'the key edited');
+    let innerChanged = 0;
+    for (let k = 0; k < start.length; ++k) if (k % 61 !== 20 && edited[k] !== chosen[k]) ++innerChanged;
+    assert.ok(innerChanged > 0, 'the inner waves follow the key');
+    await page.keyboard.press('Control+z');
+    same(await picture(), chosen, 'one Undo takes the edit and its segments back');
+    await page.keyboard.press('Control+Shift+z');
+    same(await picture(), edited, 'one Redo brings both');
+
+    // An edit of wave 40, no key: the question, answered with Enter, makes it one.
+    await select(40);
+    const slider = page.locator('#editor-sliders [role="slider"]').nth(3);
+    await slider.focus();
+    await page.keyboard.press('PageUp');
+    await page.getByRole('dialog', { name: /Wave 40 is no keyframe/ }).waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Make it a keyframe');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.index), '3', 'the focus back');
+    assert.equal(await page.locator('#keyframes p.hint').innerText(), 'Keyframes: 0, 20, 40, 60.');
+    assert.match((await history()).at(-1), /^set 40 .*\nkeys 0 20 40 60\nbetween 20 40 smooth\nbetween 40 60 smooth$/);
+    same(await picture(), await kolviewOfHistory(), 'the new key\'s segments');
+    // Kept as drawn: a wave that is no key stays drawn, and is not asked about again.
+    await select(50);
+    await slider.focus();
+    await page.keyboard.press('PageUp');
+    await page.getByRole('button', { name: 'Keep it as drawn' }).click();
+    assert.equal(await page.locator('#keyframes p.hint').innerText(), 'Keyframes: 0, 20, 40, 60.');
+    await page.keyboard.press('PageUp');
+    assert.equal(await page.locator('dialog[open]').count(), 0);
+    same(await picture(), await kolviewOfHistory(), 'wave 50 as drawn');
+    assert.deepEqual(errors, []);
+  });
