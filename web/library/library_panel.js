@@ -89,7 +89,14 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
     el.status.textContent = text;
     say(store, text);
   };
-  const fault = (error) => store.set({ message: error.message || String(error) });
+  // A fault in words: a full store (QuotaExceededError, from IndexedDB as
+  // its transaction's error) says what is full and what frees it.
+  const fault = (error) => store.set({
+    message: error?.name === 'QuotaExceededError'
+      ? 'The browser\'s storage for this page is full: the table was not added. Delete tables from the library ' +
+        '(Save library first keeps them in a file) to make room.'
+      : error.message || String(error),
+  });
 
   function button(text, label, action) {
     const b = document.createElement('button');

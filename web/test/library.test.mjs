@@ -135,6 +135,20 @@ needing(missing, 'a table renamed to a name another has takes a free one; a tabl
     assert.deepEqual(errors, []);
   });
 
+needing(missing, 'a library whose browser storage is full says so in words and adds nothing', async (t) => {
+  const { page, errors, context } = await openPage(t);
+  // The store's room made a few bytes: the browser refuses the next table.
+  const cdp = await context.newCDPSession(page);
+  const origin = await page.evaluate(() => location.origin);
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  await openFile(page, sineToSaw);
+  await click(page, 'Add to library');
+  await page.waitForFunction(() => !document.getElementById('message').hidden);
+  assert.match(await page.locator('#message').innerText(), /^The browser's storage for this page is full: /);
+  assert.equal(await page.locator('#library-list li').count(), 0);
+  assert.deepEqual(errors, []);
+});
+
 needing(missing, 'a table keeps its history\'s lines and recipe over a reload, in the library and its file',
   async (t) => {
     const dir = tempDir(t);
