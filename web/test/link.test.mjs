@@ -64,3 +64,28 @@ test('a fragment that is not a table says so, and a damaged one why', async () =
     assert.deepEqual(await tableOfFragment(fragment, sizes), expected, fragment.slice(0, 80));
   }
 });
+
+test('a picture that decompresses far past its size is refused early', async (t) => {
+  // The platform's decompressor, counting what it hands on.
+  const Platform = globalThis.DecompressionStream;
+  let made = 0;
+  globalThis.DecompressionStream = class {
+    constructor(format) {
+      const inner = new Platform(format);
+      this.writable = inner.writable;
+      this.readable = inner.readable.pipeThrough(new TransformStream({
+        transform(chunk, out) {
+          made += chunk.length;
+          out.enqueue(chunk);
+        },
+      }));
+    }
+  };
+  t.after(() => { globalThis.DecompressionStream = Platform; });
+  const bomb = zlib.deflateRawSync(new Uint8Array(10 << 20)).toString('base64url');
+  const fragment = `v=1&mode=w&generation=1&picture=${bomb}`;
+  assert.ok(fragment.length <= kMaxFragment, `the fragment fits: ${fragment.length}`);
+  assert.deepEqual(await tableOfFragment(fragment, sizes), { fault: 'This link\'s picture is damaged.' });
+  // A few of the decompressor's chunks past one picture at most, of ten megabytes.
+  assert.ok(made < 1 << 20, `${made} bytes decompressed`);
+});

@@ -187,7 +187,7 @@ needing(missing, 'the table position: Position, LFO and wheel added, held within
   assert.deepEqual(errors, []);
 });
 
-needing(missing, 'an edit while notes sound goes on from each voice\'s place in its period', async (t) => {
+needing(missing, 'an edit while notes sound cross-fades in a straight line and goes on from each voice\'s place in its period', async (t) => {
   const { page, errors } = await enginePage(t);
   // Notes 69 and 76 on a table of sines; at 0.36 s (where neither is near
   // the start of its period) the same sines a fifth quieter. Each note's
@@ -204,6 +204,17 @@ needing(missing, 'an edit while notes sound goes on from each voice\'s place in 
     near(levelAt(after, kRate, f) / levelAt(before, kRate, f), 0.8, 0.001, `${f} Hz: the edit heard`);
     near(phaseJump(before, after, 0.12 * kRate, kRate, f), 0, 0.001, `${f} Hz: the phase goes on, in cycles`);
   }
+  // Edited to silence at a render quantum's start, sample n0: sample n0 + k
+  // is the note as it was times 1 - k/256, then nothing.
+  const events = [[0, 'noteOn', 'a', 69, 127]];
+  const plain = await render(page, { seconds: 0.25, table: sines(), events });
+  const faded = await render(page, {
+    seconds: 0.25, table: sines(), events: [...events, [0.2, 'setTable', new Float32Array(61 * 128)]],
+  });
+  const n0 = 0.2 * kRate;
+  for (let k = 0; k < 320; ++k) {
+    near(faded[n0 + k], plain[n0 + k] * Math.max(0, 1 - k / 256), 1e-6, `the cross-fade's sample ${k}`);
+  }
   assert.deepEqual(errors, []);
 });
 
@@ -215,6 +226,17 @@ needing(missing, 'eight voices sound at once; a ninth note takes the oldest', as
   const levels = notes.map((n) => levelAt(samples, kRate, 440 * 2 ** ((n - 69) / 12)));
   assert.ok(levels[0] < levels[1] / 100, `the oldest note, taken: ${levels[0]}`);
   for (let k = 1; k < notes.length; ++k) near(levels[k], levels[1], levels[1] * 0.03, `note ${notes[k]}`);
+  // With notes 52 and 55 released slowly (55 first), the ninth takes 52, the
+  // first started of them; the held notes, the oldest too, keep sounding.
+  const released = stretch(await render(page, {
+    seconds: 1.5, table: sines(), settings: { release: 4 },
+    events: [...events.slice(0, 8), [0.4, 'noteOff', 'k55'], [0.45, 'noteOff', 'k52'], [0.5, ...events[8].slice(1)]],
+  }), 0.6, 1.5);
+  const after = notes.map((n) => levelAt(released, kRate, 440 * 2 ** ((n - 69) / 12)));
+  const held = after[1];
+  for (const k of [0, 1, 3, 5, 6, 7, 8]) near(after[k], held, held * 0.03, `note ${notes[k]}, held`);
+  assert.ok(after[2] < held / 100, `the first started released note, taken: ${after[2]}`);
+  assert.ok(after[4] > held / 2 && after[4] < held, `the other released note, fading: ${after[4]}`);
   assert.deepEqual(errors, []);
 });
 
