@@ -15,7 +15,8 @@
 // The tables, 2048 samples a frame: a pulse of 50% in cosine phase (1 and -1,
 // centred on sample 0); a PWM table of 64 such pulses, 50% wide to 5%; a
 // cycle of harmonics 1..63 of magnitudes 1/k at random phases; a saw in sine
-// phase (1 - 2t, 0 at t = 0).
+// phase (1 - 2t, 0 at t = 0); a narrow spike (harmonics 1..63 of
+// exp(-(t / 0.002)^2)) at t = 0.05 and at t = 0.5.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/wave_picture.h"
@@ -86,6 +88,17 @@ std::vector<Source> sources() {
                  })});
   out.push_back(
       {"sine-phase saw", table_of(1, [](int, double t) { return t == 0 ? 0.0 : 1 - 2 * t; })});
+  // A narrow Gaussian spike, its harmonics 1..63 only, centred off t = 0.
+  for (const auto& [name, at] : {std::pair{"spike at t = 0.05", 0.05}, {"spike at t = 0.5", 0.5}}) {
+    out.push_back({name, table_of(1, [at](int, double t) {
+                     double x = 0;
+                     for (int k = 1; k <= kHarmonics; ++k) {
+                       const double m = std::exp(-std::pow(std::numbers::pi * k * 0.002, 2));
+                       x += 0.02 * m * std::cos(2 * std::numbers::pi * k * (t - at));
+                     }
+                     return x;
+                   })});
+  }
   return out;
 }
 

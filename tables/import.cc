@@ -65,6 +65,48 @@ struct Playing {
   double zero_sine;
 };
 
+// Flips the signs of the sine parts y.s[k] whose `free` is set where that
+// lowers the peak of the wave they play with sample 0 at `sample_zero`,
+// a harmonic at a time over a few passes. A harmonic that a source holds
+// more in cosine than in sine phase moves a quarter of a cycle either way;
+// of the two, the one that keeps the wave's peak low lets --level peak play
+// the table louder against 8-bit rounding.
+void lower_peak(Harmonics& y, const std::array<bool, kSamplesPerWave>& free, double sample_zero) {
+  if (std::none_of(free.begin(), free.end(), [](bool f) { return f; })) return;
+  std::array<std::array<double, kSamplesPerWave>, kSamplesPerWave> sines{};
+  std::array<double, kSamplesPerWave> wave{};
+  wave[0] = sample_zero;
+  for (int k = 1; k <= kPlayed; ++k) {
+    for (int i = 1; i < kSamplesPerWave; ++i) {
+      sines[k][i] = std::sin(std::numbers::pi * k * i / kSamplesPerWave);
+      wave[i] += y.s[k] * sines[k][i];
+    }
+  }
+  const auto peak_of = [](const std::array<double, kSamplesPerWave>& w) {
+    double p = 0;
+    for (double v : w) p = std::max(p, std::abs(v));
+    return p;
+  };
+  double peak = peak_of(wave);
+  constexpr int kPasses = 4;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    bool flipped = false;
+    for (int k = 1; k <= kPlayed; ++k) {
+      if (!free[k] || y.s[k] == 0) continue;
+      std::array<double, kSamplesPerWave> trial = wave;
+      for (int i = 1; i < kSamplesPerWave; ++i) trial[i] -= 2 * y.s[k] * sines[k][i];
+      const double then = peak_of(trial);
+      if (then < peak * (1 - 1e-9)) {
+        wave = trial;
+        peak = then;
+        y.s[k] = -y.s[k];
+        flipped = true;
+      }
+    }
+    if (!flipped) break;
+  }
+}
+
 // The harmonics of the period the instrument plays for a wave of harmonics
 // `x`, in the picture's scale before any gain (see import.h).
 Harmonics played(const Harmonics& source, const Playing& how) {
@@ -99,14 +141,18 @@ Harmonics played(const Harmonics& source, const Playing& how) {
   // the rest of the magnitude needs, sqrt(m^2 - a^2): the period's harmonic k
   // still has magnitude m, and an exported table comes back byte for byte.
   // Mode w's picture holds magnitudes, which have no sign.
+  std::array<bool, kSamplesPerWave> free{};
   for (int k = 1; k <= kPlayed; ++k) {
     const double m = magnitude(x, k);
     const double needed = std::sqrt(std::max(0.0, (m - shared) * (m + shared)));
     // A sine part counts as rounding only beside a larger cosine part left
     // after the shared one: a small harmonic in sine phase keeps its sign.
-    const double rounding = std::abs(x.s[k]) < std::abs(x.c[k] - shared) ? how.zero_sine : 0;
+    const double rest = std::abs(x.c[k] - shared);
+    const double rounding = std::abs(x.s[k]) < rest ? how.zero_sine : 0;
     y.s[k] = mode == ImportMode::kDirect ? with_sine_sign(needed, x.s[k], rounding) : needed;
+    free[k] = std::abs(x.s[k]) < rest && rest > how.zero_sine;
   }
+  if (mode == ImportMode::kDirect) lower_peak(y, free, 64 * shared);
   return y;
 }
 

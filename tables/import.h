@@ -11,7 +11,12 @@
 // any magnitude spectrum but not any phases, so by default (ImportPhase::kSine)
 // each harmonic k = 1..63 of a wave keeps its magnitude m = sqrt(c^2 + s^2)
 // and is played in sine phase, with the sign of its sine part s (positive
-// where s is 0), the rule of imports (core/sine_phase.h):
+// where s is 0), the rule of imports (core/sine_phase.h); in mode t a
+// harmonic held more in cosine than in sine phase (|s| below the cosine part
+// left after the shared one below) moves a quarter of a cycle whichever its
+// sign, so its sign is the one that keeps the wave's peak lowest (single
+// flips that lower it, a few passes over the harmonics), and a spike or
+// impulse, scaled to full scale, loses less to the 8-bit samples:
 //
 // - mode w (synthesis): the picture holds the amplitudes of the sine series,
 //   m itself, which cannot be negative.
@@ -33,8 +38,8 @@
 // Harmonic 0 (the offset) and 64 play only in mode t, as parts of sample 0.
 // A sine part under 1/4096 of the table's largest harmonic counts as 0 when
 // the cosine part left beside it (after the shared one) is larger, so a
-// table in cosine phase, whose sine parts are rounding, plays positive sines
-// throughout, while a small harmonic in sine phase keeps its sign (as the
+// table in cosine phase, whose sine parts are rounding, has no sign of its
+// own to keep, while a small harmonic in sine phase keeps its sign (as the
 // high harmonics of an exported flat wave need to); a harmonic under 2^-23
 // of the table's largest sample, the rounding of float samples, is silence.
 #pragma once

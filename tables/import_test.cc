@@ -212,7 +212,7 @@ TEST(ImportTest, EachHarmonicKeepsItsMagnitude) {
     }
     // Mode t, at the source's level (none of these reaches full scale): the
     // magnitudes the instrument plays within 1% of the largest; a harmonic
-    // that has no sine part plays a positive one.
+    // held more in sine than in cosine phase plays with its sine part's sign.
     const TableImport t = import_t(frames);
     for (int j = 0; j < kWaveCount; ++j) {
       const auto played = played_harmonics(t.picture, j);
@@ -220,8 +220,8 @@ TEST(ImportTest, EachHarmonicKeepsItsMagnitude) {
         const std::complex<double> source = table.wave(j, k);
         ASSERT_NEAR(std::abs(played[k]), std::abs(source), 0.01 * largest)
             << "wave " << j << " harmonic " << k;
-        if (source.imag() == 0 && std::abs(source) > largest / 100) {
-          ASSERT_GT(played[k].imag(), 0) << "wave " << j << " harmonic " << k;
+        if (std::abs(source.imag()) > 2 * std::abs(source.real()) + largest / 100) {
+          ASSERT_GT(played[k].imag() * source.imag(), 0) << "wave " << j << " harmonic " << k;
         }
       }
     }
@@ -385,37 +385,52 @@ TEST(ImportTest, HarmonicsThatChangePhaseAreCountedOncePerFrame) {
 }
 
 TEST(ImportTest, ImpulsesKeepTheirHarmonicsThroughTheRounding) {
-  // Single cycles whose harmonics are cosines, all peaking at t = 0, so that
+  // Single cycles whose harmonics are cosines peaking at one point, so that
   // they stand low against the peak: a narrow spike and impulses rolling
-  // off. The harmonics 1..63 the instrument plays from the bytes, with the
-  // gain fitted, come within 2.5% of the largest source harmonic's
-  // magnitude (nearest rounding alone leaves the spike 2.8% off).
-  const std::function<double(int)> magnitudes[] = {
-      [](int k) { return std::exp(-2 * std::pow(std::numbers::pi * k * 0.002, 2)); },
-      [](int k) { return std::exp(-k / 40.0); },
-      [](int k) { return std::exp(-k / 1000.0); },
+  // off at t = 0, and the spike off centre, where the signs of the sine
+  // parts held in the source would make the played wave peak high. The
+  // harmonics 1..63 the instrument plays from the bytes, with the gain
+  // fitted, come within 2.5% of the largest source harmonic's magnitude
+  // (nearest rounding alone leaves the spike at 0 2.8% off; the narrower
+  // spike, exp(-(t / 0.002)^2), at 0.05 with the source's signs 2.8%, at 0.5
+  // played with positive sines 3.3%).
+  const std::function<double(int)> spike = [](int k) {
+    return std::exp(-2 * std::pow(std::numbers::pi * k * 0.002, 2));
   };
-  for (const auto& m : magnitudes) {
+  const std::function<double(int)> narrow = [](int k) {
+    return std::exp(-std::pow(std::numbers::pi * k * 0.002, 2));
+  };
+  struct Case {
+    std::function<double(int)> m;
+    double at;
+  };
+  const Case cases[] = {
+      {spike, 0},
+      {[](int k) { return std::exp(-k / 40.0); }, 0},
+      {[](int k) { return std::exp(-k / 1000.0); }, 0},
+      {narrow, 0.05},
+      {narrow, 0.5},
+  };
+  for (const Case& c : cases) {
+    const auto& m = c.m;
     const Frames frames = frames_of(1, 2048, [&](int, double t) {
       double x = 0;
-      for (int k = 1; k < 64; ++k) x += 0.02 * m(k) * std::cos(kTwoPi * k * t);
+      for (int k = 1; k < 64; ++k) x += 0.02 * m(k) * std::cos(kTwoPi * k * (t - c.at));
       return x;
     });
-    {
-      const TableImport r = import_t(frames, ImportLevel::kPeak);
-      const auto played = played_harmonics(r.picture, 30);
-      double cross = 0;
-      double squares = 0;
-      for (int k = 1; k < 64; ++k) {
-        cross += std::abs(played[k]) * m(k);
-        squares += std::norm(played[k]);
-      }
-      double worst = 0;
-      for (int k = 1; k < 64; ++k) {
-        worst = std::max(worst, std::abs(cross / squares * std::abs(played[k]) - m(k)) / m(1));
-      }
-      EXPECT_LT(worst, 0.025) << m(63);
+    const TableImport r = import_t(frames, ImportLevel::kPeak);
+    const auto played = played_harmonics(r.picture, 30);
+    double cross = 0;
+    double squares = 0;
+    for (int k = 1; k < 64; ++k) {
+      cross += std::abs(played[k]) * m(k);
+      squares += std::norm(played[k]);
     }
+    double worst = 0;
+    for (int k = 1; k < 64; ++k) {
+      worst = std::max(worst, std::abs(cross / squares * std::abs(played[k]) - m(k)) / m(1));
+    }
+    EXPECT_LT(worst, 0.025) << m(63) << " at " << c.at;
   }
 }
 
