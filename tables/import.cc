@@ -52,6 +52,17 @@ void set_sample_zero(Harmonics& y, double x0) {
   y.c[kHighestHarmonic] = x0 / kPeriodSamples;
 }
 
+// sin(pi k i / 64) for k, i = 0..63.
+using SineTable = std::array<std::array<double, kSamplesPerWave>, kSamplesPerWave>;
+
+SineTable sine_table() {
+  SineTable sines{};
+  for (int k = 0; k < kSamplesPerWave; ++k) {
+    for (int i = 0; i < kSamplesPerWave; ++i) sines[k][i] = std::sin(std::numbers::pi * k * i / 64);
+  }
+  return sines;
+}
+
 // How the waves of one table are played.
 struct Playing {
   ImportMode mode;
@@ -61,8 +72,9 @@ struct Playing {
   double noise;
   // A sine part of at most this size, 1/4096 of the table's largest
   // harmonic (a sixteenth of a step of 8-bit samples at most), counts as 0,
-  // so that a table in cosine phase plays with positive sines throughout.
+  // so that a table in cosine phase has no sign of its own to keep.
   double zero_sine;
+  const SineTable& sines;  // sine_table()
 };
 
 // Flips the signs of the sine parts y.s[k] whose `free` is set where that
@@ -71,16 +83,13 @@ struct Playing {
 // more in cosine than in sine phase moves a quarter of a cycle either way;
 // of the two, the one that keeps the wave's peak low lets --level peak play
 // the table louder against 8-bit rounding.
-void lower_peak(Harmonics& y, const std::array<bool, kSamplesPerWave>& free, double sample_zero) {
+void lower_peak(Harmonics& y, const std::array<bool, kSamplesPerWave>& free, double sample_zero,
+                const SineTable& sines) {
   if (std::none_of(free.begin(), free.end(), [](bool f) { return f; })) return;
-  std::array<std::array<double, kSamplesPerWave>, kSamplesPerWave> sines{};
   std::array<double, kSamplesPerWave> wave{};
   wave[0] = sample_zero;
   for (int k = 1; k <= kPlayed; ++k) {
-    for (int i = 1; i < kSamplesPerWave; ++i) {
-      sines[k][i] = std::sin(std::numbers::pi * k * i / kSamplesPerWave);
-      wave[i] += y.s[k] * sines[k][i];
-    }
+    for (int i = 1; i < kSamplesPerWave; ++i) wave[i] += y.s[k] * sines[k][i];
   }
   const auto peak_of = [](const std::array<double, kSamplesPerWave>& w) {
     double p = 0;
@@ -136,11 +145,14 @@ Harmonics played(const Harmonics& source, const Playing& how) {
     shared = std::clamp(mean / kPlayed, -smallest, smallest);
     set_sample_zero(y, kPeriodSamples / 2.0 * shared);
   }
-  // The rule of imports (core/sine_phase.h), with two differences. Mode t
+  // The rule of imports (core/sine_phase.h), with three differences. Mode t
   // keeps the shared cosine part as sample 0, so each sine part is only what
   // the rest of the magnitude needs, sqrt(m^2 - a^2): the period's harmonic k
   // still has magnitude m, and an exported table comes back byte for byte.
-  // Mode w's picture holds magnitudes, which have no sign.
+  // A harmonic more in cosine than in sine phase (beyond the shared part,
+  // and beyond rounding) has its sign chosen for a low peak, lower_peak;
+  // in an exported table there is none. Mode w's picture holds magnitudes,
+  // which have no sign.
   std::array<bool, kSamplesPerWave> free{};
   for (int k = 1; k <= kPlayed; ++k) {
     const double m = magnitude(x, k);
@@ -152,7 +164,7 @@ Harmonics played(const Harmonics& source, const Playing& how) {
     y.s[k] = mode == ImportMode::kDirect ? with_sine_sign(needed, x.s[k], rounding) : needed;
     free[k] = std::abs(x.s[k]) < rest && rest > how.zero_sine;
   }
-  if (mode == ImportMode::kDirect) lower_peak(y, free, 64 * shared);
+  if (mode == ImportMode::kDirect) lower_peak(y, free, 64 * shared, how.sines);
   return y;
 }
 
@@ -175,17 +187,6 @@ struct LevelHarmonics {
   std::array<double, kSamplesPerWave> c{};
   std::array<double, kSamplesPerWave> s{};
 };
-
-// sin(pi k i / 64) for k, i = 0..63.
-using SineTable = std::array<std::array<double, kSamplesPerWave>, kSamplesPerWave>;
-
-SineTable sine_table() {
-  SineTable sines{};
-  for (int k = 0; k < kSamplesPerWave; ++k) {
-    for (int i = 0; i < kSamplesPerWave; ++i) sines[k][i] = std::sin(std::numbers::pi * k * i / 64);
-  }
-  return sines;
-}
 
 LevelHarmonics level_harmonics(const std::array<double, kSamplesPerWave>& x,
                                const SineTable& sines) {
@@ -375,7 +376,8 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
   for (const Harmonics& x : analyses) {
     for (int k = 1; k <= kPlayed; ++k) largest = std::max(largest, magnitude(x, k));
   }
-  const Playing how{mode, phase, std::ldexp(peak_sample, -23), std::ldexp(largest, -12)};
+  const SineTable sines = sine_table();
+  const Playing how{mode, phase, std::ldexp(peak_sample, -23), std::ldexp(largest, -12), sines};
 
   // Each wave's 64 values as the picture holds them before any gain: in mode
   // t its samples, in mode w the amplitudes of harmonics 1..64.
@@ -423,7 +425,6 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
 
   if (mode == ImportMode::kDirect) {
     WaveSamples samples;
-    const SineTable sines = sine_table();
     for (int j = 0; j < kWaveCount; ++j) {
       std::array<double, kSamplesPerWave> levels{};
       for (int i = 0; i < kSamplesPerWave; ++i) levels[i] = 128 + 128 * out.gain * values[j][i];
