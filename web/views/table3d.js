@@ -58,7 +58,8 @@ function colourOf(j, selected, colours) {
 const buffers = new WeakMap(); // canvas -> what was drawn on it, and its pixels
 
 // The canvas's buffers: its pixels, which wave drew each (kNone for none),
-// the top of each wave's line in each of its columns, the horizon, the periods and
+// the top of each wave's line in each of its columns, the horizon (and its
+// rows, rounded once where it moves, not in every column), the periods and
 // selected wave last drawn, and for each pixel column of a wave's width the
 // sample it falls after and how far past it.
 function bufferOf(canvas, context, span, scale) {
@@ -79,6 +80,7 @@ function bufferOf(canvas, context, span, scale) {
       owner: new Uint8Array(canvas.width * canvas.height),
       heights: new Float32Array(kWaves * count),
       horizon: new Float32Array(canvas.width),
+      edge: new Int32Array(canvas.width), // the horizon's rows, rounded
       drawn: null,
       drawnSelected: -1,
       names: null, // the axes' names, drawn once
@@ -128,11 +130,12 @@ function draw(canvas, periods, selected, scale = 1, colours = kLight) {
     b.names = null;
   }
   const back = wordOf(colours.back);
-  const { image, pixels, owner, heights, horizon, sample, past } = b;
+  const { image, pixels, owner, heights, horizon, edge, sample, past } = b;
   const first = firstChanged(b, periods, selected);
   if (first === kWaves) return;
   const count = sample.length;
   horizon.fill(height);
+  edge.fill(height);
   if (first === 0) {
     pixels.fill(back);
     owner.fill(kNone);
@@ -156,6 +159,7 @@ function draw(canvas, periods, selected, scale = 1, colours = kLight) {
         if (y < horizon[left + c]) horizon[left + c] = y;
       }
     }
+    for (let x = 0; x < width; ++x) edge[x] = Math.round(horizon[x]);
   }
   for (let j = first; j < kWaves; ++j) {
     const left = Math.round(g.x(j)); // whole pixels, so every wave shares the column table
@@ -178,14 +182,17 @@ function draw(canvas, periods, selected, scale = 1, colours = kLight) {
       const from = Math.max(0, Math.round(high));
       const to = Math.round(c === 0 || y > previous ? y : previous) + thick - 1;
       const top = horizon[x];
-      const end = Math.min(to, Math.round(top) - 1, height - 1);
+      const end = Math.min(to, edge[x] - 1, height - 1);
       for (let k = from * width + x, row = from; row <= end; ++row, k += width) {
         pixels[k] = colour;
         owner[k] = j;
       }
       previous = y;
       // What lies below this curve is hidden from the waves behind.
-      if (high < top) horizon[x] = high;
+      if (high < top) {
+        horizon[x] = high;
+        edge[x] = Math.round(horizon[x]);
+      }
     }
   }
   if (b.drawn) b.drawn.set(periods);
