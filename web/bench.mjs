@@ -189,6 +189,38 @@ async function shapeTimings(page) {
   console.log(`  slowest ${slowest.toFixed(3)} ms (goal: at most 2 ms)`);
 }
 
+// A recipe of 1000 and of 5000 lines (bench/shape_lines.txt's lines over
+// and over, each after a range line of its own) replayed by k.startReplay
+// from an example picture in mode w, as the page replays an opened recipe
+// (without its yielding between slices): the whole time, median of 5.
+async function replayTimings(page) {
+  const lines = fs.readFileSync(path.join(sourceDir, 'bench/shape_lines.txt'), 'utf8')
+    .split('\n').filter((line) => line && !line.startsWith('#'));
+  const start = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))];
+  const results = await page.evaluate(async ({ lines, start }) => {
+    const wasm = (await fetch(kolvaneWasm)).body.pipeThrough(new DecompressionStream('deflate-raw'));
+    const k = await createKolvane({ wasmBinary: await new Response(wasm).arrayBuffer() });
+    const input = Uint8Array.from(start);
+    const out = [];
+    for (const count of [1000, 5000]) {
+      const text = Array.from({ length: count }, (_, i) => (i % 2 ? lines[(i >> 1) % lines.length]
+        : `range ${(i >> 1) % 30} ${30 + ((i >> 1) % 31)}`)).join('\n');
+      const times = [];
+      for (let n = 0; n < 5; ++n) {
+        const begin = performance.now();
+        const replay = k.startReplay(input, 'w', text, 0, 60);
+        while (replay.step(1) === 'running');
+        times.push(performance.now() - begin);
+      }
+      times.sort((x, y) => x - y);
+      out.push({ count, ms: times[2] });
+    }
+    return out;
+  }, { lines, start });
+  console.log('k.startReplay, a recipe replayed whole in mode w (median of 5):');
+  for (const r of results) console.log(`  ${r.count} lines: ${r.ms.toFixed(0)} ms (${(r.ms * 1000 / r.count).toFixed(0)} us a line)`);
+}
+
 // The time from the start of the page's loading (from `url`, or the built
 // index.html) to its saying it is ready, for each of `count` loads.
 async function loadTimes(page, count, url) {
@@ -532,6 +564,10 @@ try {
     await recordingTimings(browser);
     process.exit(0);
   }
+  if (process.argv.includes('--replay')) {
+    await replayTimings(page);
+    process.exit(0);
+  }
   if (process.argv.includes('--sound')) {
     await voiceTimings(browser);
     process.exit(0);
@@ -540,6 +576,7 @@ try {
   if (!process.argv.includes('--page')) {
     await conversionTimings(page);
     await shapeTimings(page);
+    await replayTimings(page);
   }
   for (const slowdown of [1, 4]) {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });

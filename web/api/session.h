@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,9 +78,11 @@ struct Session {
   // with no interpolation chosen after it, 2 + the Interpolation chosen
   std::array<std::uint8_t, kWaveCount> shape_keys{};
   shape::RecipeFault shape_fault;  // where and why the last recipe failed
-  std::vector<float> copy_in;      // in: a table's frames to make the voice engine's copies of
-  std::vector<float> copied;       // the wave cycles the copies were last made of
-  std::vector<float> copies;       // the waves' band-limited copies, wave after wave
+  std::string replay_text;         // in: the recipe replayed in steps, which the replay reads
+  std::unique_ptr<shape::Replay> replay;  // set aside when the first replay starts
+  std::vector<float> copy_in;  // in: a table's frames to make the voice engine's copies of
+  std::vector<float> copied;   // the wave cycles the copies were last made of
+  std::vector<float> copies;   // the waves' band-limited copies, wave after wave
   std::array<float, std::size_t{kWaveCount} * kPeriodSamples> copy_periods;  // and periods
   double copies_rms = 0;      // the table's level: the copies' RMS over all waves
   WavePicture stroke_before;  // in: the picture before a change drawn by hand

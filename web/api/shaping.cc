@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/wave_format.h"
 #include "shape/recipe.h"
@@ -18,6 +19,8 @@ namespace {
 
 using kolvane::shape::Interpolation;
 using kolvane::shape::Keyframes;
+
+static_assert(sizeof(kolvane::shape::LineResult) == 6 * 4, "the page reads six 32-bit fields");
 
 constexpr std::uint8_t kChosen = 2;  // a key's byte: kChosen + the interpolation
 
@@ -39,6 +42,24 @@ void put_keys(const Keyframes& keys, std::array<std::uint8_t, kolvane::kWaveCoun
                    ? static_cast<std::uint8_t>(kChosen + static_cast<int>(keys.after[j]))
                    : 1;
   }
+}
+
+// A replay's status as the page reads it: 0 running, 1 done (the result
+// where kolvane_shape leaves its own), 2 failed (the fault where it does).
+int replay_status(Session* s, kolvane::shape::ReplayStatus status) {
+  using kolvane::shape::ReplayStatus;
+  if (status == ReplayStatus::kDone) {
+    s->shaped = s->replay->picture;
+    s->shape_state = s->replay->state;
+    put_keys(s->shape_state.keys, s->shape_keys);
+    return 1;
+  }
+  if (status == ReplayStatus::kFailed) {
+    s->shape_fault = s->replay->fault;
+    s->text = s->shape_fault.reason;
+    return 2;
+  }
+  return 0;
 }
 
 kolvane::shape::ShapeMode mode_of(int letter) {
@@ -86,6 +107,48 @@ EMSCRIPTEN_KEEPALIVE int kolvane_shape(Session* s, int mode, int first, int last
   put_keys(s->shape_state.keys, s->shape_keys);
   return 1;
 }
+// Where the caller puts `size` bytes of a recipe to replay in steps, or
+// null when they are more than a recipe may hold.
+EMSCRIPTEN_KEEPALIVE char* kolvane_replay_buffer(Session* s, int size) {
+  if (size < 0 || static_cast<std::size_t>(size) > kolvane::shape::kMaxRecipeBytes) return nullptr;
+  s->replay_text.resize(static_cast<std::size_t>(size));
+  return s->replay_text.data();
+}
+
+// Starts replaying the replay buffer's recipe on the picture buffer as
+// kolvane_shape applies a recipe (the same mode letter, range and
+// keyframes), keeping each line's result: its status (replay_status
+// above), a recipe past a limit failing at once; -1 for another letter or
+// range. The replay buffer must stay as it is until the replay ends.
+EMSCRIPTEN_KEEPALIVE int kolvane_replay_start(Session* s, int mode, int first, int last) {
+  if ((mode != 't' && mode != 'w') || first < 0 || first > last || last >= kolvane::kWaveCount) {
+    return -1;
+  }
+  if (!s->replay) s->replay = std::make_unique<kolvane::shape::Replay>();
+  kolvane::shape::ShapeState state;
+  state.mode = mode_of(mode);
+  state.range = {first, last};
+  state.keys = keys_of(s->shape_keys);
+  return replay_status(
+      s, kolvane::shape::start_replay(*s->replay, s->replay_text, state, s->picture, true));
+}
+
+// Replays up to `most` more lines of the replay started: its status.
+EMSCRIPTEN_KEEPALIVE int kolvane_replay_lines(Session* s, int most) {
+  if (!s->replay) return 2;
+  return replay_status(s, kolvane::shape::replay_lines(*s->replay, most));
+}
+EMSCRIPTEN_KEEPALIVE int kolvane_replay_read(Session* s) { return s->replay->lines_read; }
+EMSCRIPTEN_KEEPALIVE int kolvane_replay_count(Session* s) { return s->replay->line_count; }
+// The lines' results read so far (shape/recipe.h's LineResult, six 32-bit
+// fields each) and how many there are.
+EMSCRIPTEN_KEEPALIVE const kolvane::shape::LineResult* kolvane_replay_results(Session* s) {
+  return s->replay->results.data();
+}
+EMSCRIPTEN_KEEPALIVE int kolvane_replay_result_count(Session* s) {
+  return static_cast<int>(s->replay->results.size());
+}
+
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kolvane_shaped(Session* s) {
   return s->shaped.bytes.data();
 }

@@ -19,6 +19,15 @@
   // each ending in LF), or an Error with kolview's reason and its .line and
   // .column (from 1).
   function shapeInRange(picture, mode, text, from, to, keys) {
+    var s = shapeArguments(picture, mode, text, from, to, keys);
+    k.setRecipe(s, text);
+    HEAPU8.set(picture, _kolvane_picture_buffer(s));
+    if (!_kolvane_shape(s, mode.charCodeAt(0), from, to)) throw shapeFault(s);
+    return shapeResult(s);
+  }
+
+  // Checks shapeInRange's arguments and puts the keyframes in place: the session.
+  function shapeArguments(picture, mode, text, from, to, keys) {
     k.bytesArgument(picture, 'picture');
     if (picture.length !== k.sizes.pictureBytes) {
       throw new RangeError('picture must be ' + k.sizes.pictureBytes + ' bytes, not ' + picture.length);
@@ -36,14 +45,18 @@
     var keysAt = _kolvane_shape_keys(s);
     if (keys === undefined) HEAPU8.fill(0, keysAt, keysAt + k.sizes.waveCount);
     else HEAPU8.set(keys, keysAt);
-    k.setRecipe(s, text);
-    HEAPU8.set(picture, _kolvane_picture_buffer(s));
-    if (!_kolvane_shape(s, mode.charCodeAt(0), from, to)) {
-      var error = new Error(k.textAt(_kolvane_text(s)));
-      error.line = _kolvane_shape_line(s);
-      error.column = _kolvane_shape_column(s);
-      throw error;
-    }
+    return s;
+  }
+
+  function shapeFault(s) {
+    var error = new Error(k.textAt(_kolvane_text(s)));
+    error.line = _kolvane_shape_line(s);
+    error.column = _kolvane_shape_column(s);
+    return error;
+  }
+
+  function shapeResult(s) {
+    var keysAt = _kolvane_shape_keys(s);
     var shaped = _kolvane_shaped(s);
     return {
       picture: HEAPU8.slice(shaped, shaped + k.sizes.pictureBytes),
@@ -53,6 +66,58 @@
       keys: HEAPU8.slice(keysAt, keysAt + k.sizes.waveCount),
       report: k.textAt(_kolvane_shape_report(s)),
     };
+  }
+
+  // The replay begun last; one begun before it can go no further.
+  var replaying = 0;
+
+  // Begins replaying the recipe `text` as shapeInRange applies it (the same
+  // arguments), in steps: { step(most), read, count, lines, result }.
+  // step(most) replays up to `most` more lines and says 'running' or
+  // 'done', or throws shapeInRange's Error (a recipe past the limits of its
+  // bytes or lines at the first step); read and count are the lines read
+  // and the recipe's lines; once done, lines are the recipe's lines (their
+  // text without line ends, blank and comment lines too) and `operations`
+  // how many are operations, and result() is what shapeInRange gives. A
+  // replay begun later ends this one.
+  function startReplay(picture, mode, text, from, to, keys) {
+    var s = shapeArguments(picture, mode, text, from, to, keys);
+    var bytes = new TextEncoder().encode(text);
+    var at = _kolvane_replay_buffer(s, bytes.length);
+    HEAPU8.set(picture, _kolvane_picture_buffer(s));
+    var id = ++replaying;
+    if (at) HEAPU8.set(bytes, at);
+    var status = at ? _kolvane_replay_start(s, mode.charCodeAt(0), from, to) : 2;
+    var replay = { read: 0, count: 0, lines: null, operations: 0 };
+    function follow(now) {
+      replay.read = _kolvane_replay_read(s);
+      replay.count = _kolvane_replay_count(s);
+      status = now;
+      if (status === 2) throw shapeFault(s);
+      if (status !== 1) return 'running';
+      var results = new Int32Array(HEAPU8.buffer, _kolvane_replay_results(s), 6 * _kolvane_replay_result_count(s));
+      var decoder = new TextDecoder();
+      replay.lines = [];
+      for (var i = 0; i < results.length; i += 6) {
+        replay.lines.push(decoder.decode(bytes.subarray(results[i + 1], results[i + 1] + results[i + 2])));
+        if (results[i + 3] === 1) replay.operations++;
+      }
+      var done = shapeResult(s);
+      replay.result = function () { return done; };
+      return 'done';
+    }
+    replay.step = function (most) {
+      if (!at) throw new RangeError('a recipe of ' + bytes.length + ' bytes is too long here');
+      if (status === 1) return 'done';
+      if (id !== replaying) throw new Error('another replay has begun');
+      if (first) {
+        first = false;
+        return follow(status);
+      }
+      return follow(_kolvane_replay_lines(s, most));
+    };
+    var first = true;
+    return replay;
   }
 
   function pictureArgument(picture, what) {
@@ -100,6 +165,7 @@
 
   Module['shapeInRange'] = shapeInRange;
   Module['shape'] = shape;
+  Module['startReplay'] = startReplay;
   Module['setLines'] = setLines;
   Module['segmentLines'] = segmentLines;
 })(kolvaneShared);

@@ -6,9 +6,9 @@
 // step of Undo. The history is shown as lines of the language (a change made
 // by hand as the set lines that make it again, kolvane.js's setLines), which
 // each step of the state's history keeps with it; "Save recipe" writes them as a recipe, and a recipe opened
-// as a .txt file (files.js puts it in the state's `recipe`) is replayed,
-// each line a step. Every line is read and applied by kolvane.js's
-// shapeInRange, kolview shape's own C++: this file only writes lines and
+// as a .txt file (files.js puts it in the state's `recipe`) is replayed
+// between frames as one step. Every line is read and applied by kolvane.js's
+// shapeInRange and startReplay, kolview shape's own C++: this file only writes lines and
 // reads their faults. "New from" starts again from one of the starting
 // tables (starting_tables.js), replayed as a recipe.
 import { download } from '../files/download.js';
@@ -55,6 +55,22 @@ const kEffects = [
   { name: 'smooth', label: 'Smooth', amount: { label: 'amount', from: 0, to: 20 } },
   { name: 'invert', label: 'Invert (mode t)' },
 ];
+
+// A long replay runs in slices of this many milliseconds, and says how far
+// it has come once it has taken longer than kShowProgressMs.
+const kSliceMs = 8;
+const kShowProgressMs = 500;
+
+// Runs `then` as soon as the browser has had its turn (drawn a frame that
+// was due, taken the input waiting), without setTimeout's least delay.
+function yieldToPage(then) {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    channel.port1.close();
+    then();
+  };
+  channel.port2.postMessage(null);
+}
 
 // What the history says of a change no line can make again.
 const kByHand = '# changed by hand';
@@ -317,26 +333,63 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     control.addEventListener('focus', () => prepare(() => withRange(effectLine())));
   }
 
-  // A recipe, replayed from the current picture in one call of kolview
-  // shape's C++, as one step of the history that keeps its lines (after the
+  // A recipe, replayed from the current picture by kolview shape's C++ in
+  // slices of about kSliceMs between the page's frames (all at once when
+  // `atOnce`), as one step of the history that keeps its lines (after the
   // whole table's range, where a recipe starts), so that one Undo takes it
   // all back and the History and Save recipe still show each line; the
-  // range it ends with is left in From and To. One that fails anywhere
-  // changes nothing: the page's message says where.
-  function replay({ name, text }) {
+  // range it ends with is left in From and To. One taking longer than
+  // kShowProgressMs says how far it has come. One that fails anywhere, or
+  // that the picture changed under, changes nothing: the page's message
+  // says why. A recipe opened while one replays ends that one. The History
+  // is aria-busy while it runs.
+  let replaying = null;
+  function replay({ name, text }, atOnce = false) {
     const full = { from: 0, to: waveCount - 1 };
-    const whole = shaped(text, full);
-    if (whole instanceof Error) {
-      store.set({ recipe: null, message: `${name}:${whole.line}:${whole.column}: ${whole.message}` });
-      return;
-    }
-    const lines = text.split('\n').map((line) => line.replace(/\r$/, ''));
-    while (lines.length > 0 && lines.at(-1).trim() === '') lines.pop();
-    const count = lines.filter((line) => !/^\s*(#|$)/.test(line)).length;
-    store.change((picture) => picture.set(whole.picture), { mode: whole.mode }, `${rangeLine(full)}\n${lines.join('\n')}`);
-    showFault('');
-    store.set({ range: { from: whole.from, to: whole.to }, keys: whole.keys, recipe: null });
-    store.set({ importLine: `${name}: ${count} ${count === 1 ? 'line' : 'lines'} replayed`, importWarning: false });
+    const failed = (error) => store.set({ recipe: null, message: `${name}:${error.line}:${error.column}: ${error.message}` });
+    const start = s();
+    const startPicture = start.picture.slice();
+    const steps = kolvane.startReplay(start.picture, start.mode, text, full.from, full.to, start.keys);
+    const token = {};
+    replaying = token;
+    const began = performance.now();
+    store.set({ recipe: null });
+    history.setAttribute('aria-busy', 'true');
+    const slice = () => {
+      if (replaying !== token) return;
+      const end = atOnce ? Infinity : performance.now() + kSliceMs;
+      let status;
+      try {
+        do status = steps.step(1); while (status === 'running' && performance.now() < end);
+      } catch (error) {
+        replaying = null;
+        history.removeAttribute('aria-busy');
+        failed(error);
+        return;
+      }
+      if (status === 'running') {
+        if (performance.now() - began > kShowProgressMs) {
+          store.set({ importLine: `${name}: replaying, line ${steps.read} of ${steps.count}`, importWarning: false });
+        }
+        yieldToPage(slice);
+        return;
+      }
+      replaying = null;
+      history.removeAttribute('aria-busy');
+      const now = s();
+      if (now.mode !== start.mode || now.picture.some((value, i) => value !== startPicture[i])) {
+        store.set({ message: `${name}: not replayed: the picture changed while it replayed`, importLine: '' });
+        return;
+      }
+      const whole = steps.result();
+      const { lines, operations: count } = steps;
+      while (lines.length > 0 && lines.at(-1).trim() === '') lines.pop();
+      store.change((picture) => picture.set(whole.picture), { mode: whole.mode }, `${rangeLine(full)}\n${lines.join('\n')}`);
+      showFault('');
+      store.set({ range: { from: whole.from, to: whole.to }, keys: whole.keys });
+      store.set({ importLine: `${name}: ${count} ${count === 1 ? 'line' : 'lines'} replayed`, importWarning: false });
+    };
+    slice();
   }
 
   // The dialog for the mode asked for: one step of the history either way.
@@ -379,7 +432,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     store.take({ picture: new Uint8Array(store.sizes.pictureBytes).fill(255), name: table.name,
       fileLabel: `${table.label} (starting table)`, saved: true });
     store.set({ keys: undefined });
-    replay({ name: `${table.name}.txt`, text: table.text });
+    replay({ name: `${table.name}.txt`, text: table.text }, true);
   }
   startNew.addEventListener('click', () => {
     const table = kStartingTables.find((t) => t.name === startingTable.value);

@@ -262,3 +262,66 @@ needing(missing, 'beside the Mode, what each mode does to a wave; beside the gen
   assert.match(await page.getByText('(62 messages)').innerText(), /62/);
   assert.deepEqual(errors, []);
 });
+
+// A long recipe replays between frames: the same bytes as kolview shape,
+// one step of Undo, frames drawn (and its progress shown) while it runs;
+// one line past the limit of lines is refused at once, and the limit itself
+// is taken.
+needing(missing, 'a long recipe replays between frames as one step, and one past the limit is refused', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  page.on('dialog', (dialog) => dialog.accept());
+  await openFile(page, example);
+  const start = (await save(page, 'Save picture')).bytes;
+  writeFile(dir, 'start.pic', start);
+  const ops = [(i) => `range ${i % 30} ${(i % 30) + 30}`, () => 'gain -0.1', () => 'tilt -0.2 .. 0.1',
+    () => 'morph spectral', () => 'gain 0.1', () => 'lowpass 62 .. 50'];
+  const text = ['# many small steps', ...Array.from({ length: 4999 }, (_, i) => ops[i % ops.length](i))].join('\n') + '\n';
+  writeFile(dir, 'long.txt', text);
+  const r = run(native.kolview, ['shape', '--mode', 'w', '--picture', 'start.pic', 'long.txt', 'out.pic'], dir);
+  assert.equal(r.status, 0, r.stderr);
+
+  // Each frame notes whether the History is busy with a replay, and the status.
+  await page.evaluate(() => {
+    window.frames = [];
+    const tick = () => {
+      window.frames.push({ busy: document.querySelector('.tools-history').ariaBusy === 'true',
+        status: document.getElementById('status').textContent });
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  const framesWhileBusy = async () => (await page.evaluate(() => window.frames.splice(0))).filter((f) => f.busy);
+  const steps = (await historyLines(page)).length;
+  await page.getByLabel('Open', { exact: true }).setInputFiles(path.join(dir, 'long.txt'));
+  await page.waitForFunction(() => /lines replayed$/.test(document.getElementById('status').textContent),
+    null, { timeout: 120000 });
+  assert.equal(await page.locator('#status').innerText(), 'long.txt: 4999 lines replayed');
+  same((await save(page, 'Save picture')).bytes, new Uint8Array(fs.readFileSync(path.join(dir, 'out.pic'))),
+    'the replayed picture');
+  assert.ok((await framesWhileBusy()).length > 0, 'frames drawn while it replayed');
+  const history = await historyLines(page);
+  assert.equal(history.length, steps + 1, 'one step');
+  assert.equal(history.at(-1), `range 0 60\n${text.replace(/\n$/, '')}`);
+  await page.getByRole('button', { name: 'Undo', exact: true }).click();
+  same((await save(page, 'Save picture')).bytes, start, 'one Undo takes it back');
+
+  // One taking more than half a second says how far it has come.
+  const longer = Array.from({ length: 40000 }, (_, i) => (i % 2 ? 'tilt -0.2 .. 0.1' : `range ${i % 30} 60`)).join('\n');
+  await page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, 'longer.txt', longer));
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'longer.txt: 40000 lines replayed',
+    null, { timeout: 120000 });
+  const shown = (await framesWhileBusy()).map((f) => f.status).filter((status) => status !== '');
+  assert.match(shown.at(-1), /^longer\.txt: replaying, line \d+ of 40000$/);
+
+  // 262 144 lines are the most a recipe holds.
+  const limit = 262144;
+  const before = (await save(page, 'Save picture')).bytes;
+  await openFile(page, writeFile(dir, 'past.txt', '\n'.repeat(limit + 1)));
+  assert.equal(await page.locator('#message').innerText(), `past.txt:${limit + 1}:1: a recipe is at most ${limit} lines`);
+  same((await save(page, 'Save picture')).bytes, before, 'nothing replayed');
+  await page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, 'most.txt', `${'\n'.repeat(limit - 1)}gain 0\n`));
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'most.txt: 1 line replayed',
+    null, { timeout: 60000 });
+  assert.deepEqual(errors, []);
+});
