@@ -26,12 +26,16 @@
 // to the table's line shown, with the most memory the page's module held.
 // Then the voice engine at full speed and slowed four times: note-on to
 // sound and the underruns with eight voices held for 60 s (soundFigures),
-// and eight voices' share of a render quantum (workletShare).
+// and eight voices' share of a render quantum (workletShare). And a
+// library of 9 999 tables, one short of its limit (each with a history of
+// four steps), at full speed: the page's start with it, and one Add to
+// library.
 //
 //   node web/bench.mjs              everything
 //   node web/bench.mjs --page       the page's loads and strokes only (no sound)
 //   node web/bench.mjs --recording  the recording only
 //   node web/bench.mjs --sound      the voice engine only
+//   node web/bench.mjs --library    the large library only
 //
 // KOLVANE_PAGE=path/index.html times another build of the page (and its
 // kolvane-editor.html beside it).
@@ -45,7 +49,7 @@ import { pathToFileURL } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
-import { findChromium, launchChromium, loadPage, pagePath, sourceDir } from './browser.mjs';
+import { fillLibrary, findChromium, launchChromium, loadPage, pagePath, sourceDir } from './browser.mjs';
 import { voiceProcessor } from './sound/voice_processor.js';
 import { frequencyOf } from './sound/tuning.js';
 
@@ -555,6 +559,51 @@ async function voiceTimings(browser) {
   }
 }
 
+// The page opened with a library of `count` tables: how soon it is usable
+// (median of 5 loads) and how long one Add to library takes, from the click
+// to the list redrawn and the table said added.
+async function libraryTimings(browser, count) {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  const page = await context.newPage();
+  await page.addInitScript(watchReady);
+  await loadPage(page);
+  await page.getByLabel('Open', { exact: true }).setInputFiles(path.join(sourceDir, 'examples/sine_to_saw.pic'));
+  for (const line of ['saw', 'lowpass 8', 'fold 2']) {
+    await page.getByLabel('Operation', { exact: true }).fill(line);
+    await page.getByRole('button', { name: 'Apply line' }).click();
+  }
+  await page.getByRole('button', { name: 'Add to library', exact: true }).click();
+  await page.waitForFunction(() => document.querySelectorAll('#library-list li').length === 1);
+  await fillLibrary(page, count);
+  const loads = await loadTimes(page, 5, page.url());
+  const adds = [];
+  for (let n = 0; n < 3; ++n) {
+    adds.push(await page.evaluate(() => new Promise((resolve) => {
+      const status = document.getElementById('library-status');
+      const start = performance.now();
+      new MutationObserver((records, observer) => {
+        if (!status.textContent.startsWith('Added ')) return;
+        observer.disconnect();
+        resolve(performance.now() - start);
+      }).observe(status, { childList: true, characterData: true, subtree: true });
+      status.textContent = '';
+      document.getElementById('library-add').click();
+    })));
+    // Back to `count` tables for the next.
+    await page.evaluate(() => new Promise((resolve) => {
+      indexedDB.open('kolvane').onsuccess = (event) => {
+        const store = event.target.result.transaction('library', 'readwrite').objectStore('library');
+        store.openCursor(null, 'prev').onsuccess = (e) => { e.target.result.delete().onsuccess = resolve; };
+      };
+    }));
+  }
+  adds.sort((a, b) => a - b);
+  console.log(`full speed, a library of ${count} tables: usable after ${loads[loads.length >> 1].toFixed(0)} ms from ` +
+    `the start of loading (median of ${loads.length}; slowest ${loads.at(-1).toFixed(0)} ms); one Add to library ` +
+    `${adds[1].toFixed(0)} ms (median of 3)`);
+  await context.close();
+}
+
 const picture = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))];
 const browser = await launchChromium({ chromium }, findChromium());
 try {
@@ -570,6 +619,10 @@ try {
   }
   if (process.argv.includes('--sound')) {
     await voiceTimings(browser);
+    process.exit(0);
+  }
+  if (process.argv.includes('--library')) {
+    await libraryTimings(browser, 9999);
     process.exit(0);
   }
   // `node web/bench.mjs --page` times only the page: its loads and strokes.
@@ -616,6 +669,7 @@ try {
   }
   if (!process.argv.includes('--page')) await recordingTimings(browser);
   if (!process.argv.includes('--page')) await voiceTimings(browser);
+  if (!process.argv.includes('--page')) await libraryTimings(browser, 9999);
   // The sizes of the built files; the one-file page's goal is 300 KB.
   for (const name of ['kolvane.js', 'kolvane.wasm', 'kolvane_wasm.js', 'kolvane_page.js', 'kolvane-editor.html']) {
     console.log(`${name}: ${fs.statSync(path.join(path.dirname(pagePath), name)).size} bytes`);

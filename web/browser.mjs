@@ -33,3 +33,25 @@ export async function loadPage(page, url = pageUrl) {
   await page.goto(url);
   await page.waitForSelector('body[data-ready="true"]');
 }
+
+// Fills the library of the page in `page` (which holds one table, added
+// by the page) to `count` tables: copies of that one, named "table 2" to
+// "table COUNT", written straight to the browser's storage in one go.
+export async function fillLibrary(page, count) {
+  await page.evaluate(async (n) => {
+    const done = (request) => new Promise((resolve, reject) => {
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const db = await done(indexedDB.open('kolvane'));
+    const transaction = db.transaction('library', 'readwrite');
+    const store = transaction.objectStore('library');
+    const [{ id, ...first }] = await done(store.getAll());
+    for (let k = 2; k <= n; ++k) store.add({ ...first, name: `table ${k}` });
+    await new Promise((resolve, reject) => {
+      transaction.oncomplete = resolve;
+      transaction.onerror = () => reject(transaction.error);
+    });
+    db.close();
+  }, count);
+}

@@ -14,7 +14,12 @@ const kVersion = 1;
 const kFileName = 'kolvane-library.json';
 // What a library file may hold: about 500 tables with a full history each.
 const kMaxFileBytes = 256 << 20;
+// The most tables the library holds (and a library file brings): each
+// drawn only when in view and read only when drawn, the page opens as fast
+// with this many as with a few; with their current steps alone they take
+// some 50 MB of the browser's storage.
 const kMaxTables = 10000;
+const kLimitWords = `${kMaxTables.toLocaleString('en-US').replace(',', ' ')} tables`;
 const kMaxSteps = 100;
 const kStepTexts = ['name', 'fileLabel', 'importLine'];
 
@@ -44,8 +49,15 @@ function tableOf(name, current, s) {
 // none (some private windows).
 async function openLibrary(indexedDB = globalThis.indexedDB) {
   if (!indexedDB) throw new Error('This browser keeps no library.');
-  const open = indexedDB.open(kDatabase, 1);
-  open.onupgradeneeded = () => open.result.createObjectStore(kStore, { keyPath: 'id', autoIncrement: true });
+  // Version 2 finds a table by its name (a free name is found without
+  // reading every table).
+  const open = indexedDB.open(kDatabase, 2);
+  open.onupgradeneeded = (event) => {
+    const store = event.oldVersion < 1
+      ? open.result.createObjectStore(kStore, { keyPath: 'id', autoIncrement: true })
+      : open.transaction.objectStore(kStore);
+    store.createIndex('name', 'name');
+  };
   const db = await done(open);
 
   async function change(work) {
@@ -64,12 +76,28 @@ async function openLibrary(indexedDB = globalThis.indexedDB) {
   return {
     // Every table, { id, name, current, undo, redo }, oldest first.
     list: () => read((store) => done(store.getAll())),
+    // The tables' ids, oldest first (nothing else is read).
+    ids: () => read((store) => done(store.getAllKeys())),
     get: named,
-    // Adds tables (from tableOf() or a library file); their new ids.
-    add: (tables) => change((store) => Promise.all(tables.map((table) => {
-      const { id, ...kept } = table;
-      return done(store.add(kept));
-    }))),
+    // Whether a table is named `name`.
+    has: async (name) => (await read((store) => done(store.index('name').count(name)))) > 0,
+    // Adds tables (from tableOf() or a library file); their new ids. Past
+    // the library's limit it adds none and rejects, saying why.
+    add: (tables) => change(async (store) => {
+      const held = await done(store.count());
+      if (held + tables.length > kMaxTables) {
+        store.transaction.abort();
+        throw new Error(tables.length === 1
+          ? `The library is full: it holds at most ${kLimitWords}. Delete tables from it (Save library first ` +
+            'keeps them in a file) to add this one.'
+          : `These ${tables.length} tables would take the library past its limit of ${kLimitWords} ` +
+            `(it holds ${held}): none was added.`);
+      }
+      return Promise.all(tables.map((table) => {
+        const { id, ...kept } = table;
+        return done(store.add(kept));
+      }));
+    }),
     rename: async (id, name) => {
       const table = await named(id);
       await change((store) => done(store.put({ ...table, name })));
@@ -116,7 +144,10 @@ function tablesOfFile(bytes, sizes) {
   }
   if (!file || file.format !== kFormat) throw new Error('This file is not a kolvane library.');
   if (file.version !== kVersion) throw new Error('This library file is of a version this page does not know.');
-  if (!Array.isArray(file.tables) || file.tables.length > kMaxTables) throw damaged('its list of tables');
+  if (!Array.isArray(file.tables)) throw damaged('its list of tables');
+  if (file.tables.length > kMaxTables) {
+    throw new Error(`This library file holds ${file.tables.length} tables, more than a library holds (${kLimitWords}).`);
+  }
   const stepOf = (text, where) => {
     const picture = fromBase64(text.picture, { length: sizes.pictureBytes });
     if (!picture) throw damaged(`${where}: its picture`);
@@ -145,4 +176,4 @@ function tablesOfFile(bytes, sizes) {
   });
 }
 
-export { openLibrary, tableOf, libraryFile, tablesOfFile, kFileName };
+export { openLibrary, tableOf, libraryFile, tablesOfFile, kFileName, kMaxTables };

@@ -6,7 +6,11 @@
 // (link.js), copies it and shows it under "Link"; the page opened at such an
 // address opens the table it carries. The waves drawn come from kolvane.js's
 // preview of each table. A change of the library made in another tab
-// redraws the list here, and says so when it is the table open here.
+// redraws the list here, and says so when it is the table open here. Only
+// the rows in view are drawn, each read from the library when it is: a
+// library of thousands opens and adds as fast as one of a few. The arrow
+// keys (and Home, End, Page Up, Page Down) move between the rows, each of
+// which tells its place in the whole list.
 import { download } from '../files/download.js';
 import { generationWord } from '../state/names.js';
 import * as L from './library.js';
@@ -103,13 +107,17 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
     b.type = 'button';
     b.textContent = text;
     b.setAttribute('aria-label', label);
+    b.className = `library-${text.toLowerCase()}`;
     b.addEventListener('click', () => action().catch(fault));
     return b;
   }
 
-  function item(table) {
+  function item(table, index) {
     const li = document.createElement('li');
     li.className = 'library-item';
+    li.dataset.index = String(index);
+    li.setAttribute('aria-posinset', String(index + 1));
+    li.setAttribute('aria-setsize', String(ids.length));
     const canvas = document.createElement('canvas');
     canvas.className = 'library-waves';
     canvas.width = kThumbWidth;
@@ -165,6 +173,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
     li.append(canvas, name, settings, actions);
     // Drawn once in the list, when its colours are known, and again in a new look.
     requestAnimationFrame(() => {
+      if (!canvas.isConnected) return; // scrolled out of view already
       const { periods } = kolvane.preview(picture, mode, generation, `${table.name}.syx`);
       thumbnails.set(canvas, periods);
       drawThumbnail(canvas, periods, waveCount);
@@ -182,17 +191,97 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
 
   // `name`, or with the first number that makes it no other table's.
   async function freeName(name) {
-    const taken = new Set((await library.list()).map((t) => t.name));
     let free = name;
-    for (let n = 2; taken.has(free); ++n) free = `${name} ${n}`;
+    for (let n = 2; await library.has(free); ++n) free = `${name} ${n}`;
     return free;
   }
 
+  // The list drawn: only the rows in view (and a few either side) are
+  // made, from tables read when first drawn; the room of the others is the
+  // margin above the first drawn and below the last, each row's pitch
+  // measured from one drawn.
+  let ids = []; // the library's tables' ids, oldest first
+  let read = new Map(); // id -> its table, for the rows drawn
+  let drawing = null;
+  let rowPitch = 0;
+  const kSpare = 3; // rows drawn beyond each edge of the view
+  const kGuessPitch = 80; // before a row is measured
+  // Draws the rows in view; `focus` (an index) is drawn as well, and the
+  // focus put on its control of class `control`.
+  async function draw(focus, control) {
+    const step = rowPitch || kGuessPitch;
+    const top = el.list.scrollTop;
+    let first = Math.max(0, Math.floor(top / step) - kSpare);
+    let last = Math.min(ids.length, Math.ceil((top + (el.list.clientHeight || 400)) / step) + kSpare);
+    if (focus !== undefined && (focus < first || focus >= last)) {
+      first = Math.max(0, focus - kSpare);
+      last = Math.min(ids.length, focus + kSpare + 1);
+    }
+    const wanted = ids.slice(first, last);
+    await Promise.all(wanted.filter((id) => !read.has(id)).map(async (id) => {
+      read.set(id, await library.get(id).catch(() => null));
+    }));
+    const kept = new Map([...el.list.children].map((li) => [li.dataset.key, li]));
+    const rows = [];
+    wanted.forEach((id, k) => {
+      const table = read.get(id);
+      if (!table) return;
+      const key = `${id}:${first + k}`;
+      const li = kept.get(key) ?? item(table, first + k);
+      li.dataset.key = key;
+      rows.push(li);
+    });
+    // The rows kept stay where they are (the focus in one stays with it).
+    const keep = new Set(rows);
+    for (const li of [...el.list.children]) if (!keep.has(li)) li.remove();
+    rows.forEach((li, k) => {
+      if (el.list.children[k] !== li) el.list.insertBefore(li, el.list.children[k] ?? null);
+    });
+    for (const canvas of thumbnails.keys()) if (!canvas.isConnected) thumbnails.delete(canvas);
+    if (!rowPitch && rows.length) {
+      const gap = parseFloat(getComputedStyle(el.list).rowGap) || 0;
+      rowPitch = rows[0].getBoundingClientRect().height + gap;
+      if (rowPitch > 0 && rowPitch !== kGuessPitch) return draw(focus, control);
+    }
+    for (const li of rows) li.style.margin = '';
+    if (rows.length) {
+      rows[0].style.marginTop = `${first * step}px`;
+      rows.at(-1).style.marginBottom = `${(ids.length - first - rows.length) * step}px`;
+    }
+    if (focus !== undefined) {
+      const li = el.list.querySelector(`[data-index="${focus}"]`);
+      li?.scrollIntoView({ block: 'nearest' });
+      li?.querySelector(`.${control}`)?.focus();
+    }
+    return undefined;
+  }
+  function redraw(focus, control) {
+    drawing = (drawing ?? Promise.resolve()).then(() => draw(focus, control)).catch(fault);
+    return drawing;
+  }
+  el.list.addEventListener('scroll', () => redraw());
+  el.list.addEventListener('keydown', (event) => {
+    const li = event.target.closest?.('.library-item');
+    if (!li || ids.length === 0) return;
+    const here = Number(li.dataset.index);
+    const page = Math.max(1, Math.floor(el.list.clientHeight / (rowPitch || 80)));
+    const to = {
+      ArrowDown: here + 1, ArrowUp: here - 1, PageDown: here + page, PageUp: here - page, Home: 0, End: ids.length - 1,
+    }[event.key];
+    // In a name being typed, only Up and Down move.
+    if (to === undefined || (event.target.tagName === 'INPUT' && !/^Arrow(Up|Down)$/.test(event.key))) return;
+    event.preventDefault();
+    const control = event.target.tagName === 'INPUT' ? 'library-name' : 'library-open';
+    redraw(Math.min(ids.length - 1, Math.max(0, to)), control);
+  });
+
   async function refresh(text) {
-    const tables = await library.list();
-    el.list.replaceChildren(...tables.map(item));
-    el.list.dataset.count = String(tables.length);
-    el.save.disabled = tables.length === 0;
+    ids = await library.ids();
+    read = new Map();
+    el.list.replaceChildren();
+    el.list.dataset.count = String(ids.length);
+    el.save.disabled = ids.length === 0;
+    await redraw();
     if (text !== undefined) tell(text);
   }
 

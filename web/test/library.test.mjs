@@ -5,7 +5,9 @@
 // library renames, duplicates and deletes; "Save library" writes a file that
 // another browser opens into the same tables; "Copy link" gives an address
 // that, opened in a fresh browser, gives the same dump, and that asks first
-// where it would replace unsaved work. Expected dumps come from the native
+// where it would replace unsaved work. A library at its limit of 10 000
+// tables draws only the rows in view, reaches the last by scrolling and by
+// keys, and refuses another table, from the page or a file, saying why. Expected dumps come from the native
 // programs, expected pictures from the rules the README states.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -13,7 +15,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { nativeDump, nativeShape, needing, pagePath, pictureTable, sourceDir, tempDir } from './support.mjs';
-import { loadPage } from '../browser.mjs';
+import { fillLibrary, loadPage } from '../browser.mjs';
 import { choose, openFile, openPage, pageMissing as missing, save, same, writeFile } from './page_support.mjs';
 
 const read = (file) => new Uint8Array(fs.readFileSync(file));
@@ -146,6 +148,69 @@ needing(missing, 'a library whose browser storage is full says so in words and a
   await page.waitForFunction(() => !document.getElementById('message').hidden);
   assert.match(await page.locator('#message').innerText(), /^The browser's storage for this page is full: /);
   assert.equal(await page.locator('#library-list li').count(), 0);
+  assert.deepEqual(errors, []);
+});
+
+needing(missing, 'a library of 10 000 tables draws only the rows in view, reaches the last by scrolling and keys, ' +
+  'and refuses one more in words', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  await openFile(page, sineToSaw);
+  await click(page, 'Add to library');
+  await tablesListed(page, 1);
+  const file = await save(page, 'Save library');
+  await fillLibrary(page, 10000);
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  // Each row drawn tells its place in the whole list; there are few of them.
+  const rows = () => page.locator('#library-list li').evaluateAll((items) => items.map((li) => [
+    Number(li.getAttribute('aria-posinset')), Number(li.getAttribute('aria-setsize')),
+    li.querySelector('input').value,
+  ]));
+  const drawn = await rows();
+  assert.ok(drawn.length > 0 && drawn.length <= 30, `${drawn.length} rows drawn`);
+  assert.deepEqual(drawn[0], [1, 10000, 'sine_to_saw']);
+  assert.deepEqual(drawn.slice(1).map(([at, size, name]) => [size, name]),
+    drawn.slice(1).map(([at]) => [10000, `table ${at}`]));
+
+  // The keys: down to the next, End to the last, up from it.
+  const focused = () => page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+  const key = async (name, expected) => {
+    await page.keyboard.press(name);
+    await page.waitForFunction((label) => document.activeElement.getAttribute('aria-label') === label, expected);
+  };
+  await page.getByRole('button', { name: 'Open sine_to_saw', exact: true }).focus();
+  await key('ArrowDown', 'Open table 2');
+  await key('End', 'Open table 10000');
+  await key('ArrowUp', 'Open table 9999');
+  await key('Home', 'Open sine_to_saw');
+  await page.getByLabel('Name of sine_to_saw', { exact: true }).focus();
+  await key('ArrowDown', 'Name of table 2');
+  assert.equal(await focused(), 'Name of table 2');
+  assert.ok((await rows()).length <= 30);
+
+  // Scrolled to the end: the last row, and still few.
+  await page.locator('#library-list').evaluate((list) => { list.scrollTop = list.scrollHeight; });
+  await page.waitForFunction(() => document.querySelector('#library-list li:last-child input')?.value === 'table 10000');
+  const end = await rows();
+  assert.ok(end.length <= 30, `${end.length} rows drawn at the end`);
+  assert.deepEqual(end.at(-1), [10000, 10000, 'table 10000']);
+
+  // One more, from the page or from a library file: refused, saying why.
+  const full = 'The library is full: it holds at most 10 000 tables. Delete tables from it (Save library first ' +
+    'keeps them in a file) to add this one.';
+  await click(page, 'Add to library');
+  await page.waitForFunction(() => !document.getElementById('message').hidden);
+  assert.equal(await page.locator('#message').textContent(), full);
+  await page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, 'one.json', file.bytes));
+  await page.waitForFunction(() => document.getElementById('message').textContent.startsWith('one.json'));
+  assert.equal(await page.locator('#message').textContent(), `one.json: ${full}`);
+  const held = await page.evaluate(() => new Promise((resolve) => {
+    indexedDB.open('kolvane').onsuccess = (event) => {
+      event.target.result.transaction('library').objectStore('library').count().onsuccess = (e) => resolve(e.target.result);
+    };
+  }));
+  assert.equal(held, 10000);
   assert.deepEqual(errors, []);
 });
 
