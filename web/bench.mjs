@@ -14,7 +14,8 @@
 // the goal of no missed frame, the time from each move's input to the end of
 // the frame that shows it (the first listener notes the input's time and asks
 // for an animation frame, from which a task notes the frame's end); and how
-// soon the picture's grid and the wave editor's sliders answer a key. The page's
+// soon the picture's grid and the wave editor's sliders answer a key, and a
+// keyframe's two segments follow a stroke on it. The page's
 // figures are taken at full speed and with the CPU slowed four times by
 // chromium's own throttling (the DevTools protocol's
 // Emulation.setCPUThrottlingRate). The native figure to hold a conversion
@@ -117,6 +118,60 @@ async function strokeLatency(page, selector) {
     slowest: Math.max(...times.map((t) => t.event)),
     frameMedian: rank('frame', 0.5), frameP95: rank('frame', 0.95), frameSlowest: Math.max(...times.map((t) => t.frame)),
   };
+}
+
+// Strokes of the wave editor on a keyframe (wave 30, spectral from key 0
+// to it and smooth from it to key 60), each of which makes both its
+// segments again when it ends: the median, 95th percentile and largest
+// time from the stroke's pointerup (its timeStamp) to the end of the frame
+// that shows the remade waves, timed as strokeLatency times a move.
+async function keyframeEditLatency(page, strokes) {
+  const selectWave = async (wave) => {
+    await page.locator('#waves').focus();
+    const now = await page.evaluate(() => Number(/wave (\d+)/.exec(document.querySelector('#keyframes button').textContent)[1]));
+    for (let k = now; k !== wave; k += Math.sign(wave - now)) await page.keyboard.press(wave > now ? 'ArrowRight' : 'ArrowLeft');
+  };
+  for (const wave of [0, 30, 60]) {
+    await selectWave(wave);
+    if (await page.getByRole('button', { name: /^Keyframe/ }).getAttribute('aria-pressed') !== 'true') await page.keyboard.press('m');
+  }
+  for (const [wave, kind] of [[10, 'spectral'], [40, 'smooth']]) {
+    await selectWave(wave);
+    await page.getByLabel('Interpolation between keys').selectOption(kind);
+  }
+  await selectWave(30);
+  await page.evaluate(() => {
+    window.__keyEdits = [];
+    const frameEnds = new MessageChannel();
+    const waiting = [];
+    frameEnds.port1.onmessage = () => {
+      const entry = waiting.shift();
+      entry.frame = performance.now() - entry.input;
+    };
+    window.addEventListener('pointerup', (event) => {
+      const entry = { input: event.timeStamp, frame: NaN };
+      window.__keyEdits.push(entry);
+      requestAnimationFrame(() => {
+        waiting.push(entry);
+        frameEnds.port2.postMessage(0);
+      });
+    }, { capture: true });
+  });
+  await page.locator('#editor').scrollIntoViewIfNeeded();
+  const box = await page.locator('#editor').boundingBox();
+  const remade = /\nkeys 0 30 60\nbetween 0 30 spectral\nbetween 30 60 smooth$/;
+  for (let k = 0; k < strokes; ++k) {
+    const y = box.y + box.height * (0.2 + (0.6 * k) / strokes);
+    await page.mouse.move(box.x + box.width * 0.3, y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * 0.5, y + 10);
+    await page.mouse.up();
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 20))));
+    const last = await page.locator('.tools-history li:not(.undone)').last().innerText();
+    if (!remade.test(last)) throw new Error(`the stroke did not remake the segments: ${last}`);
+  }
+  const times = (await page.evaluate(() => window.__keyEdits)).map((t) => t.frame).sort((x, y) => x - y);
+  return { count: times.length, median: times[times.length >> 1], p95: times[Math.ceil(0.95 * times.length) - 1], slowest: times.at(-1) };
 }
 
 // Keys pressed on the focused `selector` (the picture's grid, a slider of
@@ -646,6 +701,11 @@ try {
         `(median of ${loads.length}; slowest ${loads.at(-1).toFixed(0)} ms)`);
     }
     await loadPage(slowed);
+    // First, while the starting table's keys are all the keys (the strokes below make waves no key).
+    const edit = await keyframeEditLatency(slowed, 30);
+    console.log(`${speed}: a keyframe edited (a wave editor stroke on a key, spectral and smooth either side, ` +
+      `${edit.count} strokes): its end to the end of the frame that shows both segments made again, ` +
+      `median ${edit.median.toFixed(2)} ms, 95th percentile ${edit.p95.toFixed(2)} ms, slowest ${edit.slowest.toFixed(2)} ms`);
     for (const [what, selector] of [['picture', '#picture'], ['wave editor', '#editor']]) {
       const latency = await strokeLatency(slowed, selector);
       console.log(`${speed}: pointer event to updated views and sound, ${what} (${latency.count} ${latency.followed}): ` +

@@ -1,6 +1,7 @@
 // The library: tables kept in the browser (IndexedDB) under their names,
 // each with what the page needs to take it up again: its current step
-// (picture, mode, generation, file name, label and import line), its undo
+// (picture, mode, generation, keyframes, file name, label and import
+// line), its undo
 // and redo steps, each with its lines (the Tools' recipe). It survives a
 // reload and is the browser's alone; "Save library" writes it all as one file
 // (JSON, pictures in base64), which opening adds back, on any machine. It
@@ -114,6 +115,7 @@ async function openLibrary(indexedDB = globalThis.indexedDB) {
 
 const stepText = (step) => ({
   picture: toBase64(step.picture), mode: step.mode, generation: step.generation,
+  ...(step.keys ? { keys: toBase64(step.keys) } : {}),
   name: step.name, fileLabel: step.fileLabel, importLine: step.importLine,
   ...(typeof step.lines === 'string' ? { lines: step.lines } : {}),
 });
@@ -155,6 +157,9 @@ function tablesOfFile(bytes, sizes) {
       throw damaged(`${where}: its mode or generation`);
     }
     const step = { picture, mode: text.mode, generation: text.generation };
+    // Keyframes that are not the waves' bytes are none.
+    const keys = fromBase64(text.keys, { length: sizes.waveCount });
+    if (keys) step.keys = keys;
     for (const field of kStepTexts) step[field] = typeof text[field] === 'string' ? text[field] : '';
     // A step of a file written before steps held their lines has none.
     if (typeof text.lines === 'string') step.lines = text.lines;

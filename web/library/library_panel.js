@@ -305,7 +305,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
   el.copyLink.addEventListener('click', async () => {
     const s = store.get();
     const fragment = await linkFragment({
-      picture: s.picture, mode: s.mode, generation: s.generation, name: s.name,
+      picture: s.picture, mode: s.mode, generation: s.generation, name: s.name, keys: s.keys,
     });
     el.link.value = `${location.href.replace(/#.*$/, '')}#${fragment}`;
     try {
@@ -330,7 +330,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
     if (!mayReplace(`Opening the table in the link (${table.name})`)) return;
     store.take({
       picture: table.picture, mode: table.mode, generation: table.generation, name: table.name,
-      fileLabel: `${table.name} (from a link)`, saved: false,
+      keys: table.keys, fileLabel: `${table.name} (from a link)`, saved: false,
     });
   }
   window.addEventListener('hashchange', () => openLink().catch(fault));

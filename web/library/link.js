@@ -1,8 +1,10 @@
 // A table as a link: the picture compressed (raw deflate, the browser's
 // CompressionStream) and written in base64url, with its mode, generation and
-// name, in the fragment of the page's own address, the part after "#" that a
-// browser never sends to any server. The fragment reads
-//   #v=1&mode=w&generation=1&name=sine_to_saw&picture=<base64url>
+// name (and its keyframes, one byte a wave as kolvane.js's shapeInRange
+// takes them, when it has any), in the fragment of the page's own address,
+// the part after "#" that a browser never sends to any server. The fragment
+// reads
+//   #v=1&mode=w&generation=1&name=sine_to_saw&picture=<base64url>[&keys=<base64url>]
 // A fragment is read with limits: at most kMaxFragment characters, and no
 // more picture than one picture's bytes is ever decompressed.
 import { fromBase64, toBase64 } from '../state/base64.js';
@@ -38,18 +40,19 @@ async function streamBytes(bytes, transform, limit) {
 }
 
 // The fragment (without "#") that carries `table` ({ picture, mode,
-// generation, name }).
+// generation, name, keys }, keys undefined when there are none).
 async function linkFragment(table) {
   const packed = await streamBytes(table.picture, new CompressionStream('deflate-raw'), Infinity);
   return new URLSearchParams({
     v: kVersion, mode: table.mode, generation: String(table.generation),
     name: table.name.slice(0, kMaxName), picture: toBase64(packed, { url: true }),
+    ...(table.keys ? { keys: toBase64(table.keys, { url: true }) } : {}),
   }).toString();
 }
 
 // The table a fragment (with or without its "#") carries, for pictures of
 // `sizes.pictureBytes` in the modes `sizes.modes` (kolvane.js's sizes):
-// { table } with { picture, mode, generation, name }, { none: true } when
+// { table } with { picture, mode, generation, name, keys }, { none: true } when
 // the fragment carries no table at all, or { fault } saying why it is not
 // one.
 async function tableOfFragment(fragment, sizes) {
@@ -73,7 +76,9 @@ async function tableOfFragment(fragment, sizes) {
   }
   if (!picture || picture.length !== sizes.pictureBytes) return { fault: 'This link\'s picture is damaged.' };
   const name = (fields.get('name') ?? '').slice(0, kMaxName) || kUntitled;
-  return { table: { picture, mode, generation, name } };
+  const keys = fields.has('keys') ? fromBase64(fields.get('keys'), { url: true, length: sizes.waveCount }) : undefined;
+  if (keys === null) return { fault: 'This link\'s keyframes are damaged.' };
+  return { table: { picture, mode, generation, name, keys } };
 }
 
 export { linkFragment, tableOfFragment, kMaxFragment };

@@ -28,26 +28,27 @@ function storage(store) {
   const { modes, generations } = store.sizes;
   const texts = new WeakMap();
 
-  // A step as kept: its picture as text. (Steps are never changed, so
-  // each one's text is made once.)
+  // A step as kept: its picture and keyframes as text. (Steps are never
+  // changed, so each one's text is made once.)
   function stepText(step) {
     let text = texts.get(step);
     if (!text) {
-      text = { ...step, picture: toBase64(step.picture) };
+      text = { ...step, picture: toBase64(step.picture), keys: step.keys && toBase64(step.keys) };
       texts.set(step, text);
     }
     return text;
   }
 
   // A kept step, the file's fields taken from `file` where it has none
-  // (work kept before steps held their file), with its lines if it has
-  // any; null if it is not one.
+  // (work kept before steps held their file), with its lines and keyframes
+  // if it has any; null if it is not one.
   function stepFrom(text, file) {
     const picture = text && fromBase64(text.picture, { length: store.sizes.pictureBytes });
     if (!picture || !Object.values(modes).includes(text.mode) || !Object.values(generations).includes(text.generation)) return null;
     const field = (f) => (typeof text[f] === 'string' ? text[f] : file[f]);
     return {
       picture, mode: text.mode, generation: text.generation,
+      keys: fromBase64(text.keys, { length: store.sizes.waveCount }) ?? undefined,
       name: field('name'), fileLabel: field('fileLabel'), importLine: field('importLine'),
       importWarning: text.importWarning === true,
       ...(typeof text.lines === 'string' ? { lines: text.lines } : {}),

@@ -77,8 +77,7 @@ function keyframesPanel(container, store, kolvane) {
       say(store, `Not applied: ${result.message}`);
       return null;
     }
-    store.change((picture) => picture.set(result.picture), {}, text);
-    store.set({ keys: result.keys });
+    store.change((picture) => picture.set(result.picture), { keys: result.keys }, text);
     return result;
   }
 
@@ -151,8 +150,7 @@ function keyframesPanel(container, store, kolvane) {
       say(store, `Not remade: ${result.message}`);
       return;
     }
-    store.amend(result.picture, text);
-    store.set({ keys: result.keys });
+    store.amend(result.picture, result.keys, text);
   }
 
   // Making wave `j` a key splits its segment in two, each with the

@@ -31,8 +31,7 @@ export function shaped(store, kolvane, text, range = store.get().range) {
 export function applyLines(store, kolvane, text, range = store.get().range) {
   const result = shaped(store, kolvane, text, range);
   if (result instanceof Error) return result;
-  store.change((picture) => picture.set(result.picture), { mode: result.mode }, text);
-  store.set({ keys: result.keys });
+  store.change((picture) => picture.set(result.picture), { mode: result.mode, keys: result.keys }, text);
   if (result.report) store.set({ importLine: result.report.replace(/\n$/, ''), importWarning: false });
   return result;
 }

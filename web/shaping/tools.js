@@ -91,9 +91,8 @@ function make(tag, attributes = {}, children = []) {
 // visit's starting table.
 function toolsPanel(section, store, kolvane, mayReplace) {
   const { waveCount, periodSamples } = store.sizes;
-  // A recipe opened as a file, { name, text }; the keyframes the lines
-  // applied so far ended with (kolvane.js's shapeInRange keys, or undefined).
-  store.define({ recipe: null, keys: undefined });
+  // A recipe opened as a file, { name, text }.
+  store.define({ recipe: null });
 
   // The controls, built here inside the panel.
   const startingTable = make('select', { 'aria-label': 'New from' },
@@ -384,9 +383,10 @@ function toolsPanel(section, store, kolvane, mayReplace) {
       const whole = steps.result();
       const { lines, operations: count } = steps;
       while (lines.length > 0 && lines.at(-1).trim() === '') lines.pop();
-      store.change((picture) => picture.set(whole.picture), { mode: whole.mode }, `${rangeLine(full)}\n${lines.join('\n')}`);
+      store.change((picture) => picture.set(whole.picture), { mode: whole.mode, keys: whole.keys },
+        `${rangeLine(full)}\n${lines.join('\n')}`);
       showFault('');
-      store.set({ range: { from: whole.from, to: whole.to }, keys: whole.keys });
+      store.set({ range: { from: whole.from, to: whole.to } });
       store.set({ importLine: `${name}: ${count} ${count === 1 ? 'line' : 'lines'} replayed`, importWarning: false });
     };
     slice();
@@ -430,8 +430,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   // step), its name the table's.
   function newFrom(table) {
     store.take({ picture: new Uint8Array(store.sizes.pictureBytes).fill(255), name: table.name,
-      fileLabel: `${table.label} (starting table)`, saved: true });
-    store.set({ keys: undefined });
+      fileLabel: `${table.label} (starting table)`, keys: undefined, saved: true });
     replay({ name: `${table.name}.txt`, text: table.text }, true);
   }
   startNew.addEventListener('click', () => {

@@ -10,25 +10,33 @@ import { kUntitled } from './names.js';
 const kHistorySteps = 100;
 
 // What one step of the history holds: the picture, the settings it
-// converts with, and the file it came from (its name without extension,
-// the label shown, the import's report line and whether it is a warning).
+// converts with, the keyframes (kolvane.js's shapeInRange keys, or
+// undefined when there are none), and the file it came from (its name
+// without extension, the label shown, the import's report line and whether
+// it is a warning).
 // A step kept in the history holds `lines` as well: what the change next
 // to it did, as lines of the shaping language or a comment (for an undo
 // step the change that left it, for a redo step the change that reaches
 // it again). The Tools show them as the history and save them as its
 // recipe. Steps kept before the history held its lines have none.
-const kStepFields = ['picture', 'mode', 'generation', 'name', 'fileLabel', 'importLine', 'importWarning'];
+const kStepFields = ['picture', 'mode', 'generation', 'keys', 'name', 'fileLabel', 'importLine', 'importWarning'];
+const kBytes = ['picture', 'keys'];
 
 function stepOf(s) {
   return {
-    picture: s.picture.slice(), mode: s.mode, generation: s.generation,
+    picture: s.picture.slice(), mode: s.mode, generation: s.generation, keys: s.keys,
     name: s.name, fileLabel: s.fileLabel, importLine: s.importLine, importWarning: s.importWarning,
   };
 }
 
+// Keys undefined are no keys: all bytes 0.
+const sameBytes = (a, b) => {
+  for (let k = 0; k < Math.max(a?.length ?? 0, b?.length ?? 0); ++k) if ((a?.[k] ?? 0) !== (b?.[k] ?? 0)) return false;
+  return true;
+};
+
 function sameStep(a, b) {
-  return kStepFields.every((f) => f === 'picture' || a[f] === b[f]) &&
-    a.picture.every((grey, k) => grey === b.picture[k]);
+  return kStepFields.every((f) => (kBytes.includes(f) ? sameBytes(a[f], b[f]) : a[f] === b[f]));
 }
 
 // The fields of `step` that the state takes back, without its lines.
@@ -89,6 +97,7 @@ function createState(kolvane) {
     unsaved: false, // changed since the last Save dump or Save picture
     selected: 0, // the selected wave (a column of the picture)
     range: { from: 0, to: sizes.waveCount - 1 }, // the table tools' From and To
+    keys: undefined, // the keyframes the lines applied so far ended with (shapeInRange's keys)
     tool: 'brush', // the picture's tool: brush, line or select
     level: 255, // the value the brush and the line draw (grey 255 - level)
     line: null, // the line tool's line being drawn: { start, end } pixels
@@ -211,27 +220,29 @@ function createState(kolvane) {
       handListeners.push(listener);
     },
 
-    // Makes the picture `picture` part of the last step of the history
-    // (one Undo takes both back), `lines` added to what that step says.
-    amend(picture, lines) {
+    // Makes the picture `picture` and keyframes `keys` part of the last
+    // step of the history (one Undo takes both back), `lines` added to what
+    // that step says.
+    amend(picture, keys, lines) {
       const { undoStack } = state.history;
       const last = undoStack[undoStack.length - 1];
       if (!last) return;
       if (typeof last.lines === 'string' && last.lines !== '') last.lines += `\n${lines}`;
       else last.lines = lines;
       const changed = new Set(['history']);
-      assign({ picture }, changed);
+      assign({ picture, keys }, changed);
       announce(changed);
     },
 
     // A new picture from a file or a dump, as one step of the history with
-    // its file's name, label and import line; `saved` when it is a file's
+    // its file's name, label and import line, and no keyframes unless it
+    // comes with its own; `saved` when it is a file's
     // own; `lines` what the step keeps, when the file says what made it (its
     // recipe), else what describeWith's describer says; the message cleared.
     take({ saved, lines, ...fields }) {
       const before = stepOf(state);
       const changed = new Set();
-      assign({ importLine: '', importWarning: false, ...fields, message: '' }, changed);
+      assign({ importLine: '', importWarning: false, keys: undefined, ...fields, message: '' }, changed);
       record(before, changed, lines || null);
       state.unsaved = !saved;
       changed.add('unsaved');

@@ -2,7 +2,9 @@
 // interpolation chosen for each segment, the inner waves kolview shape's
 // bytes for the lines the History keeps; an edit of a key remakes its two
 // segments in the same step of Undo; an edit of a wave that is no key asks
-// whether to make it one, the focus in the question and back.
+// whether to make it one, the focus in the question and back; the keys
+// and their interpolations come back with Undo, Redo, a History click and
+// a reload.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -12,6 +14,13 @@ import { openFile, openPage, pageMissing, same, save, writeFile } from './page_s
 
 const missing = pageMissing || (fs.existsSync(native.kolview) ? null : `${native.kolview} not found`);
 const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
+
+// Selects wave `wave` from the keyboard in the Waves.
+async function selectWave(page, wave) {
+  await page.locator('#waves').focus();
+  const now = await page.evaluate(() => Number(/wave (\d+)/.exec(document.querySelector('#keyframes button').textContent)[1]));
+  for (let k = now; k !== wave; k += Math.sign(wave - now)) await page.keyboard.press(wave > now ? 'ArrowRight' : 'ArrowLeft');
+}
 
 needing(missing, 'keys marked from the keyboard make the inner waves as kolview shape does, a key edit one Undo',
   async (t) => {
@@ -28,11 +37,7 @@ needing(missing, 'keys marked from the keyboard make the inner waves as kolview 
       return new Uint8Array(fs.readFileSync(path.join(dir, 'out.pic')));
     };
     const picture = async () => (await save(page, 'Save picture')).bytes;
-    const select = async (wave) => {
-      await page.locator('#waves').focus();
-      const now = await page.evaluate(() => Number(/wave (\d+)/.exec(document.querySelector('#keyframes button').textContent)[1]));
-      for (let k = now; k !== wave; k += Math.sign(wave - now)) await page.keyboard.press(wave > now ? 'ArrowRight' : 'ArrowLeft');
-    };
+    const select = (wave) => selectWave(page, wave);
     const history = () => page.locator('.tools-history li:not(.undone)').allInnerTexts();
 
     for (const wave of [0, 20, 60]) {
@@ -89,5 +94,45 @@ needing(missing, 'keys marked from the keyboard make the inner waves as kolview 
     await page.keyboard.press('PageUp');
     assert.equal(await page.locator('dialog[open]').count(), 0);
     same(await picture(), await kolviewOfHistory(), 'wave 50 as drawn');
+    assert.deepEqual(errors, []);
+  });
+
+needing(missing, 'the keys and their interpolations come back with Undo, Redo, a History click and a reload',
+  async (t) => {
+    const { page, errors } = await openPage(t);
+    await openFile(page, example);
+    // What the panel says: the keys, and the interpolation of the segment of wave 10.
+    const keys = async () => {
+      await selectWave(page, 10);
+      return [await page.locator('#keyframes p.hint').innerText(),
+        await page.getByLabel('Interpolation between keys').inputValue()];
+    };
+    for (const wave of [0, 30, 60]) {
+      await selectWave(page, wave);
+      await page.keyboard.press('m');
+    }
+    await selectWave(page, 10);
+    await page.getByLabel('Interpolation between keys').selectOption('spectral');
+    const made = ['Keyframes: 0, 30, 60.', 'spectral'];
+    assert.deepEqual(await keys(), made);
+
+    await page.keyboard.press('Control+z');
+    assert.deepEqual(await keys(), ['Keyframes: 0, 30, 60.', 'none'], 'Undo: the interpolation taken back');
+    await page.keyboard.press('Control+z');
+    assert.equal((await keys())[0], 'Keyframes: 0, 30.', 'Undo: the key taken back');
+    await page.keyboard.press('Control+Shift+z');
+    await page.keyboard.press('Control+Shift+z');
+    assert.deepEqual(await keys(), made, 'Redo');
+
+    await page.getByRole('button', { name: 'keys 0 30', exact: true }).click();
+    assert.equal((await keys())[0], 'Keyframes: 0, 30.', 'a History step clicked');
+    await page.getByRole('button', { name: 'keys 0 30 60 between 0 30 spectral', exact: true }).click();
+    assert.deepEqual(await keys(), made, 'a History step undone clicked');
+
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.deepEqual(await keys(), made, 'after a reload');
+    await page.keyboard.press('Control+z');
+    assert.deepEqual(await keys(), ['Keyframes: 0, 30, 60.', 'none'], 'Undo after a reload');
     assert.deepEqual(errors, []);
   });

@@ -1,5 +1,5 @@
 // The library file, under Node.js: tables with their histories (and the
-// history's lines) come back from it as they went in, it is the JSON the
+// history's lines and keyframes) come back from it as they went in, it is the JSON the
 // README describes (read here with Node's own JSON and base64), a file
 // written before steps held their lines still opens, and a file that is not
 // one, or is damaged, says so in the page's words.
@@ -9,7 +9,7 @@ import test from 'node:test';
 import { libraryFile, tablesOfFile } from '../library/library.js';
 import { pictureTable } from './support.mjs';
 
-const sizes = { pictureBytes: 3904, modes: { synthesis: 'w', direct: 't' }, generations: { first: 1, second: 2 } };
+const sizes = { pictureBytes: 3904, waveCount: 61, modes: { synthesis: 'w', direct: 't' }, generations: { first: 1, second: 2 } };
 const pictures = pictureTable().map((p) => p.bytes);
 
 const step = (k, mode = 'w', generation = 1) => ({
@@ -17,10 +17,13 @@ const step = (k, mode = 'w', generation = 1) => ({
   importLine: k % 2 ? `imported ${k}` : '',
 });
 const withLines = (s, lines) => ({ ...s, lines });
+// Keys 0, 20 and 60, spectral from 20 to 60 (a wave's byte: 0 no key, 1 a key, 4 spectral after it).
+const keys = new Uint8Array(61);
+[keys[0], keys[20], keys[60]] = [1, 4, 1];
 const tables = [
   {
     name: 'sine to saw', current: step(0),
-    undo: [withLines(step(1, 't', 2), '# opened file 2.pic'), withLines(step(2), 'range 0 60\nsaw')],
+    undo: [withLines(step(1, 't', 2), '# opened file 2.pic'), withLines({ ...step(2), keys }, 'range 0 60\nsaw')],
     redo: [withLines(step(3, 't', 1), 'range 3 9\ntilt -6 .. 0')],
   },
   { name: 'ünïcødé', current: step(4, 't', 2), undo: [], redo: [] },

@@ -1,5 +1,6 @@
 // The link that carries a table, under Node.js: every picture of the table
-// in every setting comes back from its fragment byte for byte; the fragment
+// in every setting (with keyframes or none) comes back from its fragment
+// byte for byte; the fragment
 // is raw deflate in base64url, as Node's own zlib reads and writes it; and
 // fragments that are not a table are told apart from ones that are damaged,
 // however much they would decompress to.
@@ -10,22 +11,27 @@ import zlib from 'node:zlib';
 import { kMaxFragment, linkFragment, tableOfFragment } from '../library/link.js';
 import { everySetting, pictureTable, same } from './support.mjs';
 
-// The picture's size and the mode letters, as the converters define them.
-const sizes = { pictureBytes: 3904, modes: { synthesis: 'w', direct: 't' }, generations: { first: 1, second: 2 } };
+// The picture's size, the waves and the mode letters, as the converters define them.
+const sizes = { pictureBytes: 3904, waveCount: 61, modes: { synthesis: 'w', direct: 't' }, generations: { first: 1, second: 2 } };
 const pictures = pictureTable();
 
 test('every picture in every setting comes back from its link', async () => {
   let longest = 0;
   const names = ['sine & saw #2', 'ünïcødé 波形', ''];
+  // Keys 0, 20 and 60, spectral from 20 to 60 (a wave's byte: 0 no key, 1 a key, 4 spectral after it).
+  const keys = new Uint8Array(61);
+  [keys[0], keys[20], keys[60]] = [1, 4, 1];
   let k = 0;
   for (const { bytes, mode, generation, what } of everySetting(pictures)) {
-    const name = names[k++ % names.length];
-    const fragment = await linkFragment({ picture: bytes, mode, generation, name });
+    const name = names[k % names.length];
+    const keysOf = k++ % 2 ? keys : undefined;
+    const fragment = await linkFragment({ picture: bytes, mode, generation, name, keys: keysOf });
     longest = Math.max(longest, fragment.length);
     assert.match(fragment, /^[A-Za-z0-9_.~%&=+-]+$/, `${what}: only characters a URL keeps`);
     const { table } = await tableOfFragment(`#${fragment}`, sizes);
     same(table.picture, bytes, what);
     assert.deepEqual([table.mode, table.generation, table.name], [mode, generation, name || 'untitled'], what);
+    assert.deepEqual(table.keys, keysOf, `${what}: its keyframes`);
   }
   // Uniform random grey hardly compresses: the longest link still fits.
   assert.ok(longest > 5000 && longest < kMaxFragment, `longest fragment ${longest}`);
@@ -52,6 +58,7 @@ test('a fragment that is not a table says so, and a damaged one why', async () =
     [link({ mode: 'x' }), { fault: 'This link\'s table has no mode or generation this page knows.' }],
     [link({ generation: '3' }), { fault: 'This link\'s table has no mode or generation this page knows.' }],
     [link({ picture: 'not*base64' }), { fault: damaged }],
+    [link({ keys: 'AAAA' }), { fault: 'This link\'s keyframes are damaged.' }],
     [link({ picture: good.slice(0, 40) }), { fault: damaged }],
     [link({ picture: packed(new Uint8Array(3903)) }), { fault: damaged }],
     [link({ picture: packed(new Uint8Array(3905)) }), { fault: damaged }],
