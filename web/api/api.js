@@ -34,6 +34,7 @@ var kolvaneShared = (function () {
       largestFile: _kolvane_largest_file(), // bytes of a file read (tables/input_limits.h)
       largestSound: _kolvane_largest_sound(), // samples a channel of a sound
       largestImage: _kolvane_largest_image(), // pixels of a decoded image
+      largestRecipe: _kolvane_largest_recipe(), // bytes of a recipe (shape/recipe.h)
       largestRecording: _kolvane_largest_recording(), // samples a channel of a recording
       lowestPitch: _kolvane_lowest_pitch(), // Hz, the pitches a recording's import finds or takes
       highestPitch: _kolvane_highest_pitch(),
@@ -134,7 +135,7 @@ var kolvaneShared = (function () {
     if (typeof text !== 'string') throw new TypeError('text must be a string, not ' + shown(text));
     var bytes = new TextEncoder().encode(text);
     var at = _kolvane_recipe_buffer(s, bytes.length);
-    if (!at) throw new RangeError('a recipe of ' + bytes.length + ' bytes is too long here');
+    if (!at) throw new RangeError(textAt(_kolvane_recipe_size_fault(s)));
     HEAPU8.set(bytes, at);
   }
 

@@ -128,8 +128,22 @@ EMSCRIPTEN_KEEPALIVE int kolvane_preview(Session* s, int mode, int generation) {
   if (size == 0) return 0;
   (void)take_reading(s, s->conversion->dump.bytes());
   s->check = kolvane::view::check_summary(s->reading.contents);
+  s->clipping = kolvane::view::clipping_line(s->check, s->conversion->clipping);
   return size;
 }
+
+// What the last preview's conversion cut (core/synthesis.h's Clipping):
+// kWaveCount 32-bit counts of the samples cut in each wave, the total, how
+// many waves have one, the first such wave or -1, then a float: how far the
+// farthest cut value lay past the scale, in byte steps.
+static_assert(sizeof(kolvane::Clipping) == (kolvane::kWaveCount + 4) * sizeof(std::int32_t));
+EMSCRIPTEN_KEEPALIVE const std::int32_t* kolvane_clipping(Session* s) {
+  return s->conversion->clipping.cut.data();
+}
+
+// The line on it (tables/check_report.h's clipping_line): "clipped: ...",
+// "reaches full scale: ...; nothing clipped" or "within the scale: ...".
+EMSCRIPTEN_KEEPALIVE const char* kolvane_clipping_line(Session* s) { return s->clipping.c_str(); }
 
 // The length of the dump that the last reading's bytes begin: the whole
 // dump's when it was valid, else that of the layout its header names (so a

@@ -44,10 +44,23 @@
     };
   }
 
+  // What the last preview's conversion cut (dumps.cc's kolvane_clipping):
+  // per wave the samples cut, their total, how many waves and the first
+  // (-1 when none), the farthest a cut value lay past the scale in byte
+  // steps, and the line that says it (check_report.h's clipping_line).
+  function clippingOf(s) {
+    var at = _kolvane_clipping(s) >> 2;
+    var n = k.sizes.waveCount;
+    return {
+      cut: HEAP32.slice(at, at + n), total: HEAP32[at + n], waves: HEAP32[at + n + 1],
+      first: HEAP32[at + n + 2], beyond: HEAPF32[at + n + 3], line: k.textAt(_kolvane_clipping_line(s)),
+    };
+  }
+
   // Everything the page shows of a picture in one call: its dump (as
   // convert), the dump's waves and periods (as readDump) and `kolview
   // check`'s report of it for a file called `name` (as checkReport), as text
-  // and as its figures (check).
+  // and as its figures (check), and what the conversion cut (clipping).
   function preview(picture, mode, generation, name) {
     k.checkConversion(picture, mode, generation);
     k.nameArgument(name);
@@ -62,6 +75,7 @@
       waves: contents.waves,
       periods: contents.periods,
       check: checkOf(s, size),
+      clipping: clippingOf(s),
     };
     // The report's text is made from the dump the first time it is read: an
     // edit makes a preview on every move and seldom shows the text.

@@ -55,6 +55,7 @@ struct Session {
   std::array<char, kNameCapacity> name;  // in: a file's name for the report, NUL-terminated
   std::string text;                      // the last fault or report
   view::CheckSummary check;              // the figures of the last report
+  std::string clipping;                  // the last preview's clipping line
   std::vector<std::uint8_t> table;       // in: a wavetable file's bytes
   std::vector<float> samples;            // in or decoded: a WAV's first channel
   view::RgbaImage image;                 // in: a decoded image

@@ -78,6 +78,23 @@ EMSCRIPTEN_KEEPALIVE char* kolvane_recipe_buffer(Session* s, int size) {
   return s->recipe.data();
 }
 
+// The most bytes a recipe holds, and why one of more is refused, in one
+// line with the limit (shape/recipe.h's recipe_size_fault).
+EMSCRIPTEN_KEEPALIVE double kolvane_largest_recipe() {
+  return static_cast<double>(kolvane::shape::kMaxRecipeBytes);
+}
+EMSCRIPTEN_KEEPALIVE const char* kolvane_recipe_size_fault(Session* s) {
+  s->text = kolvane::shape::recipe_size_fault();
+  return s->text.c_str();
+}
+
+// A comment line that holds the `size` bytes at the recipe buffer as one
+// line, control bytes escaped (shape/recipe.h's comment_line).
+EMSCRIPTEN_KEEPALIVE const char* kolvane_comment_line(Session* s) {
+  s->text = kolvane::shape::comment_line(s->recipe);
+  return s->text.c_str();
+}
+
 // The keyframes buffer (kWaveCount bytes, session.h's shape_keys): the
 // keys kolvane_shape starts from, and then those its lines end with.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* kolvane_shape_keys(Session* s) { return s->shape_keys.data(); }

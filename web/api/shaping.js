@@ -163,7 +163,22 @@
     return shapeInRange(picture, mode, text, 0, k.sizes.waveCount - 1).picture;
   }
 
+  // `text` as one comment line of a recipe ("# " and the text, its line
+  // ends and other control characters escaped), so that nothing of it runs.
+  function commentLine(text) {
+    var s = k.current();
+    k.setRecipe(s, text);
+    return k.textAt(_kolvane_comment_line(s));
+  }
+
+  // Why a recipe of more than sizes.largestRecipe bytes is refused, in one line.
+  function recipeSizeFault() {
+    return k.textAt(_kolvane_recipe_size_fault(k.current()));
+  }
+
   Module['shapeInRange'] = shapeInRange;
+  Module['commentLine'] = commentLine;
+  Module['recipeSizeFault'] = recipeSizeFault;
   Module['shape'] = shape;
   Module['startReplay'] = startReplay;
   Module['setLines'] = setLines;

@@ -243,7 +243,15 @@ function files(elements, store, kolvane, mayReplace, library, openRecording) {
         el.open.value = '';
         return;
       }
+      // One too large is refused before it is read: 600 MB would not fit
+      // in a string.
+      if (file.size > kolvane.sizes.largestRecipe) {
+        store.set({ importLine: '', message: `${file.name}: ${kolvane.recipeSizeFault()}` });
+        el.open.value = '';
+        return;
+      }
       file.text().then((text) => store.set({ recipe: { name: file.name, text } }))
+        .catch((error) => store.set({ message: `${file.name}: ${error.message}` }))
         .finally(() => { el.open.value = ''; });
       return;
     }
@@ -272,7 +280,7 @@ function files(elements, store, kolvane, mayReplace, library, openRecording) {
   // carrying the history as its recipe (`kolview export --recipe`).
   for (const [button, container] of [[el.saveWav, 'wav'], [el.saveWt, 'wt']]) {
     button.addEventListener('click', () => {
-      const bytes = kolvane.exportTable(store.get().shown.dump, container, historyRecipe(store.get()));
+      const bytes = kolvane.exportTable(store.get().shown.dump, container, historyRecipe(store.get(), kolvane.commentLine));
       const type = container === 'wav' ? 'audio/wav' : 'application/octet-stream';
       download(new Blob([bytes], { type }), `${name()}.${container}`);
     });

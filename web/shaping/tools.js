@@ -256,7 +256,8 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   function describe(before, after) {
     if (before.mode !== after.mode) return `mode ${after.mode}`;
     if (before.generation !== after.generation) return `# generation ${after.generation}`;
-    if (before.name !== after.name) return `# opened ${after.fileLabel}`;
+    // A name is one line, whatever a link or library file gave it.
+    if (before.name !== after.name) return kolvane.commentLine(`opened ${after.fileLabel}`);
     return kolvane.setLines(before.picture, after.picture, after.mode).replace(/\n$/, '') || kByHand;
   }
   store.describeWith(describe);
@@ -345,10 +346,19 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   let replaying = null;
   function replay({ name, text }, atOnce = false) {
     const full = { from: 0, to: waveCount - 1 };
-    const failed = (error) => store.set({ recipe: null, message: `${name}:${error.line}:${error.column}: ${error.message}` });
+    // A fault of the whole text (its size) has no line.
+    const failed = (error) => store.set({
+      recipe: null, message: `${error.line > 0 ? `${name}:${error.line}:${error.column}` : name}: ${error.message}`,
+    });
     const start = s();
     const startPicture = start.picture.slice();
-    const steps = kolvane.startReplay(start.picture, start.mode, text, full.from, full.to, start.keys);
+    let steps;
+    try {
+      steps = kolvane.startReplay(start.picture, start.mode, text, full.from, full.to, start.keys);
+    } catch (error) {
+      failed(error);
+      return;
+    }
     const token = {};
     replaying = token;
     const began = performance.now();
@@ -440,7 +450,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
 
   // The button is enabled only once a step has been done.
   save.addEventListener('click', () => {
-    download(new Blob([historyRecipe(s())], { type: 'text/plain' }), `${s().name}.txt`);
+    download(new Blob([historyRecipe(s(), kolvane.commentLine)], { type: 'text/plain' }), `${s().name}.txt`);
   });
 
   store.subscribe((state, changed) => {

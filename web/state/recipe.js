@@ -11,11 +11,12 @@ const kEarlier = '# changed before this visit';
 const lineOf = (step) => (typeof step.lines === 'string' && step.lines ? step.lines : kEarlier);
 
 // The recipe of the steps done in `state` (the state's fields), or '' when
-// no step has been done.
-function historyRecipe(state) {
+// no step has been done. `commentLine` (kolvane.js's) makes the name one
+// comment line, whatever line ends a link or a library file gave it.
+function historyRecipe(state, commentLine) {
   const { undoStack } = state.history;
   if (undoStack.length === 0) return '';
-  return `# ${state.name}\nmode ${undoStack[0].mode}\n${undoStack.map(lineOf).join('\n')}\n`;
+  return `${commentLine(state.name)}\nmode ${undoStack[0].mode}\n${undoStack.map(lineOf).join('\n')}\n`;
 }
 
 export { historyRecipe, kEarlier, lineOf };

@@ -7,7 +7,7 @@ import path from 'node:path';
 
 import {
   everySetting, listenedPeriod, loadFactory, missingFile, modulePath, native, nativeDump, needing,
-  pictureTable, run, same, sampleOffset, tempDir, craftedFiles, tooLarge,
+  pictureTable, run, same, sampleOffset, tempDir, craftedFiles, tooLarge, harmonicPicture,
 } from './support.mjs';
 
 const missing = missingFile(modulePath, native.kolvane, native.kolvanex, native.kolview);
@@ -40,6 +40,30 @@ needing(missing, 'preview gives the dump, its waves as kolview listen plays them
       }
     }
     assert.equal(shown.report, run(native.kolview, ['check', 'shown.syx'], dir).stdout, what);
+  }
+});
+
+// Clipped only where the scaling cut a value: a sine in every wave reaches
+// 0 and 255 and is cut nowhere; harmonics 3 and 7 in waves 20 to 30 go
+// below 0 there. Direct mode cuts nothing.
+needing(missing, 'preview says what the conversion cut, and reaching full scale apart from it', async () => {
+  const k = await loadFactory()();
+  const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
+  for (const [what, harmonics] of [['sines', () => [1]], ['3 and 7 in 20..30', (j) => (j >= 20 && j <= 30 ? [3, 7] : [1])]]) {
+    const { picture, cut, beyond, ends } = harmonicPicture(harmonics);
+    const { clipping } = k.preview(picture, 'w', 1, 'a.syx');
+    assert.deepEqual([...clipping.cut], cut, what);
+    const total = cut.reduce((a, b) => a + b, 0);
+    const waves = cut.filter((n) => n > 0).length;
+    assert.deepEqual([clipping.total, clipping.waves, clipping.first], [total, waves, cut.findIndex((n) => n > 0)], what);
+    assert.ok(Math.abs(clipping.beyond - beyond) < 1e-3, `${what}: ${clipping.beyond}, not ${beyond}`);
+    const atEnds = ends.reduce((a, b) => a + b, 0);
+    assert.equal(clipping.line, total > 0
+      ? `clipped: ${plural(total, 'sample')} cut in ${plural(waves, 'wave')}, first in wave ${cut.findIndex((n) => n > 0)}, up to ${beyond.toFixed(1)} steps past 0`
+      : `reaches full scale: ${plural(atEnds, 'sample')} at 0 or 255, first in wave ${ends.findIndex((n) => n > 0)}; nothing clipped`, what);
+    if (total === 0) assert.ok(atEnds > 0, what);
+    else assert.ok(total > 0 && waves === 11, what);
+    assert.equal(k.preview(picture, 't', 2, 'a.syx').clipping.total, 0, `${what}, direct`);
   }
 });
 
@@ -326,7 +350,7 @@ needing(missing, 'sizes are the core\'s, and what convert and readDump give has 
   // it plays is its 64 samples and their mirror, at 44.1 kHz, and holds the
   // sine series of harmonics 1 to 63 (one fewer than its samples); the longest
   // dump is the first generation's. A file is read up to 64 MiB, a sound up
-  // to 16 Mi samples, an image up to 16 Mi pixels.
+  // to 16 Mi samples, an image up to 16 Mi pixels, a recipe up to 1 MiB.
   // The generations are numbered 1 and 2. The waves' colours (which the
   // look test holds to kolview plot's picture) run from blue to red.
   const { waveColours, ...rest } = k.sizes;
@@ -334,7 +358,7 @@ needing(missing, 'sizes are the core\'s, and what convert and readDump give has 
     waveCount: 61, samplesPerWave: 64, pictureBytes: 61 * 64, tableEntries: 64, largestDump: 10887,
     periodSamples: 2 * 64, playedHarmonics: 64 - 1, sampleRate: 44100, largestFrameSize: 2 ** 24,
     largestFile: 64 * 2 ** 20, largestSound: 16 * 2 ** 20, largestImage: 16 * 2 ** 20,
-    largestRecording: 32 * 2 ** 20, lowestPitch: 20, highestPitch: 5000,
+    largestRecipe: 2 ** 20, largestRecording: 32 * 2 ** 20, lowestPitch: 20, highestPitch: 5000,
     copies: copyLayout, modes: { synthesis: 'w', direct: 't' }, generations: { first: 1, second: 2 },
   });
   assert.equal(waveColours.length, 61);

@@ -10,7 +10,7 @@ import path from 'node:path';
 
 import {
   craftedFiles, generations, modes, native, nativeDump, needing, pagePath, pictureTable, run, sourceDir, tempDir,
-  tooLarge,
+  tooLarge, harmonicPicture,
 } from './support.mjs';
 import {
   choose, generationLabel, modeLabel, openFile, openPage, pageMissing as missing, save, same, writeFile,
@@ -51,10 +51,14 @@ needing(missing, 'an opened picture saves as the native programs\' dumps in ever
         assert.equal(lines.length, 61, what);
         const rows = await page.locator('#check-waves tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
         assert.deepEqual(rows, lines, what);
+        // A sample at 0 or 255 is said to reach full scale, or clipped
+        // where the conversion cut it (api.test.mjs works out which).
         const first = lines.find((l) => Number(l[4]) + Number(l[5]) > 0);
+        const ends = lines.reduce((n, l) => n + Number(l[4]) + Number(l[5]), 0);
+        const samples = ends === 1 ? 'sample' : 'samples';
         const clipped = await page.locator('#check-clipped').textContent();
-        if (first) assert.match(clipped, new RegExp(`^Clipped first in wave ${first[0]}: `), what);
-        else assert.equal(clipped, 'Nothing clipped: no sample is at 0 or at 255.', what);
+        if (mode === 't') assert.equal(clipped, first ? `Reaches full scale: ${ends} ${samples} at 0 or 255, first in wave ${first[0]}; nothing clipped.` : 'Within the scale: no sample at 0 or 255.', what);
+        else assert.match(clipped, first ? /^(Clipped: \d+ samples? cut in \d+ waves?, first in wave \d+, up to [\d.]+ steps past 0|Reaches full scale: .*; nothing clipped)\.$/ : /^Within the scale/, what);
         assert.match(await page.locator('#check-verdict').textContent(),
           new RegExp(`^Valid: a ${generation === 1 ? 'first' : 'second'}-generation dump of ${expected.length} bytes`), what);
         shown.add(await page.locator('#waves').evaluate((c) => c.toDataURL()));
@@ -281,4 +285,28 @@ needing(missing, 'the README\'s screenshot script makes a picture of the page', 
   const header = fs.readFileSync(out).subarray(0, 24);
   assert.equal(header.subarray(1, 4).toString(), 'PNG');
   assert.deepEqual([header.readUInt32BE(16), header.readUInt32BE(20)], [1366, 768]);
+});
+
+// Clipped, in pink, only where the conversion cut a value: a sine in every
+// wave reaches 0 and 255 and is cut nowhere; harmonics 3 and 7 in waves 20
+// to 30 go below 0 there (support.mjs works out where from the harmonics).
+needing(missing, 'the check panel says clipped only where the conversion cut a value', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  for (const [name, harmonics] of [['sines', () => [1]], ['cut', (j) => (j >= 20 && j <= 30 ? [3, 7] : [1])]]) {
+    const { picture, cut } = harmonicPicture(harmonics);
+    await openFile(page, writeFile(dir, `${name}.pic`, picture));
+    await choose(page, 'w', 1);
+    const line = await page.locator('#check-clipped').textContent();
+    const pink = await page.locator('#check-waves tbody tr').evaluateAll((trs) => trs.map((tr) => tr.classList.contains('clipped')));
+    assert.deepEqual(pink, cut.map((n) => n > 0), name);
+    if (name === 'sines') {
+      assert.match(line, /^Reaches full scale: \d+ samples at 0 or 255, first in wave 0; nothing clipped\.$/);
+      assert.equal(await page.locator('#check-clipped').getAttribute('data-clipped'), 'false');
+    } else {
+      assert.match(line, /^Clipped: \d+ samples cut in 11 waves, first in wave 20, up to \d+\.\d steps past 0\.$/);
+      assert.equal(await page.locator('#check-clipped').getAttribute('data-clipped'), 'true');
+    }
+  }
+  assert.deepEqual(errors, []);
 });

@@ -67,7 +67,12 @@ needing(missing, 'shape refuses wrong arguments with a reason', async () => {
   assert.throws(() => k.shape([1, 2], 't', 'sine'), /picture must be a Uint8Array/);
   assert.throws(() => k.shape(picture, 'x', 'sine'), /mode must be 'w' \(synthesis\) or 't' \(direct\), not "x"/);
   assert.throws(() => k.shape(picture, 't', 42), /text must be a string, not 42/);
-  assert.throws(() => k.shape(picture, 't', '\n'.repeat((1 << 20) + 1)), /a recipe of 1048577 bytes is too long here/);
+  assert.throws(() => k.shape(picture, 't', '\n'.repeat((1 << 20) + 1)), /^RangeError: a recipe is at most 1048576 bytes \(1 MiB\)$/);
+  assert.equal(k.recipeSizeFault(), 'a recipe is at most 1048576 bytes (1 MiB)');
+  // A name as a comment is one line whatever it holds, and runs nothing.
+  const comment = k.commentLine('opened a.pic\nsaw\r\nfold 2\u001b[2J');
+  assert.equal(comment, '# opened a.pic\\x0asaw\\x0d\\x0afold 2\\x1b[2J');
+  same(k.shape(picture, 'w', `${comment}\n`), picture, 'the comment, replayed');
   same(k.shape(picture, 'w', ''), picture, 'no lines');
   assert.throws(() => k.shapeInRange(picture, 't', 'saw', 5, 4), /the range must be waves from 0 to 60, first to last, not 5 to 4/);
 });

@@ -225,3 +225,27 @@ export function craftedFiles(gen1) {
     ['cut.syx', gen1.subarray(0, 5000), null],
   ];
 }
+
+// A picture in synthesis mode whose wave j holds, at full amplitude, the
+// harmonics `harmonics(j)` (a row 64 - h at 0, black), and what its
+// scaling cuts, worked out from the closed form: u_i = sum of
+// sin(2 pi h i / 128) over a wave's harmonics, each sample 127.5 +
+// 127.5 u_i / U with U the largest u of the picture, cut when it rounds
+// below 0 (the most it can go past 255 is 255 itself). `cut` is each
+// wave's count, `beyond` the farthest below 0 in byte steps.
+export function harmonicPicture(harmonics) {
+  const picture = new Uint8Array(61 * 64).fill(255);
+  const u = [];
+  for (let j = 0; j < 61; ++j) {
+    for (const h of harmonics(j)) picture[(64 - h) * 61 + j] = 0;
+    u.push(Array.from({ length: 64 }, (_, i) => harmonics(j).reduce((sum, h) => sum + Math.sin(2 * Math.PI * h * i / 128), 0)));
+  }
+  const largest = Math.max(...u.flat());
+  const scaled = u.map((wave) => wave.map((v) => 127.5 + 127.5 * v / largest));
+  return {
+    picture,
+    cut: scaled.map((wave) => wave.filter((v) => v < -0.5).length),
+    beyond: Math.max(0, ...scaled.flat().map((v) => -v)),
+    ends: scaled.map((wave) => wave.filter((v) => v < 0.5 || v >= 254.5).length),
+  };
+}

@@ -6,8 +6,10 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
-import { loadFactory, native, needing, run, sourceDir, tempDir } from './support.mjs';
+import { linkFragment } from '../library/link.js';
+import { loadFactory, native, needing, pagePath, run, sourceDir, tempDir } from './support.mjs';
 import { chooseMode, openFile, openPage, pageMissing as missing, same, save, writeFile } from './page_support.mjs';
 
 const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
@@ -323,5 +325,71 @@ needing(missing, 'a long recipe replays between frames as one step, and one past
   await page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, 'most.txt', `${'\n'.repeat(limit - 1)}gain 0\n`));
   await page.waitForFunction(() => document.getElementById('status').textContent === 'most.txt: 1 line replayed',
     null, { timeout: 60000 });
+  assert.deepEqual(errors, []);
+});
+
+// A morph between a triangle and a square, both at full scale, passes full
+// scale in the inner waves: the status says how many waves it clipped and
+// by how much, as kolview shape's report does (its figures are tested
+// with the C++).
+needing(missing, 'a morph that passes full scale says how many waves it clipped', async (t) => {
+  const k = await loadFactory()();
+  const { page, errors } = await openPage(t);
+  await openFile(page, example);
+  await chooseMode(page, 't');
+  const start = (await save(page, 'Save picture')).bytes;
+  const lines = ['range 0 0', 'triangle', 'range 60 60', 'square', 'range 0 60', 'morph spectral'];
+  for (const line of lines) {
+    await page.getByLabel('Operation', { exact: true }).fill(line);
+    await page.getByRole('button', { name: 'Apply line' }).click();
+  }
+  const { report } = k.shapeInRange(start, 't', lines.join('\n'), 0, 60);
+  assert.match(report, /^morph spectral: clipped \d+ waves, by up to \d+\.\d dB\n$/);
+  assert.equal(await page.locator('#status').innerText(), report.replace(/\n$/, ''));
+  assert.deepEqual(errors, []);
+});
+
+// A name is one line wherever it goes: one holding line ends, from a link,
+// is one comment line of the recipe saved, and a replay of that recipe
+// runs nothing of it.
+needing(missing, 'a name with line ends stays one comment line, and its replay runs nothing of it', async (t) => {
+  const dir = tempDir(t);
+  const picture = new Uint8Array(3904).fill(255);
+  const fragment = await linkFragment({ picture, mode: 't', generation: 1, name: 'a\nsaw\r\nfold 2' });
+  const url = `${pathToFileURL(pagePath).href}#${fragment}`;
+  const { page, errors } = await openPage(t, { url });
+  await page.waitForFunction(() => document.querySelectorAll('.tools-history li').length > 0);
+  const text = new TextDecoder().decode((await save(page, 'Save recipe')).bytes);
+  const live = text.split('\n').filter((line) => line.trim() && !line.trimStart().startsWith('#'));
+  assert.deepEqual(live.filter((line) => !/^(mode|range) /.test(line)), [], text);
+  assert.match(text, /^# a\\x0asaw\\x0d\\x0afold 2\n/);
+  const again = await openPage(t, { url });
+  await again.page.waitForFunction(() => document.querySelectorAll('.tools-history li').length > 0);
+  // The table of a link is not saved: replaying over it asks first.
+  again.page.once('dialog', (dialog) => dialog.accept());
+  await again.page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, 'named.txt', text));
+  await again.page.locator('#status').filter({ hasText: 'named.txt: ' }).waitFor();
+  same((await save(again.page, 'Save picture')).bytes, picture, 'the replayed picture');
+  assert.deepEqual([...errors, ...again.errors], []);
+});
+
+// A recipe larger than a recipe may be (1 MiB) is refused in one line that
+// names the limit, before it is read: 600 MB would not fit in a string.
+needing(missing, 'a recipe past the size limit is refused in one line with the limit', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  await openFile(page, example);
+  const start = (await save(page, 'Save picture')).bytes;
+  for (const size of [2 ** 20 + 1, 200e6, 600e6]) {
+    const name = `big${size}.txt`;
+    const file = path.join(dir, name);
+    fs.writeFileSync(file, '');
+    fs.truncateSync(file, size);
+    await page.getByLabel('Open', { exact: true }).setInputFiles(file);
+    await page.locator('#message').filter({ hasText: `${name}: ` }).waitFor();
+    assert.equal(await page.locator('#message').innerText(), `${name}: a recipe is at most 1048576 bytes (1 MiB)`);
+    fs.rmSync(file);
+  }
+  same((await save(page, 'Save picture')).bytes, start, 'the picture stays');
   assert.deepEqual(errors, []);
 });

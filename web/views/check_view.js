@@ -1,24 +1,18 @@
 // The check panel: what kolview check says of the picture's dump, as a
-// person reads it: whether it is a valid dump, which wave is clipped first
-// (a sample at 0 or at 255, where a synthesized wave is clamped), and the
-// table of the waves, the clipped ones marked; the whole report as kolview
-// check prints it below. Every figure is kolvane.js's (its preview's check);
-// none is worked out here. It draws from the state only.
+// person reads it: whether it is a valid dump, whether the conversion cut
+// a value (clipped) or the waves only reach the ends of the scale, 0 and
+// 255, that every table at full scale reaches, and the table of the waves,
+// those with a value cut marked; the whole report as kolview check prints
+// it below. Every figure and line is kolvane.js's (its preview's check and
+// clipping); none is worked out here. It draws from the state only.
 import { say } from './speech_view.js';
 import { generationName } from '../state/names.js';
 import { subscribeWhileSeen } from './seen.js';
 
-// "3 samples at 0 and 1 at 255", "1 sample at 255": only the ends that have any.
-function ends(atLow, atHigh) {
-  const parts = [[atLow, 0], [atHigh, 255]].filter(([n]) => n > 0).map(([n, end]) => `${n} at ${end}`);
-  const samples = parts.length === 1 && atLow + atHigh === 1 ? 'sample' : 'samples';
-  return parts.join(' and ').replace(/^(\d+)/, `$1 ${samples}`);
-}
-
 // `elements`: verdict, clipped (lines), waves (the table's body), report (the text).
 function checkView(elements, store) {
   const { verdict, clipped, waves, report } = elements;
-  const { waveCount, samplesPerWave } = store.sizes;
+  const { waveCount } = store.sizes;
   const cells = [];
   for (let j = 0; j < waveCount; ++j) {
     const row = waves.insertRow();
@@ -36,26 +30,21 @@ function checkView(elements, store) {
   function drawLines(s) {
     const c = s.shown.check;
     write(verdict, `Valid: a ${generationName(c.generation, store.sizes)} of ${c.bytes} bytes, as ${s.name}.syx would be saved.`);
-    if (c.firstClipped < 0) {
-      write(clipped, 'Nothing clipped: no sample is at 0 or at 255.');
-      clipped.dataset.clipped = 'false';
-    } else {
-      const first = c.waves[c.firstClipped];
-      write(clipped, `Clipped first in wave ${c.firstClipped}: ${ends(first.atLow, first.atHigh)}. ` +
-        `In all: ${ends(c.atLow, c.atHigh)}, of ${waveCount * samplesPerWave}.`);
-      clipped.dataset.clipped = 'true';
-    }
+    const { line, total } = s.shown.clipping;
+    write(clipped, `${line.charAt(0).toUpperCase()}${line.slice(1)}.`);
+    clipped.dataset.clipped = String(total > 0);
   }
 
   // Only the figures that changed are written: an edit changes few.
   function drawTable(s) {
+    const { cut } = s.shown.clipping;
     s.shown.check.waves.forEach((w, j) => {
       const values = [j, w.number, w.lowest, w.highest, w.atLow, w.atHigh];
       const row = cells[j];
       for (let f = 0; f < values.length; ++f) {
         if (row.values[f] !== values[f]) row.fields[f].textContent = String(values[f]);
       }
-      const clippedNow = w.atLow + w.atHigh > 0;
+      const clippedNow = cut[j] > 0;
       if (clippedNow !== row.values[6]) row.row.classList.toggle('clipped', clippedNow);
       row.values = [...values, clippedNow];
     });
@@ -84,7 +73,7 @@ function checkView(elements, store) {
     if (!changed.has('shown')) return;
     drawLines(s);
     showReport(s);
-    const clippedNow = s.shown.check.firstClipped >= 0;
+    const clippedNow = s.shown.clipping.total > 0;
     const told = wasClipped !== null && (changed.has('fileLabel') || clippedNow !== wasClipped);
     wasClipped = clippedNow;
     if (told) queueMicrotask(() => say(store, `${verdict.textContent} ${clipped.textContent}`));
