@@ -89,8 +89,9 @@ std::vector<Source> sources() {
   out.push_back(
       {"sine-phase saw", table_of(1, [](int, double t) { return t == 0 ? 0.0 : 1 - 2 * t; })});
   // A narrow Gaussian spike, its harmonics 1..63 only, centred off t = 0.
-  for (const auto& [name, at] : {std::pair{"spike at t = 0.05", 0.05}, {"spike at t = 0.5", 0.5}}) {
-    out.push_back({name, table_of(1, [at](int, double t) {
+  for (const auto& spike : {std::pair{"spike at t = 0.05", 0.05}, {"spike at t = 0.5", 0.5}}) {
+    const double at = spike.second;
+    out.push_back({spike.first, table_of(1, [at](int, double t) {
                      double x = 0;
                      for (int k = 1; k <= kHarmonics; ++k) {
                        const double m = std::exp(-std::pow(std::numbers::pi * k * 0.002, 2));
