@@ -46,7 +46,9 @@ export function singleFile(pagePath) {
   const read = (name) => fs.readFileSync(path.join(dir, name), 'utf8');
   const scripts = [];
   const styles = [];
-  let html = fs.readFileSync(pagePath, 'utf8');
+  // The markup's comments are for the people who edit index.html; the one
+  // file goes without them (the scripts and styles put in below keep theirs).
+  let html = fs.readFileSync(pagePath, 'utf8').replace(/<!--[\s\S]*?-->\n?/g, '');
   html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, name) => {
     const text = read(name);
     if (/<\/style/i.test(text)) fail(`${name} holds "</style"`);
