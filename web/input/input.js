@@ -21,13 +21,10 @@ function typingIn(target) {
 // wave and waves views, which say where an event is.
 function input(canvases, views, store, E) {
   let stroke = null;
-  // A stroke's level for a value: with the grid shown, the grid's nearest
-  // level (E.snapLevel), else the value itself. The brush and the line draw
-  // the Level's, the wave editor the pointer's.
-  const levelOf = (value) => {
-    const { grid } = store.get();
-    return grid.shown ? E.snapLevel(value, grid.steps) : value;
-  };
+  // A stroke's level for a value, on the grid when it is shown
+  // (E.levelOnGrid). The brush and the line draw the Level's, the wave
+  // editor the pointer's.
+  const levelOf = (value) => E.levelOnGrid(value, store.get().grid);
   const grey = () => 255 - levelOf(store.get().level);
   // The line tool's end for the pointer's pixel: held straight while Shift is.
   const lineEnd = (start, at, shift) => (shift ? E.straightEnd(start, at) : at);

@@ -7,9 +7,11 @@
 // screen reader and never draws; a mark over the picture shows it. The keys
 // move it (the arrows, Home and End, Page Up and Down, Ctrl+Home and End),
 // step its level (+ and -, by 16 with Shift), set it to 0 (Delete) or to a
-// number typed in a field Enter opens. Each change is one step of the
-// history and is said in the live region; moving along the waves selects
-// the wave, as a click does.
+// number typed in a field Enter opens; with the grid shown, a step goes to
+// a level of the grid and a number to its nearest (editor.js's stepOnGrid
+// and levelOnGrid, as a stroke's). Each change is one step of the history
+// and is said in the live region; moving along the waves selects the wave,
+// as a click does.
 import { indexWords, levelWords } from '../state/names.js';
 import { displayOf } from '../views/picture_view.js';
 import { say } from '../views/speech_view.js';
@@ -93,11 +95,11 @@ function pictureGrid({ canvas, mark, field }, store, E, view) {
     if (['picture', 'selected', 'cellRow', 'mode', 'display'].some((f) => changed.has(f))) showCell(s);
   });
 
-  // The focused cell's level set to `level` (held to 0..255) as one step
-  // of the history, and said.
+  // The focused cell's level set to `level` (held to 0..255, then on the
+  // grid when it is shown) as one step of the history, and said.
   function setLevel(level) {
     const s = store.get();
-    const value = Math.max(0, Math.min(255, level));
+    const value = E.levelOnGrid(Math.max(0, Math.min(255, level)), s.grid);
     const offset = s.cellRow * columns + s.selected;
     store.change((picture) => { picture[offset] = 255 - value; });
     say(store, `${placeOf(s)}: ${levelOf(s, value)}`);
@@ -124,7 +126,7 @@ function pictureGrid({ canvas, mark, field }, store, E, view) {
     if (move && (!control || event.key === 'Home' || event.key === 'End')) {
       moveTo(...move);
     } else if (step !== 0) {
-      setLevel(levelAt(s, s.selected, s.cellRow) + step);
+      setLevel(E.stepOnGrid(levelAt(s, s.selected, s.cellRow), step, s.grid));
     } else if (!control && (event.key === 'Delete' || event.key === 'Backspace')) {
       setLevel(0);
     } else if (!control && event.key === 'Enter') {

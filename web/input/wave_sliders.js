@@ -4,9 +4,10 @@
 // which the pointer draws on through them. Tab enters the row once, at
 // the slider last used; Left and Right move between the sliders; Up and
 // Down step a value by 1, Page Up and Page Down by 16, Home and End set it
-// to 0 and 255. Each value is told as "harmonic 5, level 200, −2.1 dB" (in
-// direct mode "sample 4, level 200"); each change is one step of the
-// history.
+// to 0 and 255; with the grid shown, a step goes to a level of the grid
+// (editor.js's stepOnGrid, and every value set is on it, as a stroke's).
+// Each value is told as "harmonic 5, level 200, −2.1 dB" (in direct mode
+// "sample 4, level 200"); each change is one step of the history.
 import { indexWords, levelWords } from '../state/names.js';
 
 const kBigStep = 16;
@@ -57,11 +58,13 @@ function waveSliders(row, store, E) {
     sliders[focused].focus({ preventScroll: true });
   }
 
-  // Value `value` (held to 0..255) at index i of the selected wave, as one step.
+  // Value `value` (held to 0..255, then on the grid when it is shown) at
+  // index i of the selected wave, as one step.
   function setValue(i, value) {
     const s = store.get();
     const v = Math.max(0, Math.min(255, value));
-    store.change((picture) => E.drawValues(picture, s.selected, { index: i, value: v }, { index: i, value: v }));
+    const onGrid = (x) => E.levelOnGrid(x, s.grid);
+    store.change((picture) => E.drawValues(picture, s.selected, { index: i, value: v }, { index: i, value: v }, onGrid));
   }
 
   row.addEventListener('focusin', (event) => {
@@ -78,7 +81,7 @@ function waveSliders(row, store, E) {
     const value = shown[i].value;
     const steps = { ArrowUp: 1, ArrowDown: -1, PageUp: kBigStep, PageDown: -kBigStep };
     if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') focus(i + (event.key === 'ArrowLeft' ? -1 : 1));
-    else if (event.key in steps) setValue(i, value + steps[event.key]);
+    else if (event.key in steps) setValue(i, E.stepOnGrid(value, steps[event.key], store.get().grid));
     else if (event.key === 'Home' || event.key === 'End') setValue(i, event.key === 'Home' ? 0 : 255);
     else return;
     event.preventDefault();

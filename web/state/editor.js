@@ -96,13 +96,33 @@ export function makeEditor(sizes) {
     return Math.round((255 * Math.round((value * steps) / 255)) / steps);
   }
 
+  // The level every edit sets for `value` (0..255) under `grid` (the
+  // state's: { shown, steps }): with the grid shown its nearest level, else
+  // the value itself. The brush, the line, the wave editor's pointer, the
+  // picture's keys and the sliders all set their levels through it.
+  function levelOnGrid(value, grid) {
+    return grid.shown ? snapLevel(value, grid.steps) : value;
+  }
+
+  // The level a key's step of `amount` (above 0 up, below 0 down) reaches
+  // from `value` under `grid`, held to 0..255: value + amount without the
+  // grid; with it, the first level of the grid at least |amount| beyond
+  // value in that direction (so a step of 1 reaches the next level, on the
+  // grid or not), or the end (0 and 255 are its first and last levels).
+  function stepOnGrid(value, amount, grid) {
+    const target = value + amount;
+    if (!grid.shown) return Math.max(0, Math.min(255, target));
+    const levels = gridLevels(grid.steps);
+    return amount > 0 ? (levels.find((l) => l >= target) ?? 255) : (levels.findLast((l) => l <= target) ?? 0);
+  }
+
   function blank() {
     return new Uint8Array(kPictureBytes).fill(kWhite);
   }
 
   return {
     kColumns, kRows, kPictureBytes,
-    linePixels, straightEnd, drawLine, columnValues, drawValues, gridLevels, snapLevel,
+    linePixels, straightEnd, drawLine, columnValues, drawValues, gridLevels, levelOnGrid, stepOnGrid,
     blank,
   };
 }

@@ -217,6 +217,85 @@ needing(missing, 'the wave editor is a row of sliders: one Tab stop, Left and Ri
   assert.deepEqual(errors, []);
 });
 
+// A grid of `steps` steps, as the README gives it: the levels round(255 k /
+// steps), k = 0..steps (null: no grid, every level 0..255). A key's step of
+// n reaches the first level at least |n| beyond in its direction (the end
+// past the last); a number set lands on the level of the step nearest it.
+const gridLevels = (steps) => (steps === null ? Array.from({ length: 256 }, (_, l) => l)
+  : Array.from({ length: steps + 1 }, (_, k) => Math.round((255 * k) / steps)));
+function stepped(steps, level, n) {
+  const levels = gridLevels(steps);
+  return n > 0 ? (levels.find((l) => l >= level + n) ?? 255) : (levels.findLast((l) => l <= level + n) ?? 0);
+}
+function nearest(steps, value) {
+  if (steps === null) return value;
+  const exact = Array.from({ length: steps + 1 }, (_, k) => (255 * k) / steps);
+  return Math.round(exact.reduce((best, l) => (Math.abs(l - value) < Math.abs(best - value) ? l : best)));
+}
+
+needing(missing, 'with the grid shown the picture\'s keys and the sliders set levels of the grid', async (t) => {
+  const { page, errors } = await openPage(t);
+  await openFile(page, sineToSaw);
+  const grid = page.getByLabel('Grid', { exact: true });
+  const cell = page.locator('#picture');
+  const levelSaid = async () => Number(/, level (\d+)/.exec(await cellText(page))[1]);
+  const typed = (n) => ['Enter', ...String(n), 'Enter'];
+  // Wave 0's harmonic 1, on the picture and as slider 0: [keys, a step of
+  // n levels or a level set].
+  const onPicture = [
+    [['Equal'], { step: 1 }], [['Shift+Equal'], { step: 16 }], [['Minus'], { step: -1 }],
+    [['Shift+Minus'], { step: -16 }], [typed(100), { set: 100 }], [['Shift+Minus'], { step: -16 }],
+    [['Delete'], { set: 0 }], [['Minus'], { step: -1 }], [typed(250), { set: 250 }],
+    [['Shift+Equal'], { step: 16 }], [['Equal'], { step: 1 }], [typed(70), { set: 70 }],
+  ];
+  const onSlider = [
+    ['ArrowUp', { step: 1 }], ['PageUp', { step: 16 }], ['ArrowDown', { step: -1 }], ['PageDown', { step: -16 }],
+    ['PageDown', { step: -16 }], ['End', { set: 255 }], ['ArrowDown', { step: -1 }], ['PageUp', { step: 16 }],
+    ['Home', { set: 0 }], ['ArrowUp', { step: 1 }], ['PageUp', { step: 16 }],
+  ];
+  for (const steps of [null, 8, 32]) {
+    const name = steps === null ? 'no grid' : `${steps} steps`;
+    // Off the grid first: 70 is no level of either.
+    if (await grid.isChecked()) {
+      await grid.focus();
+      await page.keyboard.press('Space');
+    }
+    await cell.focus();
+    for (const key of typed(70)) await page.keyboard.press(key);
+    assert.equal(await levelSaid(), 70, `${name}: typed without the grid`);
+    if (steps !== null) {
+      await page.getByLabel('Grid steps').selectOption(String(steps));
+      await grid.focus();
+      await page.keyboard.press('Space');
+      assert.equal(await grid.isChecked(), true);
+    }
+    const on = new Set(gridLevels(steps));
+    let level = 70;
+    const expect = (change) => ('step' in change ? stepped(steps, level, change.step) : nearest(steps, change.set));
+    await cell.focus();
+    for (const [keys, change] of onPicture) {
+      level = expect(change);
+      for (const key of keys) await page.keyboard.press(key);
+      const what = `${name}: ${keys.join(' ')} on the picture`;
+      assert.equal(await levelSaid(), level, what);
+      await saidFirst(page, `wave 0, harmonic 1: level ${level},`, what);
+      assert.ok(on.has(level), `${what}: on the grid`);
+    }
+    await page.locator('.wave-slider[data-index="0"]').focus();
+    for (const [key, change] of onSlider) {
+      level = expect(change);
+      await page.keyboard.press(key);
+      const what = `${name}: ${key} on the slider`;
+      const told = await page.evaluate(() => [document.activeElement.getAttribute('aria-valuenow'),
+        document.activeElement.getAttribute('aria-valuetext')]);
+      assert.deepEqual(told, [String(level), `harmonic 1, level ${level}, ${decibels(level)}`], what);
+      assert.ok(on.has(level), `${what}: on the grid`);
+    }
+    assert.equal(await levelSaid(), level, `${name}: the picture has the slider's level`);
+  }
+  assert.deepEqual(errors, []);
+});
+
 needing(missing, 'by the keys alone: a tool applied and said, the dump saved, the Keys panel opened and closed, the look switched', async (t) => {
   const dir = tempDir(t);
   const { page, errors } = await openPage(t);
