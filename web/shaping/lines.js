@@ -26,12 +26,13 @@ export function shaped(store, kolvane, text, range = store.get().range) {
 
 // Applies `text` as one step of the history, kept with it (the picture and
 // the mode the lines end with; the keyframes and a convert line's report
-// after it): the result as shaped() gives it, or the Error of its fault
-// (and nothing changed).
+// after it): the result as shaped() gives it, with `changed` false when
+// the lines left the table as it was (no step then), or the Error of its
+// fault (and nothing changed).
 export function applyLines(store, kolvane, text, range = store.get().range) {
   const result = shaped(store, kolvane, text, range);
   if (result instanceof Error) return result;
-  store.change((picture) => picture.set(result.picture), { mode: result.mode, keys: result.keys }, text);
+  const changed = store.change((picture) => picture.set(result.picture), { mode: result.mode, keys: result.keys }, text);
   if (result.report) store.set({ importLine: result.report.replace(/\n$/, ''), importWarning: false });
-  return result;
+  return { ...result, changed };
 }

@@ -158,9 +158,19 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   section.hidden = false;
 
   const s = () => store.get();
-  const number = (input) => (input.value.trim() === '' ? '0' : String(Number(input.value)));
+  // An amount as typed: a number input's value is a valid floating-point
+  // number of HTML (5, -.5, 0.0000005, 1E3), every one of which the
+  // language reads as written; or the Error that says why there is none
+  // (what the browser cannot read as a number, such as 1e400, it leaves
+  // empty and marks badInput).
+  const amountText = (input, label) => {
+    if (input.validity.badInput) return new Error(`${label} is not a number the page can read`);
+    if (input.value === '') return new Error(`${label} is empty: type a number`);
+    return input.value;
+  };
 
-  // The line each group of controls would apply.
+  // The line each group of controls would apply (an effect's, or the Error
+  // of an amount that is not a number).
   function generatorLine() {
     const g = kGenerators.find((x) => x.name === generator.value);
     return g.argument ? `${g.name} ${generatorArgument.value.trim()}` : g.name;
@@ -168,9 +178,11 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   function effectLine() {
     const e = kEffects.find((x) => x.name === effect.value);
     if (!e.amount) return e.name;
-    const from = number(amountFrom);
-    const to = number(amountTo);
-    return from === to ? `${e.name} ${from}` : `${e.name} ${from} .. ${to}`;
+    const from = amountText(amountFrom, 'Amount at From');
+    if (from instanceof Error) return from;
+    const to = amountText(amountTo, 'Amount at To');
+    if (to instanceof Error) return to;
+    return Number(from) === Number(to) ? `${e.name} ${from}` : `${e.name} ${from} .. ${to}`;
   }
 
   function showGenerator() {
@@ -235,6 +247,10 @@ function toolsPanel(section, store, kolvane, mayReplace) {
       previewCaption.textContent = `Wave ${j} as it plays. Choose a tool to see what it does.`;
       return;
     }
+    if (text instanceof Error) {
+      previewCaption.textContent = `Wave ${j}: not this tool (${text.message}).`;
+      return;
+    }
     const result = shaped(text);
     if (result instanceof Error) {
       previewCaption.textContent = `Wave ${j}: not this line (column ${result.column}: ${result.message}).`;
@@ -286,25 +302,32 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   // history, labelled with it: the result, or the Error of its fault.
   const apply = (text, range) => applyLines(store, kolvane, text, range);
 
-  // Applies a tool's operation over From..To, or shows why it cannot.
+  // Applies a tool's operation over From..To as one step, or shows why it
+  // cannot (an amount that is no number, the line's fault, or a table it
+  // leaves as it was, which is no step).
   function use(op) {
+    const refuse = (why) => {
+      showFault(why);
+      say(store, `Not applied: ${why}`);
+      return false;
+    };
+    if (op instanceof Error) return refuse(op.message);
     const result = apply(withRange(op));
     // The tool's own line is the second, after the range.
-    showFault(result instanceof Error ? `column ${result.column}: ${result.message}` : '');
-    if (result instanceof Error) {
-      say(store, `Not applied: column ${result.column}: ${result.message}`);
-      return false;
-    }
-    // A range line moves From and To.
+    if (result instanceof Error) return refuse(`column ${result.column}: ${result.message}`);
+    // A range line moves From and To, which is no step.
     const { range } = s();
-    if (result.from !== Math.min(range.from, range.to) || result.to !== Math.max(range.from, range.to)) {
-      store.set({ range: { from: result.from, to: result.to } });
+    const moved = result.from !== range.from || result.to !== range.to;
+    if (!result.changed && !moved) {
+      return refuse(`${op} changes no level of waves ${result.from} to ${result.to}, so History has no new step`);
     }
+    showFault('');
+    if (moved) store.set({ range: { from: result.from, to: result.to } });
     say(store, `Applied ${op} to waves ${result.from} to ${result.to}.`);
     return true;
   }
 
-  const withRange = (op) => `${rangeLine(s().range)}\n${op}`;
+  const withRange = (op) => (op instanceof Error ? op : `${rangeLine(s().range)}\n${op}`);
   generate.addEventListener('click', () => use(generatorLine()));
   applyEffect.addEventListener('click', () => use(effectLine()));
   crossfade.addEventListener('click', () => use('morph crossfade'));

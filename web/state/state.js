@@ -203,7 +203,8 @@ function createState(kolvane) {
     // One undoable change: `edit(picture)` (when not null) changes the
     // picture in place, and `fields` are set (mode, generation ...);
     // `lines` say what it did, in the shaping language (when null,
-    // describeWith()'s function says).
+    // describeWith()'s function says). Says whether it was a step: a
+    // change that leaves the step as it was is none.
     change(edit, fields = {}, lines = null) {
       const before = stepOf(state);
       const changed = new Set(edit ? ['picture'] : []);
@@ -212,6 +213,7 @@ function createState(kolvane) {
       const recorded = record(before, changed, lines);
       announce(changed);
       if (recorded && edit && lines === null) for (const listener of handListeners) listener(before);
+      return recorded;
     },
 
     // Calls listener(before) after each change of the picture by hand has

@@ -62,6 +62,47 @@ needing(missing, 'a line that fails says where and changes nothing', async (t) =
   assert.deepEqual(errors, []);
 });
 
+// An effect's amounts as typed: written into the line as they are (the
+// language reads every number a number input holds), or refused in words
+// when there is no number; a line that leaves every level as it was is no
+// step, and says so.
+needing(missing, 'an effect\'s amounts are written as typed, and an amount or a line that does nothing says why', async (t) => {
+  const k = await loadFactory()();
+  const { page, errors } = await openPage(t);
+  await openFile(page, example);
+  const start = (await save(page, 'Save picture')).bytes;
+  const cases = [
+    { effect: 'smooth', from: '0.0000005', to: '20', line: 'smooth 0.0000005 .. 20' },
+    { effect: 'tilt', from: '-.5', to: '-.50', line: 'tilt -.5' },
+    { effect: 'gain', from: '0.0000005', to: '0.0000005',
+      fault: 'gain 0.0000005 changes no level of waves 0 to 60, so History has no new step' },
+    { effect: 'gain', from: '1e400', to: '0', fault: 'Amount at From is not a number the page can read' },
+    { effect: 'gain', from: '3', to: '', fault: 'Amount at To is empty: type a number' },
+  ];
+  let picture = start;
+  let steps = 1;
+  for (const c of cases) {
+    await page.getByLabel('Effect', { exact: true }).selectOption(c.effect);
+    await page.getByLabel('Amount at From').fill(c.from);
+    await page.getByLabel('Amount at To').fill(c.to);
+    await page.getByRole('button', { name: 'Apply', exact: true }).click();
+    const what = `${c.effect} ${c.from} .. ${c.to}`;
+    if (c.line) {
+      picture = k.shape(picture, 'w', `range 0 60\n${c.line}`);
+      steps += 1;
+      assert.equal((await historyLines(page)).at(-1), `range 0 60\n${c.line}`, what);
+      assert.equal(await page.locator('.tools-fault').isHidden(), true, what);
+    } else {
+      assert.equal(await page.locator('.tools-fault').innerText(), c.fault, what);
+      await page.waitForFunction((text) => document.querySelector('#spoken').textContent === text,
+        `Not applied: ${c.fault}`);
+    }
+    assert.equal((await historyLines(page)).length, steps, what);
+    same((await save(page, 'Save picture')).bytes, picture, what);
+  }
+  assert.deepEqual(errors, []);
+});
+
 needing(missing, 'Save recipe writes the history, and opening it replays it', async (t) => {
   const k = await loadFactory()();
   const dir = tempDir(t);
