@@ -75,6 +75,7 @@ function start(kolvane) {
     modes: all('input[name="mode"]'), generations: all('input[name="generation"]'),
     tools: all('input[name="tool"]'), level: element('level'), levelValue: element('level-value'),
     levelSwatch: element('level-swatch'), grid: element('grid'), gridSteps: element('grid-steps'), from: element('from'), to: element('to'),
+    rangeNote: element('range-note'),
     copy: element('copy'), interpolate: element('interpolate'), invert: element('invert'),
     clear: element('clear'), undo: element('undo'), redo: element('redo'),
   }, store, kolvane, mayReplace);

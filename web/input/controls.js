@@ -1,6 +1,6 @@
 // The page's settings and tools as controls of the state: the mode and the
 // generation, the picture's tool, level and grid, the table tools' From and To
-// and their buttons, and Undo and Redo. Each control shows its field of the
+// (a range typed that is not one is refused in words) and their buttons, and Undo and Redo. Each control shows its field of the
 // state and changes it; a change of the picture or the settings is one step
 // of the history. The table tools' buttons apply lines of the shaping
 // language (shaping/lines.js), which the history keeps and shows. A new
@@ -9,7 +9,8 @@
 import { applyLines, rangeLine } from '../shaping/lines.js';
 
 // `elements`: modes, generations, tools (radios), level, levelValue,
-// levelSwatch, grid (the Grid checkbox), gridSteps (its steps), from, to, copy, interpolate, invert, clear, undo, redo.
+// levelSwatch, grid (the Grid checkbox), gridSteps (its steps), from, to, rangeNote (a status under
+// them), copy, interpolate, invert, clear, undo, redo.
 // `mayReplace(what)` asks before unsaved work is replaced.
 function controls(elements, store, kolvane, mayReplace) {
   const el = elements;
@@ -39,8 +40,12 @@ function controls(elements, store, kolvane, mayReplace) {
     }
     if (changed.has('range')) {
       // What is typed stays while it reads as the range.
-      if (readRange().from !== s.range.from) el.from.value = String(s.range.from);
-      if (readRange().to !== s.range.to) el.to.value = String(s.range.to);
+      const typed = readRange();
+      if (typed.why || typed.from !== s.range.from || typed.to !== s.range.to) {
+        el.from.value = String(s.range.from);
+        el.to.value = String(s.range.to);
+        el.rangeNote.textContent = '';
+      }
     }
     if (changed.has('history')) {
       el.undo.disabled = !s.history.canUndo();
@@ -60,18 +65,45 @@ function controls(elements, store, kolvane, mayReplace) {
   el.grid.addEventListener('change', setGrid);
   el.gridSteps.addEventListener('change', setGrid);
 
-  // From and To as typed, held inside the table; the whole table's ends
-  // when not a number.
+  // From and To as typed: { from, to }, two waves of the table, the first
+  // not after the last; or { why } they are not.
   function readRange() {
-    const read = (input, fallback) => {
-      const n = Math.round(Number(input.value));
-      return Number.isFinite(n) ? Math.max(0, Math.min(waveCount - 1, n)) : fallback;
+    const last = waveCount - 1;
+    const read = (input, label) => {
+      if (input.validity.badInput) return { why: `${label} is not a number` };
+      if (input.value === '') return { why: `${label} is empty` };
+      const n = Number(input.value);
+      if (!Number.isInteger(n)) return { why: `${label} must be a whole wave number, not ${input.value}` };
+      if (n < 0 || n > last) return { why: `${label} must be a wave from 0 to ${last}, not ${n}` };
+      return { n };
     };
-    return { from: read(el.from, 0), to: read(el.to, waveCount - 1) };
+    const from = read(el.from, 'From');
+    if (from.why) return from;
+    const to = read(el.to, 'To');
+    if (to.why) return to;
+    if (from.n > to.n) return { why: `From ${from.n} is after To ${to.n}` };
+    return { from: from.n, to: to.n };
+  }
+  // A range as it is typed becomes the range at once; one that is not a
+  // range (while a number is half typed, or given up) leaves the last good
+  // range as it is, and the note under them says why once the field is
+  // left or Enter pressed.
+  function takeRange(tell) {
+    const typed = readRange();
+    if (!typed.why) {
+      el.rangeNote.textContent = '';
+      const { range } = s();
+      if (typed.from !== range.from || typed.to !== range.to) store.set({ range: typed });
+    } else if (tell) {
+      const { range } = s();
+      el.rangeNote.textContent = `${typed.why}: the range stays ${range.from} to ${range.to}.`;
+    }
   }
   for (const input of [el.from, el.to]) {
+    input.min = '0';
     input.max = String(waveCount - 1);
-    input.addEventListener('input', () => store.set({ range: readRange() }));
+    input.addEventListener('input', () => takeRange(false));
+    input.addEventListener('change', () => takeRange(true));
   }
   el.to.value = String(waveCount - 1);
   const s = () => store.get();

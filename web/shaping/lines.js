@@ -4,9 +4,10 @@
 // panel's Copy to range, Interpolate and Invert alike. The picture they
 // make is kolvane.js's shapeInRange, kolview shape's own C++.
 
-// The waves From..To (in either order) as the range line that names them.
+// The waves From..To (the first not after the last) as the range line that
+// names them.
 export function rangeLine(range) {
-  return `range ${Math.min(range.from, range.to)} ${Math.max(range.from, range.to)}`;
+  return `range ${range.from} ${range.to}`;
 }
 
 // The picture `text` makes of the state's, its lines' range starting at
@@ -17,8 +18,7 @@ export function rangeLine(range) {
 export function shaped(store, kolvane, text, range = store.get().range) {
   const s = store.get();
   try {
-    return kolvane.shapeInRange(s.picture, s.mode, text, Math.min(range.from, range.to),
-      Math.max(range.from, range.to), s.keys);
+    return kolvane.shapeInRange(s.picture, s.mode, text, range.from, range.to, s.keys);
   } catch (error) {
     return error;
   }

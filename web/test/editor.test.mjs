@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  listenedPeriod, native, nativeDump, nativeShape, needing, run, sourceDir, tempDir,
+  listenedPeriod, loadFactory, native, nativeDump, nativeShape, needing, run, sourceDir, tempDir,
 } from './support.mjs';
 import {
   choose, contentBox, openFile, openPage, pageMissing as missing, save, same, writeFile,
@@ -220,13 +220,16 @@ needing(missing, 'the wave editor and the table tools change the columns they na
   await check(drawn, 'the wave editor\'s stroke');
 
   // The table tools are lines of the shaping language, kept in the History.
-  // Copy: the selected wave into every column From..To, in either order.
+  // Copy: the selected wave into every column From..To. A To before From is
+  // refused, and the last good range kept.
   await page.getByLabel('From', { exact: true }).fill('12');
   await page.getByLabel('To', { exact: true }).fill('9');
+  await page.getByLabel('To', { exact: true }).press('Enter');
+  assert.equal(await page.locator('#range-note').innerText(), 'From 12 is after To 9: the range stays 12 to 60.');
   await page.getByRole('button', { name: 'Copy to range' }).click();
   const copied = drawn.slice();
-  for (const j of [9, 10, 11, 12]) setColumn(copied, j, column(drawn, 7));
-  await check(copied, 'copy to 9..12');
+  for (let j = 12; j <= 60; ++j) setColumn(copied, j, column(drawn, 7));
+  await check(copied, 'copy to 12..60');
 
   // Interpolate: in direct mode the crossfade of kolview shape's morph.
   await page.getByLabel('From', { exact: true }).fill('10');
@@ -245,7 +248,7 @@ needing(missing, 'the wave editor and the table tools change the columns they na
   const inverted = nativeShape(dir, morphed, 't', 'range 10 50\ninvert').bytes;
   await check(inverted, 'invert, and a refused clear');
   assert.deepEqual((await page.locator('.tools-history li:not(.undone)').allInnerTexts()).slice(-3),
-    ['range 9 12\ncopy 7', 'range 10 50\nmorph crossfade', 'range 10 50\ninvert'], 'the History');
+    ['range 12 60\ncopy 7', 'range 10 50\nmorph crossfade', 'range 10 50\ninvert'], 'the History');
   // Saved (check saves), it asks nothing.
   page.once('dialog', (d) => { asked.push(d.message()); d.accept(); });
   await page.getByRole('button', { name: 'Clear' }).click();
@@ -259,6 +262,50 @@ needing(missing, 'the wave editor and the table tools change the columns they na
     await page.getByRole('button', { name: 'Undo' }).click();
     same(await pictureOf(page), expected, `undo ${n + 1}`);
   }
+  assert.deepEqual(errors, []);
+});
+
+// From and To that are not a range of the table (its wave count from the
+// C++ core) are refused in words once the field is left, and the tools go
+// on working on the last good range; a good one typed clears the note.
+needing(missing, 'From and To out of range, reversed or not whole are refused, and the last good range kept', async (t) => {
+  const last = (await loadFactory()()).sizes.waveCount - 1;
+  const { page, errors } = await openPage(t);
+  const from = page.getByLabel('From', { exact: true });
+  const to = page.getByLabel('To', { exact: true });
+  const note = page.locator('#range-note');
+  await from.fill('10');
+  await to.fill('40');
+  const kept = ': the range stays 10 to 40.';
+  const cases = [
+    { field: from, good: '10', typed: '-1', why: `From must be a wave from 0 to ${last}, not -1` },
+    { field: to, good: '40', typed: String(last + 1), why: `To must be a wave from 0 to ${last}, not ${last + 1}` },
+    { field: from, good: '10', typed: '2.5', why: 'From must be a whole wave number, not 2.5' },
+    { field: to, good: '40', typed: '', why: 'To is empty' },
+    { field: from, good: '10', typed: '1e400', why: 'From is not a number' },
+    { field: from, good: '10', typed: '41', why: 'From 41 is after To 40' },
+    { field: to, good: '40', typed: '9', why: 'From 10 is after To 9' },
+  ];
+  for (const [n, c] of cases.entries()) {
+    await c.field.fill(c.typed);
+    await c.field.press(n % 2 === 0 ? 'Enter' : 'Tab');
+    assert.equal(await note.innerText(), c.why + kept, c.why);
+    // The tools work on the range kept.
+    await page.getByLabel('Operation', { exact: true }).fill(`noise ${n + 1}`);
+    await page.getByRole('button', { name: 'Apply line' }).click();
+    assert.equal((await page.locator('.tools-history li').allInnerTexts()).at(-1), `range 10 40\nnoise ${n + 1}`, c.why);
+    await c.field.fill(c.good);
+    assert.equal(await note.innerText(), '', `${c.why}, mended`);
+  }
+  // A number half typed (To 4 on the way to 45) is not told.
+  await to.press('Backspace');
+  assert.equal(await to.inputValue(), '4');
+  assert.equal(await note.innerText(), '', 'half typed');
+  await to.press('5');
+  await page.getByLabel('Operation', { exact: true }).fill('saw');
+  await page.getByRole('button', { name: 'Apply line' }).click();
+  assert.equal(await note.innerText(), '');
+  assert.equal((await page.locator('.tools-history li').allInnerTexts()).at(-1), 'range 10 45\nsaw');
   assert.deepEqual(errors, []);
 });
 
