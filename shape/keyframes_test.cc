@@ -184,7 +184,46 @@ TEST(Keyframes, BetweenNeedsNeighbouringKeys) {
     EXPECT_EQ(fault.column, c.column) << c.text;
     EXPECT_EQ(fault.reason, c.reason) << c.text;
     EXPECT_FALSE(state.keys.key[0]) << c.text << ": the keys are as they were";
+    // The keyframes alone fail at the same place.
+    RecipeFault alone;
+    Keyframes keys;
+    keys.key[5] = true;
+    EXPECT_FALSE(recipe_keyframes(c.text, keys, alone)) << c.text;
+    EXPECT_EQ(alone.line, c.line) << c.text;
+    EXPECT_EQ(alone.column, c.column) << c.text;
+    EXPECT_EQ(alone.reason, c.reason) << c.text;
+    EXPECT_TRUE(keys.key[5] && !keys.key[0]) << c.text << ": the keys are as they were";
   }
+}
+
+TEST(Keyframes, ARecipesKeyframesAloneAreThoseItsLinesEndWith) {
+  // Keys 0 20 60, their segments chosen; key 40 splits 20..60, whose choice
+  // goes; 40..60 chosen again; the other lines change no keyframe.
+  const std::string recipe =
+      "# a table\r\nmode w\nkeys 0 20 60\nrange 0 0\nsaw\nbetween 0 20 smooth\r\n"
+      "between 20 60 spectral\nset 30 5 200\nmode t\nkeys 0 20 40 60 # one more\n"
+      "range 40 60\ngain -3\nbetween 40 60 none\nconvert w\n";
+  Keyframes keys;
+  keys.key[7] = true;  // keys before, replaced by the first keys line
+  RecipeFault fault;
+  ASSERT_TRUE(recipe_keyframes(recipe, keys, fault)) << fault.line << ": " << fault.reason;
+  for (int j = 0; j < kWaveCount; ++j) {
+    const bool key = j == 0 || j == 20 || j == 40 || j == 60;
+    EXPECT_EQ(keys.key[j], key) << j;
+    EXPECT_EQ(keys.chosen[j], j == 0 || j == 40) << j;
+  }
+  EXPECT_EQ(keys.after[0], Interpolation::kSmooth);
+  EXPECT_EQ(keys.after[40], Interpolation::kNone);
+  // As the recipe run on a picture leaves them.
+  ShapeState state;
+  (void)run(recipe, state);
+  EXPECT_EQ(keys.key, state.keys.key);
+  EXPECT_EQ(keys.chosen, state.keys.chosen);
+  EXPECT_EQ(segment_lines(keys, 40), segment_lines(state.keys, 40));
+  // No lines leave them as they are.
+  Keyframes same = keys;
+  EXPECT_TRUE(recipe_keyframes("", same, fault));
+  EXPECT_EQ(same.key, keys.key);
 }
 
 // Pictures of every kind a mode w table is drawn as.

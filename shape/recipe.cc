@@ -42,6 +42,7 @@ const Remembered* recall(const Replay& r, std::string_view text) {
 
 // Applies the operation `text` reads as r.op to the replay's picture.
 bool apply_line(Replay& r, std::string_view text, ReadFault& fault) {
+  if (r.keyframes_only) return apply_to_keyframes(r.op, r.state.keys, fault);
   if (const Remembered* m = recall(r, text); m != nullptr) {
     r.picture = m->after;
     r.state.clipped = m->clipped;
@@ -157,6 +158,22 @@ bool run_recipe(std::string_view text, ShapeMode mode, Range& range, WavePicture
   state.range = range;
   if (!run_recipe(text, state, picture, fault)) return false;
   range = state.range;
+  return true;
+}
+
+bool recipe_keyframes(std::string_view text, Keyframes& keys, RecipeFault& fault) {
+  const auto replay = std::make_unique<Replay>();
+  ShapeState state;
+  state.keys = keys;
+  // No picture is made: the replay's own stands for one.
+  ReplayStatus status = start_replay(*replay, text, state, replay->picture, false);
+  replay->keyframes_only = true;
+  if (status == ReplayStatus::kRunning) status = replay_lines(*replay, INT_MAX);
+  if (status == ReplayStatus::kFailed) {
+    fault = std::move(replay->fault);
+    return false;
+  }
+  keys = replay->state.keys;
   return true;
 }
 

@@ -69,6 +69,7 @@ struct Replay {
   WavePicture picture;
   ShapeState state;
   bool keep_results = false;
+  bool keyframes_only = false;      // each line applied to state.keys alone (recipe_keyframes)
   std::vector<LineResult> results;  // each line's, when keep_results
   RecipeFault fault;                // when kFailed
   std::array<Remembered, 2> memory;
@@ -109,5 +110,13 @@ bool run_recipe(std::string_view text, ShapeState& state, WavePicture& picture, 
 // range the recipe ends with; the mode it ends in and its reports are not told.
 bool run_recipe(std::string_view text, ShapeMode mode, Range& range, WavePicture& picture,
                 RecipeFault& fault);
+
+// The keyframes `text` ends with from `keys`: each line read as run_recipe
+// reads it, but only what it does to the keyframes applied
+// (apply_to_keyframes), so that no picture is made: the keyframes a
+// recipe carried in a table's file brings back with it. On a fault (a line
+// that is no operation, a between whose ends are not neighbouring keys, a
+// limit) returns false with `keys` as they were.
+bool recipe_keyframes(std::string_view text, Keyframes& keys, RecipeFault& fault);
 
 }  // namespace kolvane::shape

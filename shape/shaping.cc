@@ -468,11 +468,11 @@ int key_after(const Keyframes& keys, int j) {
   return -1;
 }
 
-bool between(const Operation& op, ShapeState& state, WavePicture& picture, Cuts& cuts,
-             ReadFault& fault) {
+// A between line's choice of its interpolation for the segment A..B,
+// failing when A and B are not neighbouring keys.
+bool choose_between(const Operation& op, Keyframes& keys, ReadFault& fault) {
   const int a = static_cast<int>(op.amounts[0].from);
   const int b = static_cast<int>(op.amounts[1].from);
-  Keyframes& keys = state.keys;
   fault.column = 0;
   for (int end : {a, b}) {
     if (!keys.key[end]) {
@@ -487,6 +487,15 @@ bool between(const Operation& op, ShapeState& state, WavePicture& picture, Cuts&
   }
   keys.chosen[a] = true;
   keys.after[a] = op.interpolation;
+  return true;
+}
+
+bool between(const Operation& op, ShapeState& state, WavePicture& picture, Cuts& cuts,
+             ReadFault& fault) {
+  if (!choose_between(op, state.keys, fault)) return false;
+  const int a = static_cast<int>(op.amounts[0].from);
+  const int b = static_cast<int>(op.amounts[1].from);
+  const Keyframes& keys = state.keys;
   switch (op.interpolation) {
     case Interpolation::kNone:
       for (int j = a + 1; j < b; ++j) {
@@ -667,6 +676,11 @@ bool apply_operation(const Operation& op, ShapeState& state, WavePicture& pictur
     state.clipped.peak = std::max(state.clipped.peak, peak);
   }
   return ok;
+}
+
+bool apply_to_keyframes(const Operation& op, Keyframes& keys, ReadFault& fault) {
+  if (op.op == Operator::kKeys) set_keys(op, keys);
+  return op.op != Operator::kBetween || choose_between(op, keys, fault);
 }
 
 std::string clipped_words(const Clipped& clipped) {

@@ -122,6 +122,12 @@ struct ShapeState {
 bool apply_operation(const Operation& op, ShapeState& state, WavePicture& picture,
                      ReadFault& fault);
 
+// What `op` does to `keys` alone, as apply_operation does it: a keys line
+// marks its keys, a between line chooses its segment's interpolation (and
+// fails, `fault` saying why, when its ends are not neighbouring keys); any
+// other line leaves them as they are.
+bool apply_to_keyframes(const Operation& op, Keyframes& keys, ReadFault& fault);
+
 // "clipped 3 waves, by up to 2.1 dB" (the largest magnitude held, in
 // decibels above full scale), or "" when nothing was.
 std::string clipped_words(const Clipped& clipped);

@@ -192,6 +192,20 @@ EMSCRIPTEN_KEEPALIVE const char* kolvane_set_lines(Session* s, int mode) {
   return s->lines.c_str();
 }
 
+// The keyframes the recipe buffer's lines end with, from none, no picture
+// made (shape/recipe.h's recipe_keyframes): 1 and them at
+// kolvane_shape_keys(); else 0 with the fault where kolvane_shape leaves
+// its own.
+EMSCRIPTEN_KEEPALIVE int kolvane_recipe_keys(Session* s) {
+  Keyframes keys;
+  if (!kolvane::shape::recipe_keyframes(s->recipe, keys, s->shape_fault)) {
+    s->text = s->shape_fault.reason;
+    return 0;
+  }
+  put_keys(keys, s->shape_keys);
+  return 1;
+}
+
 // The between lines that make again the segments on either side of key
 // `wave` of the keyframes buffer (shaping.h's segment_lines), NUL-terminated.
 EMSCRIPTEN_KEEPALIVE const char* kolvane_segment_lines(Session* s, int wave) {

@@ -157,6 +157,19 @@
     return k.textAt(_kolvane_segment_lines(s, wave));
   }
 
+  // The keyframes (61 bytes, as shapeInRange gives them) that the lines of
+  // `text` end with, from none, with no picture made: what a recipe carried
+  // in a table's file brings back; or throws shapeInRange's Error for a
+  // line that fails.
+  function recipeKeys(text) {
+    if (typeof text !== 'string') throw new TypeError('text must be a string, not ' + k.shown(text));
+    var s = k.current();
+    k.setRecipe(s, text);
+    if (!_kolvane_recipe_keys(s)) throw shapeFault(s);
+    var keysAt = _kolvane_shape_keys(s);
+    return HEAPU8.slice(keysAt, keysAt + k.sizes.waveCount);
+  }
+
   // The picture (3904 bytes) that `kolview shape --mode MODE` makes of
   // `picture` with the lines of `text`, as shapeInRange from waves 0 to 60.
   function shape(picture, mode, text) {
@@ -183,4 +196,5 @@
   Module['startReplay'] = startReplay;
   Module['setLines'] = setLines;
   Module['segmentLines'] = segmentLines;
+  Module['recipeKeys'] = recipeKeys;
 })(kolvaneShared);

@@ -197,8 +197,20 @@ function files(elements, store, kolvane, mayReplace, library, openRecording) {
     };
   }
 
-  // Opens `file` as one step of the history; a dump's picture comes in
-  // direct mode and its generation.
+  // The keyframes a table's recipe ends with, as replaying it leaves them:
+  // none for no recipe, or one with a line that fails.
+  function recipeKeys(recipe) {
+    if (!recipe) return undefined;
+    try {
+      return kolvane.recipeKeys(recipe);
+    } catch {
+      return undefined;
+    }
+  }
+
+  // Opens `file` as one step of the history, with the keyframes of the
+  // recipe it carries; a dump's picture comes in direct mode and its
+  // generation.
   async function open(file) {
     try {
       // Read with the limit kolview reads with: fileKind refuses what is larger.
@@ -213,7 +225,7 @@ function files(elements, store, kolvane, mayReplace, library, openRecording) {
         picture: opened.picture, ...dump, name: file.name.replace(/\.[^.]*$/, '') || kUntitled,
         fileLabel: `${file.name} (${opened.kind})`, importLine: opened.report || '',
         importWarning: opened.warning === true, tableSource: opened.source || null, saved: true,
-        lines: opened.recipe ? opened.recipe.replace(/\n$/, '') : null,
+        lines: opened.recipe ? opened.recipe.replace(/\n$/, '') : null, keys: recipeKeys(opened.recipe),
       });
       say(store, opened.report || `Opened ${file.name} (${opened.kind}).`);
     } catch (error) {

@@ -4,13 +4,13 @@
 // segments in the same step of Undo; an edit of a wave that is no key asks
 // whether to make it one, the focus in the question and back; the keys
 // and their interpolations come back with Undo, Redo, a History click and
-// a reload.
+// a reload, and from a .wav or .wt the page saved.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { native, needing, run, sourceDir, tempDir } from './support.mjs';
-import { openFile, openPage, pageMissing, same, save, writeFile } from './page_support.mjs';
+import { native, nativeDump, needing, run, sourceDir, tempDir } from './support.mjs';
+import { chooseLoudness, openFile, openPage, pageMissing, same, save, writeFile } from './page_support.mjs';
 
 const missing = pageMissing || (fs.existsSync(native.kolview) ? null : `${native.kolview} not found`);
 const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
@@ -134,5 +134,54 @@ needing(missing, 'the keys and their interpolations come back with Undo, Redo, a
     assert.deepEqual(await keys(), made, 'after a reload');
     await page.keyboard.press('Control+z');
     assert.deepEqual(await keys(), ['Keyframes: 0, 30, 60.', 'none'], 'Undo after a reload');
+    assert.deepEqual(errors, []);
+  });
+
+needing(missing, 'a .wav or .wt saved with keys opens with them: its interpolations, its table, its key edits',
+  async (t) => {
+    const dir = tempDir(t);
+    const { page, errors } = await openPage(t);
+    // A dump opens in direct mode, whose tables come back exactly.
+    const dump = writeFile(dir, 'table.syx', nativeDump(dir, fs.readFileSync(example), 't', 1));
+    await openFile(page, dump);
+    for (const wave of [0, 20, 60]) {
+      await selectWave(page, wave);
+      await page.keyboard.press('m');
+    }
+    for (const [wave, kind] of [[5, 'spectral'], [33, 'smooth']]) {
+      await selectWave(page, wave);
+      await page.getByLabel('Interpolation between keys').selectOption(kind);
+    }
+    // What the panel says: the keys, and the interpolation of waves 5's and 33's segments.
+    const keys = async () => {
+      const told = [await page.locator('#keyframes p.hint').innerText()];
+      for (const wave of [5, 33]) {
+        await selectWave(page, wave);
+        told.push(await page.getByLabel('Interpolation between keys').inputValue());
+      }
+      return told;
+    };
+    const made = ['Keyframes: 0, 20, 60.', 'spectral', 'smooth'];
+    assert.deepEqual(await keys(), made);
+    const table = (await save(page, 'Save dump')).bytes;
+    const picture = (await save(page, 'Save picture')).bytes;
+    for (const container of ['wav', 'wt']) writeFile(dir, `keyed.${container}`, (await save(page, `Save .${container}`)).bytes);
+    await chooseLoudness(page, 'keep');
+    const history = () => page.locator('.tools-history li:not(.undone)').allInnerTexts();
+    page.on('dialog', (dialog) => dialog.accept()); // the edit below is not saved
+    for (const container of ['wav', 'wt']) {
+      await openFile(page, example);
+      assert.equal((await keys())[0], 'No keyframes.', `${container}: none before`);
+      await openFile(page, path.join(dir, `keyed.${container}`));
+      assert.deepEqual(await keys(), made, `${container}: the keys and their interpolations`);
+      same((await save(page, 'Save dump')).bytes, table, `${container}: the table`);
+      same((await save(page, 'Save picture')).bytes, picture, `${container}: the picture`);
+      // An edit of key 20 makes both its segments again, in its step.
+      await selectWave(page, 20);
+      await page.locator('#editor-sliders [role="slider"]').nth(3).focus();
+      await page.keyboard.press('PageUp');
+      assert.match((await history()).at(-1), /^set 20 .*\nkeys 0 20 60\nbetween 0 20 spectral\nbetween 20 60 smooth$/,
+        `${container}: a key edited`);
+    }
     assert.deepEqual(errors, []);
   });

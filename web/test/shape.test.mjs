@@ -122,6 +122,9 @@ needing(missing, 'the keyframes, the mode and the report carry from one call to 
   assert.match(step.report, /^convert w: energy kept \d+\.\d%, .* changed phase\n$/);
   assert.deepEqual([...step.keys].flatMap((b, j) => (b ? [[j, b]] : [])), [[0, 2 + 2], [30, 2 + 3], [60, 1]]);
   assert.equal(k.segmentLines(step.keys, 30), 'between 0 30 spectral\nbetween 30 60 smooth\n');
+  // The keyframes alone, as a table's recipe brings them back: the same bytes.
+  same(k.recipeKeys(text), step.keys, 'recipeKeys');
+  assert.throws(() => k.recipeKeys(`${text}\nbetween 0 60 none`), (e) => e.line === 9 && /wave 30 is a key between/.test(e.message));
   assert.throws(() => k.shapeInRange(white, 't', 'between 0 30 none', 0, 60), /wave 0 is not a key/);
   assert.throws(() => k.segmentLines(new Uint8Array(60), 3), /keys must be 61 bytes, not 60/);
 });
