@@ -81,7 +81,7 @@ var kolvaneShared = (function () {
 
   function shown(value) {
     if (typeof value === 'string') return JSON.stringify(value);
-    if (value instanceof Uint8Array) return 'a Uint8Array of ' + value.length + ' bytes';
+    if (value instanceof Uint8Array) return 'a Uint8Array of ' + value.length + (value.length === 1 ? ' byte' : ' bytes');
     if (value === null || (typeof value !== 'object' && typeof value !== 'function')) {
       return String(value);
     }

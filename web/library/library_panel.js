@@ -12,7 +12,7 @@
 // keys (and Home, End, Page Up, Page Down) move between the rows, each of
 // which tells its place in the whole list.
 import { download } from '../files/download.js';
-import { generationWord } from '../state/names.js';
+import { countWords, generationWord } from '../state/names.js';
 import * as L from './library.js';
 import { linkFragment, tableOfFragment } from './link.js';
 import { say } from '../views/speech_view.js';
@@ -299,7 +299,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
   el.save.addEventListener('click', () => {
     library.list().then((tables) => {
       download(new Blob([L.libraryFile(tables)], { type: 'application/json' }), L.kFileName);
-      tell(`Saved the library's ${tables.length} tables as ${L.kFileName}.`);
+      tell(`Saved the library's ${countWords(tables.length, 'table')} as ${L.kFileName}.`);
     }).catch(fault);
   });
   el.copyLink.addEventListener('click', async () => {
@@ -369,8 +369,9 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
       const tables = L.tablesOfFile(bytes, store.sizes);
       if (!library) throw new Error('This browser keeps no library.');
       await library.add(tables);
-      tellOthers(null, `${tables.length} tables from ${name}`, 'added');
-      await refresh(`Added ${tables.length} tables from ${name} to the library.`);
+      const added = `${countWords(tables.length, 'table')} from ${name}`;
+      tellOthers(null, added, 'added');
+      await refresh(`Added ${added} to the library.`);
     },
   };
 }

@@ -2,7 +2,7 @@
 // first needed; Send dump sends the state's dump, Receive dump listens until
 // a whole dump has come and makes its picture the state's, a damaged one not.
 import * as M from './midi.js';
-import { generationName } from '../state/names.js';
+import { countWords, generationName } from '../state/names.js';
 import { say } from '../views/speech_view.js';
 
 const kNoMidi = 'save the dump (.syx) and send it with another program.';
@@ -97,16 +97,16 @@ function midiPanel(elements, store, kolvane, mayReplace) {
     const job = beginJob();
     let sent = 0;
     const name = output.name || output.id;
-    midiStatus(`Sending ${messages.length} message${messages.length === 1 ? '' : 's'} to ${name} ...`, false);
+    const all = countWords(messages.length, 'message');
+    midiStatus(`Sending ${all} to ${name} ...`, false);
     try {
       const done = await M.send(output, messages, pause, job.signal, (count, total) => {
         sent = count;
         el.progress.value = count / total;
       });
-      midiStatus(done ? `Sent the dump to ${name}: ${messages.length} message${messages.length === 1 ? '' : 's'}.`
-        : `Cancelled: ${sent} of ${messages.length} messages sent to ${name}.`);
+      midiStatus(done ? `Sent the dump to ${name}: ${all}.` : `Cancelled: ${sent} of ${all} sent to ${name}.`);
     } catch (error) {
-      midiStatus(`Sending to ${name} failed after ${sent} of ${messages.length} messages: ${error.message || error}`);
+      midiStatus(`Sending to ${name} failed after ${sent} of ${all}: ${error.message || error}`);
     } finally {
       endJob();
     }
@@ -127,7 +127,8 @@ function midiPanel(elements, store, kolvane, mayReplace) {
       const got = receiver.feed(event.data);
       if (got.total) el.progress.value = got.received / got.total;
       if (got.state === 'receiving') {
-        midiStatus(`Receiving from ${name}: ${got.received}${got.total ? ` of ${got.total}` : ''} bytes ...`, false);
+        const bytes = got.total ? `${got.received} of ${countWords(got.total, 'byte')}` : countWords(got.received, 'byte');
+        midiStatus(`Receiving from ${name}: ${bytes} ...`, false);
       } else if (got.state === 'complete') {
         job.abort();
         const { generation } = kolvane.readDump(got.dump);

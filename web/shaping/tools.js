@@ -12,6 +12,7 @@
 // reads their faults. "New from" starts again from one of the starting
 // tables (starting_tables.js), replayed as a recipe.
 import { download } from '../files/download.js';
+import { countWords } from '../state/names.js';
 import { historyRecipe, lineOf } from '../state/recipe.js';
 import { subscribeWhileSeen } from '../views/seen.js';
 import { applyLines, rangeLine, shaped as shapedBy } from './lines.js';
@@ -318,12 +319,11 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     // A range line moves From and To, which is no step.
     const { range } = s();
     const moved = result.from !== range.from || result.to !== range.to;
-    if (!result.changed && !moved) {
-      return refuse(`${op} changes no level of waves ${result.from} to ${result.to}, so History has no new step`);
-    }
+    const waves = result.from === result.to ? `wave ${result.from}` : `waves ${result.from} to ${result.to}`;
+    if (!result.changed && !moved) return refuse(`${op} changes no level of ${waves}, so History has no new step`);
     showFault('');
     if (moved) store.set({ range: { from: result.from, to: result.to } });
-    say(store, `Applied ${op} to waves ${result.from} to ${result.to}.`);
+    say(store, `Applied ${op} to ${waves}.`);
     return true;
   }
 
@@ -420,7 +420,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
         `${rangeLine(full)}\n${lines.join('\n')}`);
       showFault('');
       store.set({ range: { from: whole.from, to: whole.to } });
-      store.set({ importLine: `${name}: ${count} ${count === 1 ? 'line' : 'lines'} replayed`, importWarning: false });
+      store.set({ importLine: `${name}: ${countWords(count, 'line')} replayed`, importWarning: false });
     };
     slice();
   }

@@ -7,6 +7,7 @@
 // itself is sound.js's, which plays the state.
 import { Keyboard } from '../input/keyboard.js';
 import { NoteInput } from '../midi/midi_notes.js';
+import { countWords } from '../state/names.js';
 import * as V from './voice.js';
 
 const kKept = 'kolvane.voice';
@@ -46,7 +47,7 @@ function sliders(V) {
       value: (v) => (v / 100) * 10, slider: (r) => (r / 10) * 100, text: (r) => `${r.toFixed(1)} Hz`, initial: 1,
     },
     lfoDepth: {
-      value: (v) => Math.round((v / 100) * 60), slider: (d) => (d / 60) * 100, text: (d) => `${d} waves`, initial: 0,
+      value: (v) => Math.round((v / 100) * 60), slider: (d) => (d / 60) * 100, text: (d) => countWords(d, 'wave'), initial: 0,
     },
     wheel: {
       value: (v) => v / 100, slider: (w) => w * 100, text: (w) => String(Math.round(w * 127)), initial: 0,

@@ -1,9 +1,9 @@
 // The names the page gives its work: a table that came from no file, a
 // dump by its generation, as the status, the check, the library and the
 // MIDI panel say them (the generations are kolvane.js's, its
-// sizes.generations: first and second, by their numbers), and a place of
+// sizes.generations: first and second, by their numbers), a place of
 // the picture and its level, as the picture's grid and the wave editor's
-// sliders say them.
+// sliders say them, and a count of things, as every message says one.
 
 export const kUntitled = 'untitled';
 
@@ -30,4 +30,10 @@ export function levelWords(level, decibels) {
   if (level === 0) return 'level 0, silent';
   const tenths = Math.round(200 * Math.log10(level / 255));
   return `level ${level}, ${tenths < 0 ? '\u2212' : ''}${(Math.abs(tenths) / 10).toFixed(1)} dB`;
+}
+
+// "1 table", "0 tables", "2 tables": `count` and the noun that agrees with
+// it (`plural`, when it is not the noun and an s).
+export function countWords(count, noun, plural = `${noun}s`) {
+  return `${count} ${count === 1 ? noun : plural}`;
 }

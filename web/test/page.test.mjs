@@ -310,3 +310,46 @@ needing(missing, 'the check panel says clipped only where the conversion cut a v
   }
   assert.deepEqual(errors, []);
 });
+
+// A count in the page's own words agrees with its number: the LFO's depth
+// as its slider moves, the library saved and a library file added (of one
+// table, then of two), a tool over one wave, a recipe of one line.
+needing(missing, 'a count in the page\'s messages takes the noun its number takes', async (t) => {
+  const dir = tempDir(t);
+  const { page, errors } = await openPage(t);
+  page.on('dialog', (dialog) => dialog.accept());
+  const agrees = (text) => {
+    const [, n, noun] = text.match(/^(\d+) (\S+)$/);
+    return noun === (Number(n) === 1 ? 'wave' : 'waves');
+  };
+  const depths = [];
+  for (let v = 0; v <= 10; ++v) {
+    await page.getByLabel('LFO depth').fill(String(v));
+    depths.push(await page.locator('#lfo-depth-value').textContent());
+  }
+  assert.ok(depths.includes('1 wave') && depths.includes('2 waves'), depths.join(', '));
+  assert.ok(depths.every(agrees), depths.join(', '));
+
+  const status = (text) => page.waitForFunction((want) => document.getElementById('library-status').textContent === want, text);
+  await openFile(page, path.join(sourceDir, 'examples/sine_to_saw.pic'));
+  await page.getByRole('button', { name: 'Add to library' }).click();
+  for (const tables of ['1 table', '2 tables']) {
+    const file = await save(page, 'Save library');
+    await status(`Saved the library's ${tables} as kolvane-library.json.`);
+    await page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, file.name, file.bytes));
+    await status(`Added ${tables} from kolvane-library.json to the library.`);
+  }
+
+  const spoken = (text) => page.waitForFunction((want) => document.getElementById('spoken').textContent === want, text);
+  await page.getByLabel('From', { exact: true }).fill('5');
+  await page.getByLabel('To', { exact: true }).fill('5');
+  await page.getByLabel('Operation', { exact: true }).fill('saw');
+  await page.getByRole('button', { name: 'Apply line' }).click();
+  await spoken('Applied saw to wave 5.');
+  await page.getByLabel('Operation', { exact: true }).fill('saw');
+  await page.getByRole('button', { name: 'Apply line' }).click();
+  await spoken('Not applied: saw changes no level of wave 5, so History has no new step');
+  await page.getByLabel('Open', { exact: true }).setInputFiles(writeFile(dir, 'one.txt', 'square\n'));
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'one.txt: 1 line replayed');
+  assert.deepEqual(errors, []);
+});
