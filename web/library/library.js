@@ -46,8 +46,16 @@ function tableOf(name, current, s) {
   };
 }
 
+// What a page says while another tab keeps its library from being upgraded.
+const kBlockedWords = 'The library cannot open yet: another tab holds it open in an older version of this page, ' +
+  'which keeps it from being upgraded. Close or reload the other tabs of this page; the library opens here ' +
+  'as soon as they let it go.';
+
 // The library in the browser's IndexedDB; rejects where the browser keeps
-// none (some private windows).
+// none (some private windows), and where another tab holds the library
+// open in an older version that the browser cannot upgrade under it: that
+// Error says so, and its `later` is the promise of the library once the
+// other tab lets it go.
 async function openLibrary(indexedDB = globalThis.indexedDB) {
   if (!indexedDB) throw new Error('This browser keeps no library.');
   // Version 2 finds a table by its name (a free name is found without
@@ -59,7 +67,24 @@ async function openLibrary(indexedDB = globalThis.indexedDB) {
       : open.transaction.objectStore(kStore);
     store.createIndex('name', 'name');
   };
-  const db = await done(open);
+  const opened = done(open).then(libraryOf);
+  const blocked = new Promise((resolve) => { open.onblocked = resolve; });
+  const first = await Promise.race([opened, blocked.then(() => null)]);
+  if (first) return first;
+  throw Object.assign(new Error(kBlockedWords), { later: opened });
+}
+
+// The library over the open database `db`. A newer page in another tab
+// that upgrades it (or a deletion) closes it here at once, rather than
+// wait, which would hold that page up; onClosed's listener hears of it.
+function libraryOf(db) {
+  let closed = false;
+  let closedListener = () => {};
+  db.onversionchange = () => {
+    db.close();
+    closed = true;
+    closedListener();
+  };
 
   async function change(work) {
     const transaction = db.transaction(kStore, 'readwrite');
@@ -110,6 +135,13 @@ async function openLibrary(indexedDB = globalThis.indexedDB) {
     },
     remove: (id) => change((store) => done(store.delete(id))),
     close: () => db.close(),
+    // Calls listener() once the library is closed here because another tab
+    // upgrades or deletes it (at once if it is already); after that it
+    // reads and changes nothing.
+    onClosed(listener) {
+      closedListener = listener;
+      if (closed) listener();
+    },
   };
 }
 

@@ -10,7 +10,9 @@
 // the rows in view are drawn, each read from the library when it is: a
 // library of thousands opens and adds as fast as one of a few. The arrow
 // keys (and Home, End, Page Up, Page Down) move between the rows, each of
-// which tells its place in the whole list.
+// which tells its place in the whole list. A tab whose library another tab
+// upgrades lets it go and says to reload; one that another tab (an older
+// page) keeps from upgrading it says so, and opens it once that tab lets go.
 import { download } from '../files/download.js';
 import { countWords, generationWord } from '../state/names.js';
 import * as L from './library.js';
@@ -20,6 +22,9 @@ import { say } from '../views/speech_view.js';
 // Where a tab says it changed the library (the others hear it as a
 // storage event).
 const kChangeKey = 'kolvane.library.change';
+// What a tab says once a newer page in another tab has upgraded its library.
+const kClosedWords = 'The library was upgraded in another tab by a newer version of this page: reload this tab ' +
+  'to use it (the work here is kept over the reload).';
 
 const kThumbWidth = 120;
 const kThumbHeight = 56;
@@ -76,6 +81,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
   const el = elements;
   const { waveCount } = store.sizes;
   let library = null;
+  let unavailable = null; // why there is no library here, while there is none
   let openId = null; // the library's table open here (opened or added), or null
 
   // Tells the other tabs that table `id` (named `name`) was `done`
@@ -349,15 +355,46 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
       : `Another tab changed the library: ${change.name} ${change.done}.`).catch(fault);
   });
 
+  // The library opened, `opened`, taken up; once another tab upgrades it
+  // (and it closes here) the list goes and the panel says to reload.
+  function take(opened) {
+    library = opened;
+    unavailable = null;
+    el.add.disabled = false;
+    library.onClosed(() => {
+      library = null;
+      unavailable = kClosedWords;
+      ids = [];
+      read = new Map();
+      el.list.replaceChildren();
+      el.list.dataset.count = '0';
+      el.add.disabled = true;
+      el.save.disabled = true;
+      tell(unavailable);
+    });
+  }
+  // Where there is no library here: the library open nowhere (the browser
+  // keeps none, another tab holds it in an older version, or upgraded it).
+  function without(why) {
+    el.add.disabled = true;
+    el.save.disabled = true;
+    unavailable = why || 'This browser keeps no library.';
+    tell(unavailable);
+  }
+
   return {
     async start(opening = L.openLibrary()) {
       el.save.disabled = true;
       try {
-        library = await opening;
+        take(await opening);
         await refresh();
       } catch (error) {
-        el.add.disabled = true;
-        tell(error.message || 'This browser keeps no library.');
+        without(error.message);
+        // Held up by another tab: taken up once that tab lets it go.
+        error.later?.then(async (opened) => {
+          take(opened);
+          await refresh('The library is open: the other tabs let it go.');
+        }).catch((later) => without(later.message));
       }
       await openLink().catch(fault);
     },
@@ -367,7 +404,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
     // Adds the tables of a library file to the library.
     async addFile(name, bytes) {
       const tables = L.tablesOfFile(bytes, store.sizes);
-      if (!library) throw new Error('This browser keeps no library.');
+      if (!library) throw new Error(unavailable);
       await library.add(tables);
       const added = `${countWords(tables.length, 'table')} from ${name}`;
       tellOthers(null, added, 'added');

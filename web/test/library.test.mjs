@@ -7,7 +7,9 @@
 // that, opened in a fresh browser, gives the same dump, and that asks first
 // where it would replace unsaved work. A library at its limit of 10 000
 // tables draws only the rows in view, reaches the last by scrolling and by
-// keys, and refuses another table, from the page or a file, saying why. Expected dumps come from the native
+// keys, and refuses another table, from the page or a file, saying why. A
+// tab lets the library go when another upgrades it, and a page that a tab
+// of an older version holds up says so and works on. Expected dumps come from the native
 // programs, expected pictures from the rules the README states.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -332,6 +334,86 @@ needing(missing, 'two tabs keep their own work; a page opened later offers what 
   await loadPage(d);
   // Recovered, it is C's work: C, closed unsaved, left it once, not twice.
   assert.equal(await d.locator('#recover-list li').count(), 1, 'recovered work is C\'s alone');
+  assert.deepEqual(errors, []);
+});
+
+// A tab of the page's origin that is not the page (an old version's page,
+// or a newer one), with window.done(request) (its result) and
+// window.openLibrary(version, upgrade) (the library's database).
+async function otherTab(t, context) {
+  const tab = await context.newPage();
+  await tab.goto(pathToFileURL(writeFile(tempDir(t), 'other.html', '<!DOCTYPE html><title>other</title>')).href);
+  await tab.evaluate(() => {
+    window.done = (request) => new Promise((resolve, reject) => {
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    window.openLibrary = (version, upgrade) => {
+      const request = indexedDB.open('kolvane', version);
+      if (upgrade) request.onupgradeneeded = () => upgrade(request.result);
+      return window.done(request);
+    };
+  });
+  return tab;
+}
+
+needing(missing, 'a tab lets its library go when another upgrades it, and a tab an old page holds up says so', async (t) => {
+  const { page: a, errors, context } = await openPage(t);
+  const status = (page, text) => page.waitForFunction((want) =>
+    document.getElementById('library-status').textContent === want, text);
+  await openFile(a, sineToSaw);
+  await click(a, 'Add to library');
+  await tablesListed(a, 1);
+
+  // A newer page in tab B takes the library away (as its upgrade would
+  // change it): A closes its connection at once, so B is not held up, and
+  // A says to reload.
+  const b = await otherTab(t, context);
+  const deleted = await b.evaluate(async () => {
+    const db = await window.openLibrary();
+    window.tables = await window.done(db.transaction('library').objectStore('library').getAll());
+    db.close();
+    const deleting = indexedDB.deleteDatabase('kolvane');
+    return new Promise((resolve) => {
+      deleting.onsuccess = () => resolve('deleted');
+      deleting.onblocked = () => resolve('held up');
+    });
+  });
+  assert.equal(deleted, 'deleted', 'the deletion was not held up');
+  await status(a, 'The library was upgraded in another tab by a newer version of this page: reload this tab ' +
+    'to use it (the work here is kept over the reload).');
+  assert.equal(await a.locator('#library-list li').count(), 0);
+  assert.equal(await a.getByRole('button', { name: 'Add to library' }).isDisabled(), true);
+
+  // B is now an old page: it makes the library's first version (the
+  // tables without the index of names) and holds it open, deaf to others.
+  await b.evaluate(async () => {
+    window.old = await window.openLibrary(1, (db) => {
+      const store = db.createObjectStore('library', { keyPath: 'id', autoIncrement: true });
+      for (const table of window.tables) store.add(table);
+    });
+  });
+
+  // A page opened in tab C is held up: it says so, and works otherwise.
+  const c = await context.newPage();
+  c.on('pageerror', (e) => errors.push(e.message));
+  await loadPage(c);
+  await status(c, 'The library cannot open yet: another tab holds it open in an older version of this page, ' +
+    'which keeps it from being upgraded. Close or reload the other tabs of this page; the library opens here ' +
+    'as soon as they let it go.');
+  assert.equal(await c.getByRole('button', { name: 'Add to library' }).isDisabled(), true);
+  await openFile(c, shapes);
+  // Once B lets go, C upgrades it and has the old tables and the new.
+  await b.evaluate(() => window.old.close());
+  await status(c, 'The library is open: the other tabs let it go.');
+  assert.deepEqual(await tablesListed(c, 1), ['sine_to_saw']);
+  await click(c, 'Add to library');
+  assert.deepEqual(await tablesListed(c, 2), ['sine_to_saw', 'shapes']);
+  // A, reloaded, has its work and the library again.
+  await a.reload();
+  await a.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await tablesListed(a, 2), ['sine_to_saw', 'shapes']);
+  assert.deepEqual((await historyOf(a)).done, ['# opened sine_to_saw.pic (picture)']);
   assert.deepEqual(errors, []);
 });
 
