@@ -112,11 +112,20 @@ function controls(elements, store, kolvane, mayReplace) {
   // which holds magnitudes, a spectral morph, which there is a crossfade
   // too), each sample negated (mode t only: in mode w invert changes
   // nothing).
-  const withRange = (op) => `${rangeLine(s().range)}\n${op}`;
-  el.copy.addEventListener('click', () => applyLines(store, kolvane, withRange(`copy ${s().selected}`)));
-  el.interpolate.addEventListener('click', () => applyLines(store, kolvane,
-    withRange(s().mode === modes.direct ? 'morph crossfade' : 'morph spectral')));
-  el.invert.addEventListener('click', () => applyLines(store, kolvane, withRange('invert')));
+  // A tool that leaves the table as it was makes no step, and the note
+  // under From and To says so (a fault of From or To stays told).
+  const use = (name, op) => {
+    const { range } = s();
+    const result = applyLines(store, kolvane, `${rangeLine(range)}\n${op}`);
+    const waves = range.from === range.to ? `wave ${range.from}` : `waves ${range.from} to ${range.to}`;
+    if (result instanceof Error) el.rangeNote.textContent = `${name}: ${result.message}.`;
+    else if (!result.changed) el.rangeNote.textContent = `${name} changes nothing in ${waves}, so History has no new step.`;
+    else if (!readRange().why) el.rangeNote.textContent = '';
+  };
+  el.copy.addEventListener('click', () => use('Copy to range', `copy ${s().selected}`));
+  el.interpolate.addEventListener('click', () => use('Interpolate',
+    s().mode === modes.direct ? 'morph crossfade' : 'morph spectral'));
+  el.invert.addEventListener('click', () => use('Invert', 'invert'));
   el.clear.addEventListener('click', () => {
     if (mayReplace('Clearing')) store.change((p) => p.fill(255));
   });

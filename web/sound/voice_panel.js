@@ -16,8 +16,9 @@ const kKeyboard = { low: 48, high: 72 }; // the on-screen keyboard's notes: C3 t
 const kKeptSettings = ['attack', 'decay', 'sustain', 'release', 'cutoff', 'resonance', 'envAmount', 'lfoRate', 'lfoDepth'];
 
 // The sliders: each from 0 to 100, read as its setting by `value` and
-// shown by `text`. The envelope's times go up in equal ratios.
-function sliders(V) {
+// shown by `text`. The envelope's times go up in equal ratios; the LFO's
+// depth reaches across the table's `waveCount` waves.
+function sliders(V, waveCount) {
   const ratio = (range) => ({
     value: (v) => range.shortest * (range.longest / range.shortest) ** (v / 100),
     slider: (t) => (100 * Math.log(t / range.shortest)) / Math.log(range.longest / range.shortest),
@@ -47,7 +48,7 @@ function sliders(V) {
       value: (v) => (v / 100) * 10, slider: (r) => (r / 10) * 100, text: (r) => `${r.toFixed(1)} Hz`, initial: 1,
     },
     lfoDepth: {
-      value: (v) => Math.round((v / 100) * 60), slider: (d) => (d / 60) * 100, text: (d) => countWords(d, 'wave'), initial: 0,
+      value: (v) => Math.round((v / 100) * (waveCount - 1)), slider: (d) => (d / (waveCount - 1)) * 100, text: (d) => countWords(d, 'wave'), initial: 0,
     },
     wheel: {
       value: (v) => v / 100, slider: (w) => w * 100, text: (w) => String(Math.round(w * 127)), initial: 0,
@@ -70,7 +71,7 @@ function kept() {
 // and keyboard (the on-screen keyboard's box). `midiAccess()` resolves to
 // the page's MIDI access, or null.
 function voicePanel(elements, store, midiAccess) {
-  const scales = sliders(V);
+  const scales = sliders(V, store.sizes.waveCount);
   const before = kept();
   const fields = {};
   for (const [name, scale] of Object.entries(scales)) {

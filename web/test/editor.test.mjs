@@ -230,6 +230,13 @@ needing(missing, 'the wave editor and the table tools change the columns they na
   const copied = drawn.slice();
   for (let j = 12; j <= 60; ++j) setColumn(copied, j, column(drawn, 7));
   await check(copied, 'copy to 12..60');
+  // Copied again, it changes nothing: no step, and the note says so.
+  await page.getByLabel('To', { exact: true }).fill('60');
+  const stepsBefore = await page.locator('.tools-history li').count();
+  await page.getByRole('button', { name: 'Copy to range' }).click();
+  assert.equal(await page.locator('#range-note').innerText(),
+    'Copy to range changes nothing in waves 12 to 60, so History has no new step.');
+  assert.equal(await page.locator('.tools-history li').count(), stepsBefore, 'a copy that changes nothing');
 
   // Interpolate: in direct mode the crossfade of kolview shape's morph.
   await page.getByLabel('From', { exact: true }).fill('10');
