@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -154,6 +155,41 @@ TEST(Keyframes, AnEditAsksForItsTwoSegmentsAgain) {
   EXPECT_EQ(segment_lines(state.keys, 20), "between 0 20 smooth\n");
   (void)run("keys", state, p);
   EXPECT_EQ(segment_lines(state.keys, 0), "");
+}
+
+// An edit by hand of several waves at once (a stroke across the picture)
+// asks for each segment of the keys it changed once, after the keys as they
+// are; waves that are no key, and segments with nothing chosen, ask for none.
+TEST(Keyframes, AnEditOfSeveralWavesAsksForEachSegmentOnce) {
+  ShapeState state;
+  state.mode = ShapeMode::kSynthesis;
+  (void)run("keys 0 20 40 60\nbetween 0 20 smooth\nbetween 20 40 none", state);
+  const std::string keys = "keys 0 20 40 60\n";
+  const std::string first = "between 0 20 smooth\n";
+  const std::string second = "between 20 40 none\n";
+  struct Case {
+    std::vector<int> edited;
+    std::string lines;
+  };
+  const std::vector<Case> cases = {
+      {{20}, keys + first + second},
+      {{0, 20}, keys + first + second},
+      {{40, 0}, keys + first + second},
+      {{40}, keys + second},
+      {{60}, ""},
+      {{30, 50}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    std::array<bool, kWaveCount> edited{};
+    for (int j : c.edited) edited[j] = true;
+    EXPECT_EQ(edit_lines(state.keys, edited), c.lines) << c.edited.size() << " waves";
+  }
+  std::array<bool, kWaveCount> all{};
+  all.fill(true);
+  EXPECT_EQ(edit_lines(state.keys, all), keys + first + second);
+  (void)run("keys", state);
+  EXPECT_EQ(edit_lines(state.keys, all), "") << "no keys";
 }
 
 TEST(Keyframes, BetweenNeedsNeighbouringKeys) {

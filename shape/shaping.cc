@@ -566,17 +566,43 @@ bool set_pixels(const Operation& op, ShapeMode mode, WavePicture& picture, ReadF
 
 }  // namespace
 
+namespace {
+
+// The between line of the segment a..b with the interpolation chosen for it.
+std::string between_line(const Keyframes& keys, int a, int b) {
+  return "between " + std::to_string(a) + " " + std::to_string(b) + " " +
+         interpolation_name(keys.after[a]) + "\n";
+}
+
+}  // namespace
+
 std::string segment_lines(const Keyframes& keys, int wave) {
   std::string lines;
   if (wave < 0 || wave >= kWaveCount || !keys.key[wave]) return lines;
   const auto segment = [&](int a, int b) {
-    if (a < 0 || b < 0 || !keys.chosen[a]) return;
-    lines += "between " + std::to_string(a) + " " + std::to_string(b) + " " +
-             interpolation_name(keys.after[a]) + "\n";
+    if (a >= 0 && b >= 0 && keys.chosen[a]) lines += between_line(keys, a, b);
   };
   segment(key_before(keys, wave), wave);
   segment(wave, key_after(keys, wave));
   return lines;
+}
+
+std::string edit_lines(const Keyframes& keys, const std::array<bool, kWaveCount>& edited) {
+  std::string lines = "keys";
+  std::string between;
+  int before = -1;  // the key before j
+  for (int j = 0; j < kWaveCount; ++j) {
+    if (!keys.key[j]) continue;
+    lines += ' ';
+    lines += std::to_string(j);
+    if (before >= 0 && keys.chosen[before] && (edited[before] || edited[j])) {
+      between += between_line(keys, before, j);
+    }
+    before = j;
+  }
+  if (between.empty()) return between;
+  lines += '\n';
+  return lines + between;
 }
 
 namespace {

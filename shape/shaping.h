@@ -138,4 +138,11 @@ std::string clipped_words(const Clipped& clipped);
 // key or neither segment has one chosen.
 std::string segment_lines(const Keyframes& keys, int wave);
 
+// The lines that make again, after an edit by hand of the waves `edited`,
+// the segments on either side of each key among them: the keys line as the
+// keys are (`keys K1 K2 ...`) and segment_lines' between lines, each
+// segment once, from the first wave on, each line ending in LF. Empty when
+// none of those segments has an interpolation chosen.
+std::string edit_lines(const Keyframes& keys, const std::array<bool, kWaveCount>& edited);
+
 }  // namespace kolvane::shape

@@ -120,26 +120,50 @@ async function strokeLatency(page, selector) {
   };
 }
 
+// Selects wave `wave` from the keyboard in the Waves.
+async function selectWave(page, wave) {
+  await page.locator('#waves').focus();
+  const now = await page.evaluate(() => Number(/wave (\d+)/.exec(document.querySelector('#keyframes button').textContent)[1]));
+  for (let k = now; k !== wave; k += Math.sign(wave - now)) await page.keyboard.press(wave > now ? 'ArrowRight' : 'ArrowLeft');
+}
+
+// Makes every keyframe of the table no key (each selected and M pressed), so
+// that an edit is only itself: no segments made again, no question whether
+// to make a wave a key. Back at wave 0.
+async function clearKeys(page) {
+  const list = await page.locator('#keyframes p.hint').innerText();
+  const keys = /^Keyframes: ([\d, ]+)\.$/.exec(list)?.[1].split(', ').map(Number) ?? [];
+  for (const wave of keys) {
+    await selectWave(page, wave);
+    await page.keyboard.press('m');
+  }
+  await selectWave(page, 0);
+  const now = await page.locator('#keyframes p.hint').innerText();
+  if (now !== 'No keyframes.') throw new Error(`the keys were not cleared: ${now}`);
+}
+
+// Throws if a dialog is open on `page` after the measure `what`, which would
+// then have timed the question and not the edits it claims.
+async function noDialog(page, what) {
+  const open = await page.evaluate(() => document.querySelector('dialog[open]')?.textContent ?? null);
+  if (open !== null) throw new Error(`${what}: a dialog opened: ${open}`);
+}
+
 // Strokes of the wave editor on a keyframe (wave 30, spectral from key 0
 // to it and smooth from it to key 60), each of which makes both its
 // segments again when it ends: the median, 95th percentile and largest
 // time from the stroke's pointerup (its timeStamp) to the end of the frame
 // that shows the remade waves, timed as strokeLatency times a move.
 async function keyframeEditLatency(page, strokes) {
-  const selectWave = async (wave) => {
-    await page.locator('#waves').focus();
-    const now = await page.evaluate(() => Number(/wave (\d+)/.exec(document.querySelector('#keyframes button').textContent)[1]));
-    for (let k = now; k !== wave; k += Math.sign(wave - now)) await page.keyboard.press(wave > now ? 'ArrowRight' : 'ArrowLeft');
-  };
   for (const wave of [0, 30, 60]) {
-    await selectWave(wave);
+    await selectWave(page, wave);
     if (await page.getByRole('button', { name: /^Keyframe/ }).getAttribute('aria-pressed') !== 'true') await page.keyboard.press('m');
   }
   for (const [wave, kind] of [[10, 'spectral'], [40, 'smooth']]) {
-    await selectWave(wave);
+    await selectWave(page, wave);
     await page.getByLabel('Interpolation between keys').selectOption(kind);
   }
-  await selectWave(30);
+  await selectWave(page, 30);
   await page.evaluate(() => {
     window.__keyEdits = [];
     const frameEnds = new MessageChannel();
@@ -701,13 +725,18 @@ try {
         `(median of ${loads.length}; slowest ${loads.at(-1).toFixed(0)} ms)`);
     }
     await loadPage(slowed);
-    // First, while the starting table's keys are all the keys (the strokes below make waves no key).
+    // A keyframe's edits first, on the starting table's keys; then edits
+    // only, the keys cleared (an edit of a key would remake its segments,
+    // one of another wave ask whether to make it a key).
     const edit = await keyframeEditLatency(slowed, 30);
+    await noDialog(slowed, 'a keyframe edited');
+    await clearKeys(slowed);
     console.log(`${speed}: a keyframe edited (a wave editor stroke on a key, spectral and smooth either side, ` +
       `${edit.count} strokes): its end to the end of the frame that shows both segments made again, ` +
       `median ${edit.median.toFixed(2)} ms, 95th percentile ${edit.p95.toFixed(2)} ms, slowest ${edit.slowest.toFixed(2)} ms`);
     for (const [what, selector] of [['picture', '#picture'], ['wave editor', '#editor']]) {
       const latency = await strokeLatency(slowed, selector);
+      await noDialog(slowed, `a stroke on the ${what}`);
       console.log(`${speed}: pointer event to updated views and sound, ${what} (${latency.count} ${latency.followed}): ` +
         `median ${latency.median.toFixed(2)} ms, 95th percentile ${latency.p95.toFixed(2)} ms, ` +
         `slowest ${latency.slowest.toFixed(2)} ms; the page's handling ${latency.handling.toFixed(2)} ms`);
@@ -720,6 +749,7 @@ try {
       ['the wave editor\'s sliders', '.wave-slider', ['ArrowUp', 'ArrowRight', 'PageUp', 'ArrowLeft']],
     ]) {
       const latency = await keyLatency(slowed, selector, keys, 80);
+      await noDialog(slowed, `keys on ${what}`);
       console.log(`${speed}: key to handled and to the next frame, ${what} (${latency.count} keys): ` +
         `handled in ${latency.handled.toFixed(2)} ms (median; 95th percentile ${latency.handled95.toFixed(2)} ms), ` +
         `next frame at ${latency.frame.toFixed(2)} ms (median; 95th percentile ${latency.frame95.toFixed(2)} ms, ` +

@@ -88,6 +88,8 @@ struct Session {
   double copies_rms = 0;      // the table's level: the copies' RMS over all waves
   WavePicture stroke_before;  // in: the picture before a change drawn by hand
   std::string lines;          // the last set or segment lines
+  // in: the waves an edit by hand changed, a wave's byte 1 when it did, else 0
+  std::array<std::uint8_t, kWaveCount> edited{};
 };
 
 // Reads `file` as a dump into the session: on success its picture and each

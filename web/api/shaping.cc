@@ -206,11 +206,18 @@ EMSCRIPTEN_KEEPALIVE int kolvane_recipe_keys(Session* s) {
   return 1;
 }
 
-// The between lines that make again the segments on either side of key
-// `wave` of the keyframes buffer (shaping.h's segment_lines), NUL-terminated.
-EMSCRIPTEN_KEEPALIVE const char* kolvane_segment_lines(Session* s, int wave) {
-  s->lines = kolvane::shape::segment_lines(keys_of(s->shape_keys), wave);
-  return s->lines.c_str();
+// The edited waves buffer (kWaveCount bytes, session.h's edited).
+EMSCRIPTEN_KEEPALIVE std::uint8_t* kolvane_edited_waves(Session* s) { return s->edited.data(); }
+
+// After an edit by hand of the waves the edited buffer marks, the keyframes
+// being those of the keyframes buffer: the lines that make again the
+// segments of the keys it changed (shaping.h's edit_lines), NUL-terminated,
+// put in the recipe buffer too for kolvane_shape to apply.
+EMSCRIPTEN_KEEPALIVE const char* kolvane_edit_lines(Session* s) {
+  std::array<bool, kolvane::kWaveCount> edited{};
+  for (int j = 0; j < kolvane::kWaveCount; ++j) edited[j] = s->edited[j] != 0;
+  s->recipe = kolvane::shape::edit_lines(keys_of(s->shape_keys), edited);
+  return s->recipe.c_str();
 }
 
 }  // extern "C"

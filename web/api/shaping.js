@@ -144,17 +144,29 @@
     return k.textAt(_kolvane_set_lines(s, mode.charCodeAt(0)));
   }
 
-  // The between lines that make again the segments on either side of key
-  // `wave` of `keys` (as shapeInRange takes them) with the interpolations
-  // chosen for them, each ending in LF: what an edit of that keyframe asks for.
-  function segmentLines(keys, wave) {
-    keysArgument(keys);
-    if (!Number.isInteger(wave) || wave < 0 || wave >= k.sizes.waveCount) {
-      throw new RangeError('wave must be from 0 to ' + (k.sizes.waveCount - 1) + ', not ' + k.shown(wave));
-    }
-    var s = k.current();
-    HEAPU8.set(keys, _kolvane_shape_keys(s));
-    return k.textAt(_kolvane_segment_lines(s, wave));
+  // What an edit by hand of the waves `waves` (wave numbers) of `picture`
+  // (3904 bytes, after the edit) in mode 't' or 'w' asks for, the keyframes
+  // being `keys` (as shapeInRange takes them): the lines that make again the
+  // segments on either side of each key among them with the interpolations
+  // chosen for them (`keys K ...` as they are, then each segment's between
+  // line once, each ending in LF) as `lines`, with what shapeInRange gives
+  // for those lines over waves 0 to 60; null when no such segment has an
+  // interpolation chosen; or shapeInRange's Error. One call: the lines are
+  // made and applied in C++.
+  function segmentsRemade(picture, mode, keys, waves) {
+    var s = shapeArguments(picture, mode, '', 0, k.sizes.waveCount - 1, keysArgument(keys));
+    var edited = _kolvane_edited_waves(s);
+    HEAPU8.fill(0, edited, edited + k.sizes.waveCount);
+    waves.forEach(function (wave) {
+      HEAPU8[edited + k.countArgument(wave, 'a wave', 0, k.sizes.waveCount - 1, 'waves')] = 1;
+    });
+    var lines = k.textAt(_kolvane_edit_lines(s));
+    if (!lines) return null;
+    HEAPU8.set(picture, _kolvane_picture_buffer(s));
+    if (!_kolvane_shape(s, mode.charCodeAt(0), 0, k.sizes.waveCount - 1)) throw shapeFault(s);
+    var result = shapeResult(s);
+    result.lines = lines;
+    return result;
   }
 
   // The keyframes (61 bytes, as shapeInRange gives them) that the lines of
@@ -195,6 +207,6 @@
   Module['shape'] = shape;
   Module['startReplay'] = startReplay;
   Module['setLines'] = setLines;
-  Module['segmentLines'] = segmentLines;
   Module['recipeKeys'] = recipeKeys;
+  Module['segmentsRemade'] = segmentsRemade;
 })(kolvaneShared);

@@ -46,9 +46,12 @@ export function singleFile(pagePath) {
   const read = (name) => fs.readFileSync(path.join(dir, name), 'utf8');
   const scripts = [];
   const styles = [];
-  // The markup's comments are for the people who edit index.html; the one
-  // file goes without them (the scripts and styles put in below keep theirs).
-  let html = fs.readFileSync(pagePath, 'utf8').replace(/<!--[\s\S]*?-->\n?/g, '');
+  // The markup's comments and the indentation of its lines are for the
+  // people who edit index.html; the one file goes without them (a line
+  // break alone is the same white space to the page, which has no
+  // preformatted text in its markup; the scripts and styles put in below
+  // keep theirs).
+  let html = fs.readFileSync(pagePath, 'utf8').replace(/<!--[\s\S]*?-->\n?/g, '').replace(/\n[ \t]+/g, '\n');
   html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, name) => {
     const text = read(name);
     if (/<\/style/i.test(text)) fail(`${name} holds "</style"`);

@@ -1,16 +1,18 @@
 // The work kept in the browser over a reload: the picture, its settings, its
 // file and the history with its lines (the Tools' recipe), in localStorage,
-// kept again (at once, in the same task) after each step of the history and
-// each save, and when the page is hidden or left; with less history when the
-// browser's room runs out. Each tab keeps its own: its slot is named by the
-// tab's id, which sessionStorage holds over the tab's reloads. A slot whose
-// tab has gone (closed, or silent for longer than kAliveMs) and that holds
-// work not saved is found by the next page opened, which offers it back
-// (recover_panel.js); one whose work is saved is taken up by a page that
-// has nothing of its own, as the page left it, or dropped.
+// kept again after each step of the history and each save (once the frame
+// that shows it is drawn), and at once when the page is hidden or left;
+// with less history when the browser's room runs out. Each tab keeps its
+// own: its slot is named by the tab's id, which sessionStorage holds over
+// the tab's reloads. A slot whose tab has gone (closed, or silent for longer
+// than kAliveMs) and that holds work not saved is found by the next page
+// opened, which offers it back (recover_panel.js); one whose work is saved
+// is taken up by a page that has nothing of its own, as the page left it,
+// or dropped.
 import { fromBase64, toBase64 } from '../state/base64.js';
 import { kUntitled } from '../state/names.js';
 import { kHistorySteps } from '../state/state.js';
+import { onceAfterFrame } from '../views/seen.js';
 
 // Each tab's slot: kSlotPrefix + its id. Work kept before tabs had their
 // own is in kOldKey.
@@ -29,10 +31,11 @@ function storage(store) {
   const texts = new WeakMap();
 
   // A step as kept: its picture and keyframes as text. (Steps are never
-  // changed, so each one's text is made once.)
+  // changed but for the lines added to the last (state.js's amend()), so
+  // each one's text is made once, and again when its lines change.)
   function stepText(step) {
     let text = texts.get(step);
-    if (!text) {
+    if (!text || text.lines !== step.lines) {
       text = { ...step, picture: toBase64(step.picture), keys: step.keys && toBase64(step.keys) };
       texts.set(step, text);
     }
@@ -191,8 +194,12 @@ function storage(store) {
     // the tab is hidden or left (marked as gone when it is left, so that a
     // page opened later offers it back).
     start() {
+      // The whole history as text is several milliseconds' work on a slow
+      // CPU: a step is kept once the frame that shows it is drawn (hiding
+      // or leaving the page keeps it at once).
+      const keepSoon = onceAfterFrame(() => keep(store.get()));
       store.subscribe((s, changed) => {
-        if (changed.has('history') || changed.has('unsaved')) keep(s);
+        if (changed.has('history') || changed.has('unsaved')) keepSoon();
       });
       keep(store.get());
       sayAlive();

@@ -4,11 +4,12 @@
 // change is lines of the shaping language (`keys K ...`, `between A B
 // KIND`) applied by kolvane.js's shapeInRange, so the History, a recipe and
 // kolview shape keep it. A change by hand to a key remakes the segments on
-// either side of it (kolvane.js's segmentLines) within the same step of the
-// history; one to a wave that is no key, while there are keys, asks whether
-// to make it one.
+// either side of it (kolvane.js's segmentsRemade) within the same step of
+// the history, drawn with it once; one to a wave that is no key, while there
+// are keys, asks whether to make it one.
 import { typingIn } from '../input/input.js';
 import { say } from '../views/speech_view.js';
+import { writeText } from '../views/text.js';
 import { shaped } from './lines.js';
 
 // The interpolations, as the language names them and as the page says them.
@@ -122,9 +123,8 @@ function keyframesPanel(container, store, kolvane) {
         }
       }
     }
-    const keysChanged = changed.filter((j) => waves.includes(j));
-    if (keysChanged.length > 0) {
-      remake(keysChanged, state.keys);
+    if (changed.some((j) => waves.includes(j))) {
+      remake(changed);
     } else if (changed.length === 1 && !declined.has(changed[0])) {
       asked = changed[0];
       question.textContent = `Wave ${asked} is no keyframe: the segment it is in is made from its keys. ` +
@@ -135,22 +135,20 @@ function keyframesPanel(container, store, kolvane) {
     }
   });
 
-  // Makes again the segments on either side of each key of `changedKeys`
-  // within the last step of the history, the keys being `keys`; `prefix`
-  // the lines to run first.
-  function remake(changedKeys, keys, prefix = keysLine(keyWaves(keys))) {
-    const between = new Set();
-    for (const j of changedKeys) {
-      for (const line of kolvane.segmentLines(keys, j).split('\n')) if (line) between.add(line);
-    }
-    if (between.size === 0 && prefix === keysLine(keyWaves(s().keys))) return;
-    const text = [prefix, ...between].join('\n');
-    const result = shaped(store, kolvane, text, s().range);
-    if (result instanceof Error) {
-      say(store, `Not remade: ${result.message}`);
+  // Makes again the segments on either side of each key among the waves
+  // `changed` within the last step of the history (kolvane.js's
+  // segmentsRemade: the lines and the picture in one call), announced with
+  // the change by hand (state.js).
+  function remake(changed) {
+    const state = s();
+    let result;
+    try {
+      result = kolvane.segmentsRemade(state.picture, state.mode, state.keys, changed);
+    } catch (error) {
+      say(store, `Not remade: ${error.message}`);
       return;
     }
-    store.amend(result.picture, result.keys, text);
+    if (result) store.amend(result.picture, result.keys, result.lines.replace(/\n$/, ''));
   }
 
   // Making wave `j` a key splits its segment in two, each with the
@@ -169,8 +167,14 @@ function keyframesPanel(container, store, kolvane) {
         const chosen = kKinds[keys[a] - kChosen].name;
         lines.push(`between ${a} ${j} ${chosen}`, `between ${j} ${b} ${chosen}`);
       }
-      remake([], keys, lines.join('\n'));
-      say(store, `Wave ${j} is a keyframe.`);
+      const text = lines.join('\n');
+      const result = shaped(store, kolvane, text, s().range);
+      if (result instanceof Error) {
+        say(store, `Not made a keyframe: ${result.message}`);
+      } else {
+        store.amend(result.picture, result.keys, text);
+        say(store, `Wave ${j} is a keyframe.`);
+      }
     } else {
       declined.add(j);
     }
@@ -188,11 +192,11 @@ function keyframesPanel(container, store, kolvane) {
   function show(state) {
     const waves = keyWaves(state.keys);
     const isKey = waves.includes(state.selected);
-    toggle.textContent = `Keyframe (M): wave ${state.selected}`;
+    writeText(toggle, `Keyframe (M): wave ${state.selected}`);
     toggle.setAttribute('aria-pressed', String(isKey));
     const seg = segment(state);
     kind.disabled = !seg;
-    segmentLabel.textContent = seg ? `Waves ${seg.a} to ${seg.b} ` : 'Between two keys ';
+    writeText(segmentLabel, seg ? `Waves ${seg.a} to ${seg.b} ` : 'Between two keys ');
     if (seg) {
       const b = state.keys[seg.a];
       kind.value = kKinds[b >= kChosen ? b - kChosen : 0].name;
@@ -200,7 +204,7 @@ function keyframesPanel(container, store, kolvane) {
     if (state.keys !== shownKeys) {
       shownKeys = state.keys;
       declined = new Set();
-      list.textContent = waves.length ? `Keyframes: ${waves.join(', ')}.` : 'No keyframes.';
+      writeText(list, waves.length ? `Keyframes: ${waves.join(', ')}.` : 'No keyframes.');
     }
   }
   store.subscribe((state, changed) => {

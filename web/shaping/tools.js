@@ -281,23 +281,35 @@ function toolsPanel(section, store, kolvane, mayReplace) {
 
   // The steps done, oldest first, then those undone, the next to redo
   // first. Each is a button that returns the table to just after its
-  // change, as that many Undos (or Redos) would.
+  // change, as that many Undos (or Redos) would. A step's item is made
+  // once and kept while its lines stay the same (a step stays done or
+  // undone: Undo and Redo move a new one across): a new step lays out one
+  // item, not the hundred before it.
+  const itemOf = new WeakMap(); // a step -> its item
   function followHistory(state) {
     const { undoStack, redoStack } = state.history;
-    const item = (step, attributes, times, go) => {
-      const button = make('button', { type: 'button', text: lineOf(step) });
-      button.addEventListener('click', () => {
-        for (let k = 0; k < times; ++k) go();
-      });
-      return make('li', attributes, [button]);
-    };
-    const done = undoStack.length;
-    history.replaceChildren(
-      ...undoStack.map((step, i) => item(step, {}, done - 1 - i, () => store.undo())),
-      ...redoStack.slice().reverse().map((step, i) => item(step, { class: 'undone' }, i + 1, () => store.redo())),
-    );
+    const items = [...undoStack, ...redoStack.slice().reverse()].map((step, i) => {
+      const text = lineOf(step);
+      let item = itemOf.get(step);
+      if (item?.textContent !== text) {
+        item = make('li', i < undoStack.length ? {} : { class: 'undone' }, [make('button', { type: 'button', text })]);
+        itemOf.set(step, item);
+      }
+      return item;
+    });
+    const kept = new Set(items);
+    for (const item of [...history.children]) if (!kept.has(item)) item.remove();
+    items.forEach((item, i) => {
+      if (history.children[i] !== item) history.insertBefore(item, history.children[i] ?? null);
+    });
     save.disabled = undoStack.length === 0;
   }
+  history.addEventListener('click', (event) => {
+    const at = [...history.children].indexOf(event.target.closest('li'));
+    const done = s().history.undoStack.length;
+    for (let k = at; k >= 0 && k < done - 1; ++k) store.undo();
+    for (let k = done; k <= at; ++k) store.redo();
+  });
 
   // Applies `text` (its range starting at `range`) as one step of the
   // history, labelled with it: the result, or the Error of its fault.
@@ -477,15 +489,16 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   });
 
   store.subscribe((state, changed) => {
-    if (changed.has('history')) followHistory(state);
     if (changed.has('recipe') && state.recipe) replay(state.recipe);
     if (changed.has('modeAsked') && state.modeAsked !== null) {
       if (state.modeAsked === state.mode) store.set({ modeAsked: null });
       else askMode(state.modeAsked);
     }
   });
-  // Off the screen, a stroke's moves are previewed when it ends (seen.js).
+  // Off the screen, a stroke's moves are previewed when it ends, and the
+  // History shows a step, once the frame after it is drawn (seen.js).
   subscribeWhileSeen(store, preview, '0px', ['picture', 'mode', 'selected', 'range', 'shown', 'look'], () => drawPreview());
+  subscribeWhileSeen(store, history, '0px', ['history'], followHistory);
 
   showGenerator();
   showEffect();

@@ -115,6 +115,20 @@ function createState(kolvane) {
   // What is told of each change by hand (a stroke, a key on the picture's
   // grid or the sliders, Clear) once it is a step (afterHandChange()).
   const handListeners = [];
+  // The fields changed by the change by hand being told of, which amend()
+  // adds to; null at other times.
+  let amending = null;
+
+  // Tells the hand listeners of the change by hand that left `before`, its
+  // fields `changed` (not yet announced).
+  function tellHandListeners(before, changed) {
+    amending = changed;
+    try {
+      for (const listener of handListeners) listener(before);
+    } finally {
+      amending = null;
+    }
+  }
 
   function announce(changed) {
     if (changed.size === 0) return;
@@ -195,8 +209,8 @@ function createState(kolvane) {
     commit(before) {
       const changed = new Set();
       const recorded = record(before, changed, null);
+      if (recorded) tellHandListeners(before, changed);
       announce(changed);
-      if (recorded) for (const listener of handListeners) listener(before);
       return recorded;
     },
 
@@ -211,29 +225,33 @@ function createState(kolvane) {
       if (edit) edit(state.picture);
       assign(fields, changed);
       const recorded = record(before, changed, lines);
+      if (recorded && edit && lines === null) tellHandListeners(before, changed);
       announce(changed);
-      if (recorded && edit && lines === null) for (const listener of handListeners) listener(before);
       return recorded;
     },
 
     // Calls listener(before) after each change of the picture by hand has
-    // become a step of the history, `before` the step it left.
+    // become a step of the history, `before` the step it left, and before
+    // the change is announced: what the listener amends (amend()) is
+    // announced with it, once.
     afterHandChange(listener) {
       handListeners.push(listener);
     },
 
     // Makes the picture `picture` and keyframes `keys` part of the last
     // step of the history (one Undo takes both back), `lines` added to what
-    // that step says.
+    // that step says; from an afterHandChange() listener, announced with
+    // the change by hand.
     amend(picture, keys, lines) {
       const { undoStack } = state.history;
       const last = undoStack[undoStack.length - 1];
       if (!last) return;
       if (typeof last.lines === 'string' && last.lines !== '') last.lines += `\n${lines}`;
       else last.lines = lines;
-      const changed = new Set(['history']);
+      const changed = amending ?? new Set();
+      changed.add('history');
       assign({ picture, keys }, changed);
-      announce(changed);
+      if (!amending) announce(changed);
     },
 
     // A new picture from a file or a dump, as one step of the history with

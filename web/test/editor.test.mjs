@@ -11,7 +11,7 @@ import {
   listenedPeriod, loadFactory, native, nativeDump, nativeShape, needing, run, sourceDir, tempDir,
 } from './support.mjs';
 import {
-  choose, contentBox, openFile, openPage, pageMissing as missing, save, same, writeFile,
+  choose, contentBox, historySteps, openFile, openPage, pageMissing as missing, save, same, writeFile,
 } from './page_support.mjs';
 
 const sineToSaw = path.join(sourceDir, 'examples/sine_to_saw.pic');
@@ -232,11 +232,11 @@ needing(missing, 'the wave editor and the table tools change the columns they na
   await check(copied, 'copy to 12..60');
   // Copied again, it changes nothing: no step, and the note says so.
   await page.getByLabel('To', { exact: true }).fill('60');
-  const stepsBefore = await page.locator('.tools-history li').count();
+  const stepsBefore = (await historySteps(page)).length;
   await page.getByRole('button', { name: 'Copy to range' }).click();
   assert.equal(await page.locator('#range-note').innerText(),
     'Copy to range changes nothing in waves 12 to 60, so History has no new step.');
-  assert.equal(await page.locator('.tools-history li').count(), stepsBefore, 'a copy that changes nothing');
+  assert.equal((await historySteps(page)).length, stepsBefore, 'a copy that changes nothing');
 
   // Interpolate: in direct mode the crossfade of kolview shape's morph.
   await page.getByLabel('From', { exact: true }).fill('10');
@@ -254,7 +254,7 @@ needing(missing, 'the wave editor and the table tools change the columns they na
   assert.match(asked[0] ?? '', /^Clearing replaces the picture, which has changes that are not saved/);
   const inverted = nativeShape(dir, morphed, 't', 'range 10 50\ninvert').bytes;
   await check(inverted, 'invert, and a refused clear');
-  assert.deepEqual((await page.locator('.tools-history li:not(.undone)').allInnerTexts()).slice(-3),
+  assert.deepEqual((await historySteps(page)).slice(-3),
     ['range 12 60\ncopy 7', 'range 10 50\nmorph crossfade', 'range 10 50\ninvert'], 'the History');
   // Saved (check saves), it asks nothing.
   page.once('dialog', (d) => { asked.push(d.message()); d.accept(); });
@@ -300,7 +300,7 @@ needing(missing, 'From and To out of range, reversed or not whole are refused, a
     // The tools work on the range kept.
     await page.getByLabel('Operation', { exact: true }).fill(`noise ${n + 1}`);
     await page.getByRole('button', { name: 'Apply line' }).click();
-    assert.equal((await page.locator('.tools-history li').allInnerTexts()).at(-1), `range 10 40\nnoise ${n + 1}`, c.why);
+    assert.equal((await historySteps(page)).at(-1), `range 10 40\nnoise ${n + 1}`, c.why);
     await c.field.fill(c.good);
     assert.equal(await note.innerText(), '', `${c.why}, mended`);
   }
@@ -312,7 +312,7 @@ needing(missing, 'From and To out of range, reversed or not whole are refused, a
   await page.getByLabel('Operation', { exact: true }).fill('saw');
   await page.getByRole('button', { name: 'Apply line' }).click();
   assert.equal(await note.innerText(), '');
-  assert.equal((await page.locator('.tools-history li').allInnerTexts()).at(-1), 'range 10 45\nsaw');
+  assert.equal((await historySteps(page)).at(-1), 'range 10 45\nsaw');
   assert.deepEqual(errors, []);
 });
 
@@ -561,7 +561,7 @@ needing(missing, 'every control has an accessible name, and the page is driven f
   // (Invert works in direct mode, chosen here from the keyboard too.)
   await page.getByLabel('direct', { exact: true }).focus();
   await page.keyboard.press('Space');
-  const steps = () => page.locator('.tools-history li:not(.undone)').count();
+  const steps = async () => (await historySteps(page)).length;
   const before = await steps();
   await page.getByRole('button', { name: 'Invert' }).focus();
   await page.keyboard.press('Enter');

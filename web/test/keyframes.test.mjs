@@ -10,7 +10,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { native, nativeDump, needing, run, sourceDir, tempDir } from './support.mjs';
-import { chooseLoudness, openFile, openPage, pageMissing, same, save, writeFile } from './page_support.mjs';
+import {
+  chooseLoudness, contentBox, historySteps, openFile, openPage, pageMissing, same, save, writeFile,
+} from './page_support.mjs';
 
 const missing = pageMissing || (fs.existsSync(native.kolview) ? null : `${native.kolview} not found`);
 const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
@@ -38,7 +40,7 @@ needing(missing, 'keys marked from the keyboard make the inner waves as kolview 
     };
     const picture = async () => (await save(page, 'Save picture')).bytes;
     const select = (wave) => selectWave(page, wave);
-    const history = () => page.locator('.tools-history li:not(.undone)').allInnerTexts();
+    const history = () => historySteps(page);
 
     for (const wave of [0, 20, 60]) {
       await select(wave);
@@ -56,22 +58,39 @@ needing(missing, 'keys marked from the keyboard make the inner waves as kolview 
     assert.deepEqual((await history()).slice(-2), ['keys 0 20 60\nbetween 0 20 spectral',
       'keys 0 20 60\nbetween 20 60 smooth']);
 
-    // An edit of key 20 from the wave editor's sliders: both its segments made again, one step.
+    // An edit of key 20, from the wave editor's sliders and by a stroke
+    // on the wave editor: both its segments made again, in one step.
     await select(20);
-    const steps = (await history()).length;
-    await page.locator('#editor-sliders [role="slider"]').nth(3).focus();
-    await page.keyboard.press('PageUp');
-    const edited = await picture();
-    assert.equal((await history()).length, steps + 1, 'one step');
-    assert.match((await history()).at(-1), /^set 20 .*\nkeys 0 20 60\nbetween 0 20 spectral\nbetween 20 60 smooth$/);
-    same(edited, await kolviewOfHistory(), 'the key edited');
-    let innerChanged = 0;
-    for (let k = 0; k < start.length; ++k) if (k % 61 !== 20 && edited[k] !== chosen[k]) ++innerChanged;
-    assert.ok(innerChanged > 0, 'the inner waves follow the key');
-    await page.keyboard.press('Control+z');
-    same(await picture(), chosen, 'one Undo takes the edit and its segments back');
-    await page.keyboard.press('Control+Shift+z');
-    same(await picture(), edited, 'one Redo brings both');
+    const edits = [
+      ['a slider', async () => {
+        await page.locator('#editor-sliders [role="slider"]').nth(3).focus();
+        await page.keyboard.press('PageUp');
+      }],
+      ['a stroke', async () => {
+        await page.locator('#editor').scrollIntoViewIfNeeded();
+        const editor = await contentBox(page, '#editor');
+        await page.mouse.move(editor.x + editor.width * 0.3, editor.y + editor.height * 0.2);
+        await page.mouse.down();
+        await page.mouse.move(editor.x + editor.width * 0.5, editor.y + editor.height * 0.3);
+        await page.mouse.up();
+      }],
+    ];
+    for (const [how, edit] of edits) {
+      const before = await picture();
+      const steps = (await history()).length;
+      await edit();
+      const edited = await picture();
+      assert.equal((await history()).length, steps + 1, `${how}: one step`);
+      assert.match((await history()).at(-1), /^set 20 .*\nkeys 0 20 60\nbetween 0 20 spectral\nbetween 20 60 smooth$/, how);
+      same(edited, await kolviewOfHistory(), `${how}: the key edited`);
+      let innerChanged = 0;
+      for (let k = 0; k < start.length; ++k) if (k % 61 !== 20 && edited[k] !== before[k]) ++innerChanged;
+      assert.ok(innerChanged > 0, `${how}: the inner waves follow the key`);
+      await page.keyboard.press('Control+z');
+      same(await picture(), before, `${how}: one Undo takes the edit and its segments back`);
+      await page.keyboard.press('Control+Shift+z');
+      same(await picture(), edited, `${how}: one Redo brings both`);
+    }
 
     // An edit of wave 40, no key: the question, answered with Enter, makes it one.
     await select(40);
@@ -94,6 +113,11 @@ needing(missing, 'keys marked from the keyboard make the inner waves as kolview 
     await page.keyboard.press('PageUp');
     assert.equal(await page.locator('dialog[open]').count(), 0);
     same(await picture(), await kolviewOfHistory(), 'wave 50 as drawn');
+    // The history over a reload, with the lines the answer added to its step.
+    const lines = await history();
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.deepEqual(await history(), lines, 'the history over a reload');
     assert.deepEqual(errors, []);
   });
 
@@ -167,7 +191,7 @@ needing(missing, 'a .wav or .wt saved with keys opens with them: its interpolati
     const picture = (await save(page, 'Save picture')).bytes;
     for (const container of ['wav', 'wt']) writeFile(dir, `keyed.${container}`, (await save(page, `Save .${container}`)).bytes);
     await chooseLoudness(page, 'keep');
-    const history = () => page.locator('.tools-history li:not(.undone)').allInnerTexts();
+    const history = () => historySteps(page);
     page.on('dialog', (dialog) => dialog.accept()); // the edit below is not saved
     for (const container of ['wav', 'wt']) {
       await openFile(page, example);

@@ -18,7 +18,7 @@ import { pathToFileURL } from 'node:url';
 
 import { nativeDump, nativeShape, needing, pagePath, pictureTable, sourceDir, tempDir } from './support.mjs';
 import { fillLibrary, loadPage } from '../browser.mjs';
-import { choose, openFile, openPage, pageMissing as missing, save, same, writeFile } from './page_support.mjs';
+import { choose, frameDrawn, openFile, openPage, pageMissing as missing, save, same, writeFile } from './page_support.mjs';
 
 const read = (file) => new Uint8Array(fs.readFileSync(file));
 const sineToSaw = path.join(sourceDir, 'examples/sine_to_saw.pic');
@@ -105,6 +105,7 @@ needing(missing, 'a library of two tables survives a reload and opens each, with
 
 // The history as the Tools show it: the steps done, and those undone.
 async function historyOf(page) {
+  await frameDrawn(page);
   return {
     done: await page.locator('.tools-history li:not(.undone)').allTextContents(),
     undone: await page.locator('.tools-history li.undone').allTextContents(),

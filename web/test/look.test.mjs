@@ -5,8 +5,8 @@
 // scales and the readout of what is under the pointer, the check panel, and
 // the waves panel drawn again after each edit as it is drawn from nothing,
 // and what a stroke changes off the screen brought up to date when it comes
-// into view or the stroke ends (the picture, drawn again where it changed,
-// then showing every byte).
+// into view or once the frame after the stroke's end is drawn (the picture,
+// drawn again where it changed, then showing every byte).
 // Expected shades are worked out here from their definitions.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -14,7 +14,7 @@ import path from 'node:path';
 
 import { native, needing, run, sourceDir, tempDir } from './support.mjs';
 import {
-  choose, chooseMode, contentBox, openFile, openPage, pageMissing as missing, same, save,
+  choose, chooseMode, contentBox, frameDrawn, openFile, openPage, pageMissing as missing, same, save,
 } from './page_support.mjs';
 
 const sineToSaw = path.join(sourceDir, 'examples/sine_to_saw.pic');
@@ -277,6 +277,7 @@ needing(missing, 'the waves drawn again after each edit and selection are pixel 
       await page.mouse.down();
       for (const p of points.slice(1)) await page.mouse.move(p.x, p.y, { steps: 1 });
       await page.mouse.up();
+      await frameDrawn(page);
     };
 
     // Wave 20 given a sharp dip to -1 on the wave editor: the join's miter
@@ -317,7 +318,7 @@ needing(missing, 'the waves drawn again after each edit and selection are pixel 
   }
 });
 
-needing(missing, 'what a stroke changes off the screen catches up when it comes into view and when the stroke ends', async (t) => {
+needing(missing, 'what a stroke changes off the screen catches up when it comes into view and once the frame after its end is drawn', async (t) => {
   // At a laptop's size the waves and the check's table of waves start below the fold.
   const { page, errors } = await openPage(t, { viewport: { width: 1366, height: 768 } });
   await openFile(page, sineToSaw);
@@ -354,10 +355,12 @@ needing(missing, 'what a stroke changes off the screen catches up when it comes 
     assert.deepEqual((await cellsWrong(page, 'decibels', bytes)).slice(0, 5), [], `${what}: the picture`);
   };
 
-  // A stroke done with both away: they show its picture when it ends.
+  // A stroke done with both away: they show its picture once the frame
+  // after its end is drawn.
   const [waves, rows] = [await wavesNow(), await rowsNow()];
   await strokeAcross(20);
   await page.mouse.up();
+  await frameDrawn(page);
   assert.notEqual(await wavesNow(), waves, 'the stroke changed the waves');
   assert.notDeepEqual(await rowsNow(), rows, 'the stroke changed the check\'s table');
   await checked('a stroke with both away');

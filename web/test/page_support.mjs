@@ -185,6 +185,19 @@ export function floatWt(frames, size, cycle) {
   return new Uint8Array(file);
 }
 
+// Resolves once the page's next frame has been drawn and what waits for it
+// has run (the views away from the screen catch up with a step then).
+export async function frameDrawn(page) {
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
+}
+
+// The History's steps on `page` (their lines), those done or those undone,
+// once its next frame is drawn: off the screen, the History shows a step then.
+export async function historySteps(page, undone = false) {
+  await frameDrawn(page);
+  return page.locator(`.tools-history li${undone ? '.undone' : ':not(.undone)'}`).allInnerTexts();
+}
+
 // The content box of the element `selector` (inside its border), in page pixels.
 export async function contentBox(page, selector) {
   return page.locator(selector).evaluate((e) => {

@@ -121,13 +121,50 @@ needing(missing, 'the keyframes, the mode and the report carry from one call to 
   assert.equal(step.mode, 'w');
   assert.match(step.report, /^convert w: energy kept \d+\.\d%, .* changed phase\n$/);
   assert.deepEqual([...step.keys].flatMap((b, j) => (b ? [[j, b]] : [])), [[0, 2 + 2], [30, 2 + 3], [60, 1]]);
-  assert.equal(k.segmentLines(step.keys, 30), 'between 0 30 spectral\nbetween 30 60 smooth\n');
   // The keyframes alone, as a table's recipe brings them back: the same bytes.
   same(k.recipeKeys(text), step.keys, 'recipeKeys');
   assert.throws(() => k.recipeKeys(`${text}\nbetween 0 60 none`), (e) => e.line === 9 && /wave 30 is a key between/.test(e.message));
   assert.throws(() => k.shapeInRange(white, 't', 'between 0 30 none', 0, 60), /wave 0 is not a key/);
-  assert.throws(() => k.segmentLines(new Uint8Array(60), 3), /keys must be 61 bytes, not 60/);
 });
+
+needing(missing, 'segmentsRemade makes again the segments of the keys an edit changed, kolview shape\'s bytes for its lines',
+  async (t) => {
+    const k = await loadFactory()();
+    const dir = tempDir(t);
+    const white = new Uint8Array(3904).fill(255);
+    const setup = 'keys 0 30 45 60\nrange 0 0\nsaw\nrange 30 30\nsquare\nrange 45 45\nsine\nrange 60 60\ntriangle\n' +
+      'between 0 30 spectral\nbetween 30 45 smooth';
+    const both = 'keys 0 30 45 60\nbetween 0 30 spectral\nbetween 30 45 smooth\n';
+    // An edit (its set line), the waves it changed, and the lines it asks for.
+    const cases = [
+      ['set 30 5 200 100', [30], both],
+      ['set 0 3 40, 30 3 220', [0, 30], both],
+      ['set 45 9 0', [45], 'keys 0 30 45 60\nbetween 30 45 smooth\n'],
+      ['set 10 3 40', [10], null],
+      ['set 60 3 40', [60], null],
+    ];
+    for (const mode of ['t', 'w']) {
+      const start = k.shapeInRange(white, mode, setup, 0, 60);
+      for (const [edit, waves, lines] of cases) {
+        const what = `${edit} in mode ${mode}`;
+        const edited = k.shapeInRange(start.picture, mode, edit, 0, 60, start.keys).picture;
+        const got = k.segmentsRemade(edited, mode, start.keys, waves);
+        if (lines === null) {
+          assert.equal(got, null, what);
+          continue;
+        }
+        assert.equal(got.lines, lines, what);
+        same(got.picture, nativeShape(dir, white, mode, `${setup}\n${edit}\n${got.lines}`).bytes, what);
+        assert.deepEqual(got.keys, start.keys, `${what}: the keys as they were`);
+        assert.equal(got.mode, mode, what);
+      }
+    }
+    const { picture, keys } = k.shapeInRange(white, 't', setup, 0, 60);
+    assert.throws(() => k.segmentsRemade(picture, 't', new Uint8Array(60), [30]), /keys must be 61 bytes, not 60/);
+    assert.throws(() => k.segmentsRemade(picture, 't', keys, [61]), /a wave must be from 0 to 60 waves, not 61/);
+    assert.throws(() => k.segmentsRemade(picture, 't', keys, 30), TypeError);
+    assert.throws(() => k.segmentsRemade(picture, 'x', keys, [30]), /mode must be 'w' \(synthesis\) or 't' \(direct\)/);
+  });
 
 needing(missing, 'setLines writes a change that shape makes again byte for byte', async () => {
   const k = await loadFactory()();

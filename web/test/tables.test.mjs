@@ -8,7 +8,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { native, nativeDump, needing, pictureTable, run, tempDir } from './support.mjs';
-import { choose, chooseLoudness, floatWt, openFile, openPage, pageMissing as missing, save, same, writeFile } from './page_support.mjs';
+import {
+  choose, chooseLoudness, floatWt, historySteps, openFile, openPage, pageMissing as missing, save, same, writeFile,
+} from './page_support.mjs';
 
 const [sineToSaw, shapes] = pictureTable();
 
@@ -215,7 +217,7 @@ needing(missing, 'a table saved with its history opens with the history\'s lines
     await openFile(page, path.join(dir, `shaped.${container}`));
     assert.match(await status(page), new RegExp(`its recipe of ${recipe.split('\n').length - 1} lines kept$`));
     same((await save(page, 'Save picture')).bytes, shaped, `${container}: the picture`);
-    const steps = await page.locator('.tools-history li:not(.undone)').allInnerTexts();
+    const steps = await historySteps(page);
     assert.equal(steps[steps.length - 1], recipe.replace(/\n$/, ''), `${container}: the history`);
     assert.match(Buffer.from((await save(page, 'Save recipe')).bytes).toString('utf8'), /\nfold 2\n$/);
   }

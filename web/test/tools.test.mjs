@@ -10,10 +10,12 @@ import { pathToFileURL } from 'node:url';
 
 import { linkFragment } from '../library/link.js';
 import { loadFactory, native, needing, pagePath, run, sourceDir, tempDir } from './support.mjs';
-import { chooseMode, openFile, openPage, pageMissing as missing, same, save, writeFile } from './page_support.mjs';
+import {
+  chooseMode, historySteps, openFile, openPage, pageMissing as missing, same, save, writeFile,
+} from './page_support.mjs';
 
 const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
-const historyLines = (page) => page.locator('.tools-history li:not(.undone)').allInnerTexts();
+const historyLines = (page) => historySteps(page);
 
 needing(missing, 'each tool is its line over From..To, one step of Undo, shown in the history', async (t) => {
   const k = await loadFactory()();
@@ -44,7 +46,7 @@ needing(missing, 'each tool is its line over From..To, one step of Undo, shown i
   same((await save(page, 'Save picture')).bytes, k.shape(start, 't', lines.join('\n')), 'the picture');
   await page.getByRole('button', { name: 'Undo' }).click();
   same((await save(page, 'Save picture')).bytes, k.shape(start, 't', lines.slice(0, 3).join('\n')), 'one Undo');
-  assert.deepEqual(await page.locator('.tools-history li.undone').allInnerTexts(), [lines[3]]);
+  assert.deepEqual(await historySteps(page, true), [lines[3]]);
   await page.getByRole('button', { name: 'Redo' }).click();
   assert.deepEqual((await historyLines(page)).slice(-4), lines, 'redone');
   assert.deepEqual(errors, []);
@@ -219,7 +221,7 @@ needing(missing, 'a step of the History, clicked or chosen with Enter, returns t
   // Steps: the file opened, then the four lines. Back to just after lowpass: two Undos.
   await steps.nth(2).click();
   same((await save(page, 'Save picture')).bytes, after(2), 'two steps back');
-  assert.deepEqual(await page.locator('.tools-history li.undone').allInnerTexts(),
+  assert.deepEqual(await historySteps(page, true),
     ['range 0 60\nfold 2', 'range 0 60\ntilt -3']);
   // Forward to the last, the second undone step: two Redos, from the keyboard.
   await steps.nth(4).focus();

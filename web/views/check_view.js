@@ -8,6 +8,7 @@
 import { say } from './speech_view.js';
 import { generationName } from '../state/names.js';
 import { subscribeWhileSeen } from './seen.js';
+import { writeText as write } from './text.js';
 
 // `elements`: verdict, clipped (lines), waves (the table's body), report (the text).
 function checkView(elements, store) {
@@ -20,12 +21,6 @@ function checkView(elements, store) {
     for (let f = 0; f < 6; ++f) fields.push(row.insertCell());
     cells.push({ row, fields, values: [] });
   }
-
-  // Text is written only where it changed: a write makes the browser lay
-  // the panel out again, and an edit's moves seldom change these lines.
-  const write = (element, text) => {
-    if (element.textContent !== text) element.textContent = text;
-  };
 
   function drawLines(s) {
     const c = s.shown.check;
@@ -71,16 +66,20 @@ function checkView(elements, store) {
   let wasClipped = null;
   store.subscribe((s, changed) => {
     if (!changed.has('shown')) return;
-    drawLines(s);
     showReport(s);
     const clippedNow = s.shown.clipping.total > 0;
     const told = wasClipped !== null && (changed.has('fileLabel') || clippedNow !== wasClipped);
     wasClipped = clippedNow;
-    if (told) queueMicrotask(() => say(store, `${verdict.textContent} ${clipped.textContent}`));
+    if (told) {
+      drawLines(s); // now, though off the screen: what is said is its lines
+      queueMicrotask(() => say(store, `${verdict.textContent} ${clipped.textContent}`));
+    }
   });
-  // The table is left for a stroke's end while it is off the screen
-  // (seen.js): its 61 rows cost more layout and paint than the rest of a
-  // move's frame.
+  // The lines and the table are left for a stroke's end, and a step for
+  // the frame after it, while they are off the screen (seen.js): the
+  // table's 61 rows cost more layout and paint than the rest of a move's
+  // frame, and a line changed paints the panel again.
+  subscribeWhileSeen(store, verdict, '0px', ['shown'], (s) => drawLines(s));
   subscribeWhileSeen(store, waves.closest('table'), '0px', ['shown'], (s) => drawTable(s));
 }
 

@@ -4,6 +4,7 @@
 // and in synthesis mode that the loudest wave sets the level of all, naming
 // the wave that sets it now (the picture marks it too). It draws from the
 // state only.
+import { writeText } from './text.js';
 
 // The wave whose synthesis sets the level of the whole table: the first
 // with a sample at 255, where the scaling puts the picture's largest value
@@ -21,12 +22,12 @@ export function modeNotes({ note, figure }, store) {
     const direct = s.mode === modes.direct;
     figure.toggleAttribute('hidden', !direct); // an SVG element has no hidden property
     if (direct) {
-      note.textContent = 'Rows are the samples. A wave\'s 64 samples are the first half of its period; ' +
-        'the second half is the first mirrored and negated:';
+      writeText(note, 'Rows are the samples. A wave\'s 64 samples are the first half of its period; ' +
+        'the second half is the first mirrored and negated:');
       return;
     }
     const loudest = loudestWave(s.shown);
-    note.textContent = 'Rows are harmonics 1 to 64. The loudest wave sets the level of all' +
-      (loudest < 0 ? '.' : `: now wave ${loudest}, marked ▲ under the picture.`);
+    writeText(note, 'Rows are harmonics 1 to 64. The loudest wave sets the level of all' +
+      (loudest < 0 ? '.' : `: now wave ${loudest}, marked ▲ under the picture.`));
   });
 }

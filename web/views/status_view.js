@@ -1,13 +1,14 @@
 // What the page says about the work: the file's name (and whether it is
 // saved), a fault and the import's report line (a warning when the import
 // says so). It draws from the state only.
+import { writeText } from './text.js';
 
 // `elements`: fileName, message, status.
 function statusView(elements, store) {
   const { fileName, message, status } = elements;
   store.subscribe((s, changed) => {
     if (changed.has('fileLabel') || changed.has('unsaved')) {
-      fileName.textContent = s.fileLabel + (s.unsaved ? ' (not saved)' : '');
+      writeText(fileName, s.fileLabel + (s.unsaved ? ' (not saved)' : ''));
     }
     if (changed.has('message')) {
       message.textContent = s.message;
