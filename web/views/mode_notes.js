@@ -14,9 +14,19 @@ export function loudestWave(shown) {
   return shown.check.waves.findIndex((wave) => wave.highest === 255);
 }
 
+// The synthesis mode's sentence, before and after the loudest wave's number
+// and its comma.
+const kLoudestBefore = 'Rows are harmonics 1 to 64. The loudest wave sets the level of all: now wave ';
+const kLoudestAfter = ' marked ▲ under the picture.';
+
 // `elements`: note (the sentence), figure (the direct wave's figure).
 export function modeNotes({ note, figure }, store) {
   const { modes } = store.sizes;
+  // The number is a box of a fixed size of its own (views.css): an edit
+  // that makes another wave the loudest lays out that box alone, not the
+  // page around it.
+  const number = document.createElement('span');
+  number.className = 'loudest-wave';
   store.subscribe((s, changed) => {
     if (!changed.has('mode') && !changed.has('shown')) return;
     const direct = s.mode === modes.direct;
@@ -27,7 +37,13 @@ export function modeNotes({ note, figure }, store) {
       return;
     }
     const loudest = loudestWave(s.shown);
-    writeText(note, 'Rows are harmonics 1 to 64. The loudest wave sets the level of all' +
-      (loudest < 0 ? '.' : `: now wave ${loudest}, marked ▲ under the picture.`));
+    if (loudest < 0) {
+      writeText(note, 'Rows are harmonics 1 to 64. The loudest wave sets the level of all.');
+      return;
+    }
+    if (number.parentNode !== note || note.textContent !== kLoudestBefore + number.textContent + kLoudestAfter) {
+      note.replaceChildren(kLoudestBefore, number, kLoudestAfter);
+    }
+    writeText(number, `${loudest},`);
   });
 }
