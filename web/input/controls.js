@@ -1,6 +1,8 @@
 // The page's settings and tools as controls of the state: the mode and the
 // generation, the picture's tool, level and grid, the table tools' From and To
-// (a range typed that is not one is refused in words) and their buttons, and Undo and Redo. Each control shows its field of the
+// (a range typed that is not one is refused in words, and a field that
+// shows other than the range in use is marked invalid until it agrees
+// again) and their buttons, and Undo and Redo (which say where they went). Each control shows its field of the
 // state and changes it; a change of the picture or the settings is one step
 // of the history. The table tools' buttons apply lines of the shaping
 // language (shaping/lines.js), which the history keeps and shows. A new
@@ -46,6 +48,7 @@ function controls(elements, store, kolvane, mayReplace) {
         el.to.value = String(s.range.to);
         el.rangeNote.textContent = '';
       }
+      markRange(true);
     }
     if (changed.has('history')) {
       el.undo.disabled = !s.history.canUndo();
@@ -84,10 +87,21 @@ function controls(elements, store, kolvane, mayReplace) {
     if (from.n > to.n) return { why: `From ${from.n} is after To ${to.n}` };
     return { from: from.n, to: to.n };
   }
+  // Marks From and To (aria-invalid) where they show other than the range
+  // in use: each that disagrees when `mark`, else only the marks of those
+  // that agree again are taken away (a field half typed is not marked).
+  function markRange(mark) {
+    const { range } = s();
+    for (const [input, n] of [[el.from, range.from], [el.to, range.to]]) {
+      const agrees = !input.validity.badInput && input.value !== '' && Number(input.value) === n;
+      if (agrees) input.removeAttribute('aria-invalid');
+      else if (mark) input.setAttribute('aria-invalid', 'true');
+    }
+  }
   // A range as it is typed becomes the range at once; one that is not a
   // range (while a number is half typed, or given up) leaves the last good
   // range as it is, and the note under them says why once the field is
-  // left or Enter pressed.
+  // left or Enter pressed, and the fields that disagree with it are marked.
   function takeRange(tell) {
     const typed = readRange();
     if (!typed.why) {
@@ -98,6 +112,7 @@ function controls(elements, store, kolvane, mayReplace) {
       const { range } = s();
       el.rangeNote.textContent = `${typed.why}: the range stays ${range.from} to ${range.to}.`;
     }
+    markRange(tell);
   }
   for (const input of [el.from, el.to]) {
     input.min = '0';

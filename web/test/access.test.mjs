@@ -448,3 +448,29 @@ needing(missing, 'in forced colours (high contrast) the focused cell, a focused 
   }
   assert.deepEqual(errors, []);
 });
+
+// A From or To that shows other than the range in use is marked so that
+// it is seen: its border's style (which forced colours keep) and, where
+// the page's colours hold, its colours differ from the field's own.
+needing(missing, 'a From or To marked invalid looks it, in the light look, the dark look and forced colours', async (t) => {
+  for (const context of [{ colorScheme: 'light' }, { colorScheme: 'dark' }, { forcedColors: 'active' }]) {
+    const { page, errors } = await openPage(t, { context });
+    // From 50 is taken at once (50 to 60); To 20 then is refused.
+    const to = page.getByLabel('To', { exact: true });
+    const look = () => to.evaluate((field) => {
+      const style = getComputedStyle(field);
+      return { border: style.borderTopStyle, colour: style.borderTopColor, back: style.backgroundColor };
+    });
+    const valid = await look();
+    await page.getByLabel('From', { exact: true }).fill('50');
+    await to.fill('20');
+    await to.press('Enter');
+    assert.equal(await to.getAttribute('aria-invalid'), 'true');
+    const invalid = await look();
+    const what = `${JSON.stringify(context)}: ${JSON.stringify(valid)} against ${JSON.stringify(invalid)}`;
+    assert.equal(invalid.border, 'dashed', what);
+    assert.notEqual(valid.border, 'dashed', what);
+    if (!context.forcedColors) assert.ok(invalid.colour !== valid.colour && invalid.back !== valid.back, what);
+    assert.deepEqual(errors, []);
+  }
+});

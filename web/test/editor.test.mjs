@@ -273,9 +273,11 @@ needing(missing, 'the wave editor and the table tools change the columns they na
 });
 
 // From and To that are not a range of the table (its wave count from the
-// C++ core) are refused in words once the field is left, and the tools go
-// on working on the last good range; a good one typed clears the note.
-needing(missing, 'From and To out of range, reversed or not whole are refused, and the last good range kept', async (t) => {
+// C++ core) are refused in words once the field is left, the field that
+// disagrees with the range in use is marked invalid, and the tools go on
+// working on the last good range; a good one typed clears the note and
+// the mark.
+needing(missing, 'From and To out of range, reversed or not whole are refused, marked, and the last good range kept', async (t) => {
   const last = (await loadFactory()()).sizes.waveCount - 1;
   const { page, errors } = await openPage(t);
   const from = page.getByLabel('From', { exact: true });
@@ -293,16 +295,22 @@ needing(missing, 'From and To out of range, reversed or not whole are refused, a
     { field: from, good: '10', typed: '41', why: 'From 41 is after To 40' },
     { field: to, good: '40', typed: '9', why: 'From 10 is after To 9' },
   ];
+  const invalid = async () => ({
+    from: await from.getAttribute('aria-invalid'), to: await to.getAttribute('aria-invalid'),
+  });
   for (const [n, c] of cases.entries()) {
     await c.field.fill(c.typed);
     await c.field.press(n % 2 === 0 ? 'Enter' : 'Tab');
     assert.equal(await note.innerText(), c.why + kept, c.why);
+    assert.deepEqual(await invalid(), { from: c.field === from ? 'true' : null, to: c.field === to ? 'true' : null },
+      `${c.why}: the field that disagrees is marked`);
     // The tools work on the range kept.
     await page.getByLabel('Operation', { exact: true }).fill(`noise ${n + 1}`);
     await page.getByRole('button', { name: 'Apply line' }).click();
     assert.equal((await historySteps(page)).at(-1), `range 10 40\nnoise ${n + 1}`, c.why);
     await c.field.fill(c.good);
     assert.equal(await note.innerText(), '', `${c.why}, mended`);
+    assert.deepEqual(await invalid(), { from: null, to: null }, `${c.why}, mended: no mark`);
   }
   // A number half typed (To 4 on the way to 45) is not told.
   await to.press('Backspace');
@@ -313,6 +321,16 @@ needing(missing, 'From and To out of range, reversed or not whole are refused, a
   await page.getByRole('button', { name: 'Apply line' }).click();
   assert.equal(await note.innerText(), '');
   assert.equal((await historySteps(page)).at(-1), 'range 10 45\nsaw');
+  // Both reversed at once: both disagree with the range kept, and a range
+  // set elsewhere (Undo does not, a tool's range line does) shows in both.
+  await from.fill('50');
+  await to.fill('20');
+  await to.press('Enter');
+  assert.deepEqual(await invalid(), { from: 'true', to: 'true' }, 'both reversed');
+  await page.getByLabel('Operation', { exact: true }).fill('range 3 7');
+  await page.getByRole('button', { name: 'Apply line' }).click();
+  assert.deepEqual([await from.inputValue(), await to.inputValue()], ['3', '7']);
+  assert.deepEqual(await invalid(), { from: null, to: null }, 'a range set by a line');
   assert.deepEqual(errors, []);
 });
 
