@@ -360,7 +360,10 @@ const contrast = (a, b) => {
 
 needing(missing, 'axe-core finds nothing in the states a person reaches, in either look; the marks keep their contrast', async (t) => {
   for (const colorScheme of ['light', 'dark']) {
-    const { page, errors } = await openPage(t, { context: { colorScheme } });
+    // The first visit: the starting table, and the status's line on how to start.
+    const { page, errors } = await openPage(t, { context: { colorScheme }, firstVisit: true });
+    assert.notEqual(await page.locator('#status').innerText(), '', 'the status says how to start');
+    assert.deepEqual(await audit(page), [], `${colorScheme}: the first visit`);
     await openFile(page, sineToSaw);
     await page.locator('#picture').focus();
     await page.keyboard.press('ArrowUp');
