@@ -9,6 +9,20 @@
 // mode is asked for (the state's modeAsked): the Tools ask how the picture
 // goes into it.
 import { applyLines, rangeLine } from '../shaping/lines.js';
+import { historyPlace } from '../state/recipe.js';
+import { say } from '../views/speech_view.js';
+
+// Undo and Redo (the buttons' and the keys'), each saying where it went.
+function undoSaid(store) {
+  if (!store.get().history.canUndo()) return;
+  store.undo();
+  say(store, historyPlace(store.get(), 'Back to'));
+}
+function redoSaid(store) {
+  if (!store.get().history.canRedo()) return;
+  store.redo();
+  say(store, historyPlace(store.get(), 'Forward to'));
+}
 
 // `elements`: modes, generations, tools (radios), level, levelValue,
 // levelSwatch, grid (the Grid checkbox), gridSteps (its steps), from, to, rangeNote (a status under
@@ -144,8 +158,8 @@ function controls(elements, store, kolvane, mayReplace) {
   el.clear.addEventListener('click', () => {
     if (mayReplace('Clearing')) store.change((p) => p.fill(255));
   });
-  el.undo.addEventListener('click', () => store.undo());
-  el.redo.addEventListener('click', () => store.redo());
+  el.undo.addEventListener('click', () => undoSaid(store));
+  el.redo.addEventListener('click', () => redoSaid(store));
 }
 
-export { controls };
+export { controls, redoSaid, undoSaid };

@@ -3,6 +3,7 @@
 // redo, the arrows through the table, the notes and their octave, the key
 // that plays the selected wave while held). Each
 // changes the state; where a pointer is comes from the view it is over.
+import { redoSaid, undoSaid } from './controls.js';
 import { kMiddleC, kNoteKeys, kOctaves, kPlayKey, noteOf } from './keys.js';
 
 
@@ -152,11 +153,11 @@ function input(canvases, views, store, E) {
     if (command && !event.altKey && !typingIn(event.target)) {
       if (event.code === 'KeyZ') {
         event.preventDefault();
-        if (event.shiftKey) store.redo();
-        else store.undo();
+        if (event.shiftKey) redoSaid(store);
+        else undoSaid(store);
       } else if (event.code === 'KeyY') {
         event.preventDefault();
-        store.redo();
+        redoSaid(store);
       }
       return;
     }

@@ -13,7 +13,7 @@
 // tables (starting_tables.js), replayed as a recipe.
 import { download } from '../files/download.js';
 import { countWords } from '../state/names.js';
-import { historyRecipe, lineOf } from '../state/recipe.js';
+import { historyPlace, historyRecipe, lineOf } from '../state/recipe.js';
 import { subscribeWhileSeen } from '../views/seen.js';
 import { applyLines, rangeLine, shaped as shapedBy } from './lines.js';
 import { kStartingTables } from './starting_tables.js';
@@ -281,34 +281,46 @@ function toolsPanel(section, store, kolvane, mayReplace) {
 
   // The steps done, oldest first, then those undone, the next to redo
   // first. Each is a button that returns the table to just after its
-  // change, as that many Undos (or Redos) would. A step's item is made
-  // once and kept while its lines stay the same (a step stays done or
-  // undone: Undo and Redo move a new one across): a new step lays out one
-  // item, not the hundred before it.
-  const itemOf = new WeakMap(); // a step -> its item
+  // change, as that many Undos (or Redos) would, and says where it went;
+  // the step just done is the current one (aria-current), and an undone
+  // step says so (aria-description) as well as looking it. A step's item
+  // is made once and kept while its lines stay the same (a step stays done
+  // or undone: Undo and Redo move a new one across): a new step lays out
+  // one item, not the hundred before it.
+  const itemOf = new WeakMap(); // a step -> { item, text }
   function followHistory(state) {
     const { undoStack, redoStack } = state.history;
     const items = [...undoStack, ...redoStack.slice().reverse()].map((step, i) => {
       const text = lineOf(step);
-      let item = itemOf.get(step);
-      if (item?.textContent !== text) {
-        item = make('li', i < undoStack.length ? {} : { class: 'undone' }, [make('button', { type: 'button', text })]);
-        itemOf.set(step, item);
+      let made = itemOf.get(step);
+      if (made?.text !== text) {
+        const button = make('button', { type: 'button', text });
+        if (i >= undoStack.length) button.setAttribute('aria-description', 'undone');
+        made = { item: make('li', i < undoStack.length ? {} : { class: 'undone' }, [button]), text };
+        itemOf.set(step, made);
       }
-      return item;
+      return made.item;
     });
     const kept = new Set(items);
     for (const item of [...history.children]) if (!kept.has(item)) item.remove();
     items.forEach((item, i) => {
       if (history.children[i] !== item) history.insertBefore(item, history.children[i] ?? null);
+      const button = item.firstChild;
+      const current = i === undoStack.length - 1;
+      if (current !== button.hasAttribute('aria-current')) {
+        if (current) button.setAttribute('aria-current', 'step');
+        else button.removeAttribute('aria-current');
+      }
     });
     save.disabled = undoStack.length === 0;
   }
   history.addEventListener('click', (event) => {
     const at = [...history.children].indexOf(event.target.closest('li'));
+    if (at < 0) return;
     const done = s().history.undoStack.length;
-    for (let k = at; k >= 0 && k < done - 1; ++k) store.undo();
+    for (let k = at; k < done - 1; ++k) store.undo();
     for (let k = done; k <= at; ++k) store.redo();
+    say(store, historyPlace(s(), at < done - 1 ? 'Back to' : at >= done ? 'Forward to' : 'At'));
   });
 
   // Applies `text` (its range starting at `range`) as one step of the

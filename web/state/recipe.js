@@ -3,6 +3,7 @@
 // step was in, so that the recipe replays in that mode whatever the mode it
 // is opened in. "Save recipe" writes it; Save .wav and Save .wt put it in
 // the file, which brings it back as the lines of the step that opens it.
+// And where the history stands, in words.
 
 // What a step kept before the history held its lines says.
 const kEarlier = '# changed before this visit';
@@ -19,4 +20,17 @@ function historyRecipe(state, commentLine) {
   return `${commentLine(state.name)}\nmode ${undoStack[0].mode}\n${undoStack.map(lineOf).join('\n')}\n`;
 }
 
-export { historyRecipe, kEarlier, lineOf };
+// Where the history of `state` stands, in words after `verb` ("Back to",
+// "Forward to", "At"): the step just done, numbered among all the steps
+// shown (done and undone), and its first line after the range it starts
+// with, or the start, before the first step.
+function historyPlace(state, verb) {
+  const { undoStack, redoStack } = state.history;
+  const count = undoStack.length + redoStack.length;
+  if (undoStack.length === 0) return `${verb} the start, before step 1 of ${count}.`;
+  const lines = lineOf(undoStack.at(-1)).split('\n');
+  const line = lines.length > 1 && /^range /.test(lines[0]) ? lines[1] : lines[0];
+  return `${verb} step ${undoStack.length} of ${count}: ${line.replace(/^#\s*/, '')}.`;
+}
+
+export { historyPlace, historyRecipe, kEarlier, lineOf };

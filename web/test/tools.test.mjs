@@ -11,7 +11,7 @@ import { pathToFileURL } from 'node:url';
 import { linkFragment } from '../library/link.js';
 import { loadFactory, native, needing, pagePath, run, sourceDir, tempDir } from './support.mjs';
 import {
-  chooseMode, historySteps, openFile, openPage, pageMissing as missing, same, save, writeFile,
+  chooseMode, frameDrawn, historySteps, openFile, openPage, pageMissing as missing, same, save, writeFile,
 } from './page_support.mjs';
 
 const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
@@ -206,7 +206,11 @@ needing(missing, 'the first visit opens a starting table and says how to start',
   assert.deepEqual(errors, []);
 });
 
-needing(missing, 'a step of the History, clicked or chosen with Enter, returns there as that many Undos', async (t) => {
+// A step of the History returns the table to just after it, as that many
+// Undos or Redos would; the step reached is the current one, those after
+// it are named undone, and where the table went is said, as Undo and Redo
+// (the buttons and the keys) say it.
+needing(missing, 'a step of the History, clicked or chosen with Enter, returns there as that many Undos, and says where', async (t) => {
   const k = await loadFactory()();
   const { page, errors } = await openPage(t);
   await openFile(page, example);
@@ -218,20 +222,32 @@ needing(missing, 'a step of the History, clicked or chosen with Enter, returns t
   }
   const after = (n) => k.shape(start, 'w', ops.slice(0, n).map((op) => `range 0 60\n${op}`).join('\n'));
   const steps = page.locator('.tools-history li button');
-  // Steps: the file opened, then the four lines. Back to just after lowpass: two Undos.
-  await steps.nth(2).click();
-  same((await save(page, 'Save picture')).bytes, after(2), 'two steps back');
-  assert.deepEqual(await historySteps(page, true),
-    ['range 0 60\nfold 2', 'range 0 60\ntilt -3']);
-  // Forward to the last, the second undone step: two Redos, from the keyboard.
-  await steps.nth(4).focus();
-  await page.keyboard.press('Enter');
-  same((await save(page, 'Save picture')).bytes, after(4), 'forward again');
-  // The opening itself: four Undos, the file as it was.
-  await steps.nth(0).click();
-  same((await save(page, 'Save picture')).bytes, start, 'back to the file');
-  await page.getByRole('button', { name: 'Redo' }).click();
-  same((await save(page, 'Save picture')).bytes, after(1), 'one Redo after it');
+  // Steps: the file opened (its comment's words), then the four lines.
+  const opened = (await historySteps(page))[0].replace(/^# /, '');
+  const words = [opened, ...ops];
+  const state = () => steps.evaluateAll((buttons) => buttons.map((b) =>
+    `${b.getAttribute('aria-current') ?? ''}/${b.getAttribute('aria-description') ?? ''}`));
+  // [what is done, the steps done after it, what is said]
+  const moves = [
+    ['step 3 clicked', () => steps.nth(2).click(), 3, 'Back to step 3 of 5: lowpass 20.'],
+    ['step 5 by Enter', async () => { await steps.nth(4).focus(); await page.keyboard.press('Enter'); }, 5,
+      'Forward to step 5 of 5: tilt -3.'],
+    ['step 1 clicked', () => steps.nth(0).click(), 1, `Back to step 1 of 5: ${opened}.`],
+    ['Redo', () => page.getByRole('button', { name: 'Redo' }).click(), 2, 'Forward to step 2 of 5: saw.'],
+    ['Control+Z', async () => { await steps.nth(1).focus(); await page.keyboard.press('Control+z'); }, 1,
+      `Back to step 1 of 5: ${opened}.`],
+    ['Undo', () => page.getByRole('button', { name: 'Undo' }).click(), 0, 'Back to the start, before step 1 of 5.'],
+    ['step 2 clicked', () => steps.nth(1).click(), 2, 'Forward to step 2 of 5: saw.'],
+    ['step 2 clicked again', () => steps.nth(1).click(), 2, 'At step 2 of 5: saw.'],
+  ];
+  for (const [what, move, done, said] of moves) {
+    await move();
+    same((await save(page, 'Save picture')).bytes, done === 0 ? new Uint8Array(start.length).fill(255) : after(done - 1), what);
+    await page.waitForFunction((text) => document.getElementById('spoken').textContent.startsWith(text), said, { timeout: 5000 })
+      .catch(async () => assert.fail(`${what}: the live region says "${await page.locator('#spoken').textContent()}", not "${said}"`));
+    await frameDrawn(page);
+    assert.deepEqual(await state(), words.map((_, i) => (i === done - 1 ? 'step/' : i < done ? '/' : '/undone')), what);
+  }
   assert.deepEqual(errors, []);
 });
 
