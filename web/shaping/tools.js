@@ -36,22 +36,23 @@ const kGenerators = [
   { name: 'formula', label: 'Formula', argument: { label: 'Formula of x, t and n', value: 'sin(2*pi*x) * (1 - t) + saw(x) * t' } },
 ];
 
-// The effects; `amount` gives the amount's label and its first ends.
+// The effects; `amount` gives the amount's label, the unit its limits are
+// said in (when it has one) and its first ends.
 const kEffects = [
-  { name: 'gain', label: 'Gain', amount: { label: 'dB', from: 0, to: -12 } },
+  { name: 'gain', label: 'Gain', amount: { label: 'dB', unit: 'dB', from: 0, to: -12 } },
   { name: 'normalize', label: 'Normalize each wave' },
   { name: 'normalize together', label: 'Normalize together' },
   { name: 'lowpass', label: 'Low-pass', amount: { label: 'highest harmonic kept', from: 63, to: 4 } },
   { name: 'highpass', label: 'High-pass', amount: { label: 'lowest harmonic kept', from: 1, to: 8 } },
-  { name: 'tilt', label: 'Tilt', amount: { label: 'dB per octave', from: 0, to: -6 } },
-  { name: 'shift', label: 'Harmonic shift', amount: { label: 'harmonics up', from: 0, to: 8 } },
+  { name: 'tilt', label: 'Tilt', amount: { label: 'dB per octave', unit: 'dB per octave', from: 0, to: -6 } },
+  { name: 'shift', label: 'Harmonic shift', amount: { label: 'harmonics up', unit: 'harmonics', from: 0, to: 8 } },
   { name: 'odd', label: 'Odd harmonics only' },
   { name: 'even', label: 'Even harmonics only' },
   { name: 'comb', label: 'Comb', amount: { label: 'every Kth harmonic removed', from: 3, to: 3 } },
   { name: 'fold', label: 'Wave fold', amount: { label: 'drive', from: 1, to: 4 } },
   { name: 'clip', label: 'Soft clip', amount: { label: 'drive', from: 1, to: 8 } },
-  { name: 'quantize', label: 'Quantize', amount: { label: 'bits', from: 8, to: 2 } },
-  { name: 'downsample', label: 'Sample and hold', amount: { label: 'samples held', from: 1, to: 8 } },
+  { name: 'quantize', label: 'Quantize', amount: { label: 'bits', unit: 'bits', from: 8, to: 2 } },
+  { name: 'downsample', label: 'Sample and hold', amount: { label: 'samples held', unit: 'samples', from: 1, to: 8 } },
   { name: 'slew', label: 'Slew limit', amount: { label: 'largest step', from: 0.2, to: 0.02 } },
   { name: 'smooth', label: 'Smooth', amount: { label: 'amount', from: 0, to: 20 } },
   { name: 'invert', label: 'Invert (mode t)' },
@@ -171,7 +172,11 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   };
 
   // The line each group of controls would apply (an effect's, or the Error
-  // of an amount that is not a number).
+  // of an amount that is not a number). An effect's line with amounts is a
+  // String that knows the fields it was written from: `fields`, each
+  // { label, unit, first, last }, its columns in the line (from 1, as the
+  // language counts them), so that a fault the language finds there is
+  // told as the field's (faultWords()).
   function generatorLine() {
     const g = kGenerators.find((x) => x.name === generator.value);
     return g.argument ? `${g.name} ${generatorArgument.value.trim()}` : g.name;
@@ -183,7 +188,32 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     if (from instanceof Error) return from;
     const to = amountText(amountTo, 'Amount at To');
     if (to instanceof Error) return to;
-    return Number(from) === Number(to) ? `${e.name} ${from}` : `${e.name} ${from} .. ${to}`;
+    const { unit } = e.amount;
+    const first = e.name.length + 2;
+    if (Number(from) === Number(to)) {
+      return Object.assign(new String(`${e.name} ${from}`), {
+        fields: [{ label: 'Amount at From and at To', unit, first, last: first + from.length - 1 }],
+      });
+    }
+    const toFirst = first + from.length + 4;
+    return Object.assign(new String(`${e.name} ${from} .. ${to}`), {
+      fields: [{ label: 'Amount at From', unit, first, last: first + from.length - 1 },
+        { label: 'Amount at To', unit, first: toFirst, last: toFirst + to.length - 1 }],
+    });
+  }
+
+  // The words for `fault` (the language's, of the tool's line `op`, the
+  // second after the range): where a field's text failed, the field's
+  // name, and the language's own limits in the field's unit; else the
+  // column and the language's words.
+  function faultWords(op, fault) {
+    const field = fault.line === 2 ? op.fields?.find((f) => fault.column >= f.first && fault.column <= f.last) : null;
+    if (!field) return `column ${fault.column}: ${fault.message}`;
+    const limits = / must be (.*), not (.*)$/.exec(fault.message);
+    if (!limits) return `${field.label}: ${fault.message}`;
+    const [, range, written] = limits;
+    const unit = field.unit && /^(from|more than) /.test(range) ? ` ${field.unit}` : '';
+    return `${field.label} must be ${range}${unit}, not ${written}`;
   }
 
   function showGenerator() {
@@ -206,7 +236,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   }
 
   // The operation being prepared, previewed until it is applied.
-  let pending = null; // () => the line, or null
+  let pending = null; // () => the operation (without its range), or null
 
   // The picture `text` makes of the current one (lines.js's shaped).
   const shaped = (text, range) => shapedBy(store, kolvane, text, range);
@@ -243,8 +273,9 @@ function toolsPanel(section, store, kolvane, mayReplace) {
       context.stroke();
     };
     if (s().shown) curve(s().shown.periods, colours.zero);
-    const text = pending ? pending() : null;
-    if (!text) {
+    const op = pending ? pending() : null;
+    const text = op instanceof Error ? op : withRange(op);
+    if (!op) {
       previewCaption.textContent = `Wave ${j} as it plays. Choose a tool to see what it does.`;
       return;
     }
@@ -254,7 +285,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     }
     const result = shaped(text);
     if (result instanceof Error) {
-      previewCaption.textContent = `Wave ${j}: not this line (column ${result.column}: ${result.message}).`;
+      previewCaption.textContent = `Wave ${j}: not this line (${faultWords(op, result)}).`;
       return;
     }
     const after = kolvane.preview(result.picture, s().mode, s().generation, 'preview.syx');
@@ -339,7 +370,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     if (op instanceof Error) return refuse(op.message);
     const result = apply(withRange(op));
     // The tool's own line is the second, after the range.
-    if (result instanceof Error) return refuse(`column ${result.column}: ${result.message}`);
+    if (result instanceof Error) return refuse(faultWords(op, result));
     // A range line moves From and To, which is no step.
     const { range } = s();
     const moved = result.from !== range.from || result.to !== range.to;
@@ -365,19 +396,19 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     if (event.key === 'Enter') takeLine();
   });
 
-  generator.addEventListener('change', () => { showGenerator(); prepare(() => withRange(generatorLine())); });
-  generatorArgument.addEventListener('input', () => prepare(() => withRange(generatorLine())));
-  effect.addEventListener('change', () => { showEffect(); prepare(() => withRange(effectLine())); });
-  for (const input of [amountFrom, amountTo]) input.addEventListener('input', () => prepare(() => withRange(effectLine())));
+  generator.addEventListener('change', () => { showGenerator(); prepare(generatorLine); });
+  generatorArgument.addEventListener('input', () => prepare(generatorLine));
+  effect.addEventListener('change', () => { showEffect(); prepare(effectLine); });
+  for (const input of [amountFrom, amountTo]) input.addEventListener('input', () => prepare(effectLine));
   for (const [control, op] of [[crossfade, 'morph crossfade'], [spectral, 'morph spectral']]) {
-    for (const type of ['pointerenter', 'focus']) control.addEventListener(type, () => prepare(() => withRange(op)));
+    for (const type of ['pointerenter', 'focus']) control.addEventListener(type, () => prepare(() => op));
   }
-  line.addEventListener('input', () => prepare(line.value.trim() ? () => withRange(line.value.trim()) : null));
+  line.addEventListener('input', () => prepare(line.value.trim() ? () => line.value.trim() : null));
   for (const control of [generate, generatorArgument, generator]) {
-    control.addEventListener('focus', () => prepare(() => withRange(generatorLine())));
+    control.addEventListener('focus', () => prepare(generatorLine));
   }
   for (const control of [applyEffect, effect, amountFrom, amountTo]) {
-    control.addEventListener('focus', () => prepare(() => withRange(effectLine())));
+    control.addEventListener('focus', () => prepare(effectLine));
   }
 
   // A recipe, replayed from the current picture by kolview shape's C++ in

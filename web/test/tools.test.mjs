@@ -66,10 +66,19 @@ needing(missing, 'a line that fails says where and changes nothing', async (t) =
 
 // An effect's amounts as typed: written into the line as they are (the
 // language reads every number a number input holds), or refused in words
-// when there is no number; a line that leaves every level as it was is no
-// step, and says so.
+// when there is no number, or one the language refuses (told as the
+// field's, in the language's own limits, which kolview gives, and the
+// amount's unit); a line that leaves every level as it was is no step, and
+// says so.
 needing(missing, 'an effect\'s amounts are written as typed, and an amount or a line that does nothing says why', async (t) => {
   const k = await loadFactory()();
+  const dir = tempDir(t);
+  // What kolview shape says of `line`: the limits, or the whole number, an amount must be.
+  const mustBe = (line) => {
+    const r = run(native.kolview, ['shape', '--picture', example, '-e', line, 'out.pic'], dir);
+    assert.notEqual(r.status, 0, line);
+    return / must be (.*), not /.exec(r.stderr)[1];
+  };
   const { page, errors } = await openPage(t);
   await openFile(page, example);
   const start = (await save(page, 'Save picture')).bytes;
@@ -80,6 +89,13 @@ needing(missing, 'an effect\'s amounts are written as typed, and an amount or a 
       fault: 'gain 0.0000005 changes no level of waves 0 to 60, so History has no new step' },
     { effect: 'gain', from: '1e400', to: '0', fault: 'Amount at From is not a number the page can read' },
     { effect: 'gain', from: '3', to: '', fault: 'Amount at To is empty: type a number' },
+    { effect: 'gain', from: '1e308', to: '1',
+      fault: `Amount at From must be ${mustBe('gain 1e308')} dB, not 1e308` },
+    { effect: 'gain', from: '0', to: '-300', fault: `Amount at To must be ${mustBe('gain -300')} dB, not -300` },
+    { effect: 'quantize', from: '8', to: '40', fault: `Amount at To must be ${mustBe('quantize 40')} bits, not 40` },
+    { effect: 'gain', from: '300', to: '300.0',
+      fault: `Amount at From and at To must be ${mustBe('gain 300')} dB, not 300` },
+    { effect: 'lowpass', from: '2.5', to: '2.5', fault: 'Amount at From and at To must be a whole number, not 2.5' },
   ];
   let picture = start;
   let steps = 1;
@@ -96,6 +112,8 @@ needing(missing, 'an effect\'s amounts are written as typed, and an amount or a 
       assert.equal(await page.locator('.tools-fault').isHidden(), true, what);
     } else {
       assert.equal(await page.locator('.tools-fault').innerText(), c.fault, what);
+      // The preview, drawn as the amounts are typed, says the same.
+      if (c.fault.startsWith('Amount')) assert.ok((await page.locator('.tools-caption').innerText()).includes(c.fault), what);
       await page.waitForFunction((text) => document.querySelector('#spoken').textContent === text,
         `Not applied: ${c.fault}`);
     }
