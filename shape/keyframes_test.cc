@@ -296,7 +296,8 @@ TEST(Convert, ToModeWTakesEachPeriodsHarmonicsByTheRuleOfImports) {
   // drawn as the magnitude, the table's largest at 255. Harmonic 64 (the
   // rest of sample 0) is not played; a harmonic whose sign is lost to the
   // magnitude changes phase when that moves it more than 1/510 of the
-  // largest magnitude.
+  // largest magnitude, unless it may be the 8-bit samples' rounding alone
+  // (at most a step, 1/128) or is drawn as no grey level (at most 1/510).
   const std::vector<WavePicture> pictures = {run("saw\nrange 30 60\npulse 0.2", ShapeMode::kDirect),
                                              testing::random_picture(8)};
   for (const WavePicture& t : pictures) {
@@ -325,7 +326,10 @@ TEST(Convert, ToModeWTakesEachPeriodsHarmonicsByTheRuleOfImports) {
     int phase_changes = 0;
     for (int j = 0; j < kWaveCount; ++j) {
       for (int h = 1; h < kSamplesPerWave; ++h)
-        phase_changes += std::hypot(c[j], s[j][h] - m[j][h]) > largest / 510 ? 1 : 0;
+        phase_changes += m[j][h] > 1.0 / 128 && m[j][h] > largest / 510 &&
+                                 std::hypot(c[j], s[j][h] - m[j][h]) > largest / 510
+                             ? 1
+                             : 0;
     }
     ShapeState state;
     const WavePicture w = run("convert w", state, t);

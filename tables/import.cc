@@ -179,6 +179,27 @@ double phase_move(const Harmonics& x, const Harmonics& y, int k) {
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
+// One step of the instrument's 8-bit samples, which play byte b as (b - 128) / 128.
+constexpr double kSampleStep = 1.0 / 128;
+
+// Whether a frame of samples `cycle` and harmonics `x` is made of the
+// instrument's 8-bit samples: its own samples whole steps of kSampleStep, as
+// the periods of a dump are, or the 128-sample period that its harmonics
+// 0..64 make (band_limit.h), as the frames `kolview export` resamples from
+// those periods are. A thousandth of a step is far more than float samples
+// and the transforms leave (a few millionths), and far less than any other
+// table lands within at every sample.
+bool of_eight_bit_samples(std::span<const float> cycle, const Harmonics& x) {
+  const auto whole = [](double v) {
+    const double steps = v / kSampleStep;
+    return std::abs(steps - std::nearbyint(steps)) <= 1e-3;
+  };
+  if (std::all_of(cycle.begin(), cycle.end(), whole)) return true;
+  Period period;
+  synthesize_cycle(x, period);
+  return std::all_of(period.begin(), period.end(), whole);
+}
+
 // The harmonics 1..63 of the period a wave of 64 levels (bytes, or what
 // they round from) plays, in steps of 1/128: sample 0 gives each harmonic a
 // cosine part of its value / 64, samples 1..63 the sine parts, (1/32) the
@@ -408,10 +429,25 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
   }
   out.energy_kept = total > 0 ? std::min(1.0, kept / total) : 1.0;
 
-  for (const Harmonics& x : analyses) {
+  // A harmonic has changed phase when it is there, above the rounding of the
+  // samples its frame is made of, and played more than half a grey level
+  // from where it is. Rounding each sample to a step q leaves it within
+  // q / 2 of its value, and a harmonic of that error, (2 / n) times a sum of
+  // n terms within q / 2, is at most q: a harmonic no larger may be rounding
+  // alone, with no phase of its own, as the 8-bit samples of a dump leave
+  // beside every real one. Mode w plays a harmonic at most half a grey level
+  // large as none, so it has no sign to change.
+  const double half_level = largest / 510;
+  for (std::size_t u = 0; u < used.size(); ++u) {
+    const Harmonics& x = analyses[u];
     const Harmonics y = played(x, how);
+    const bool stepped =
+        of_eight_bit_samples(std::span(frames.samples).subspan(used[u] * size, size), x);
+    const double rounding = std::max(how.noise, stepped ? kSampleStep : 0.0);
     for (int k = 1; k <= kPlayed; ++k) {
-      if (phase_move(x, y, k) > std::max(largest / 510, how.noise)) ++out.phase_changes;
+      const double m = magnitude(x, k);
+      if (m <= rounding || (mode == ImportMode::kSynthesis && m <= half_level)) continue;
+      if (phase_move(x, y, k) > std::max(half_level, how.noise)) ++out.phase_changes;
     }
   }
 

@@ -89,7 +89,12 @@ struct TableImport {
   // The harmonics 1..63 of the frames the waves are made of that the
   // instrument plays in another phase than the source's: those whose played
   // phase moves them (or whose loss takes them) more than half a grey level,
-  // 1/510 of the table's largest magnitude, from where they are.
+  // 1/510 of the table's largest magnitude, from where they are. A harmonic
+  // that may be its frame's rounding alone has no phase to change and is not
+  // counted: one no larger than a step of 8-bit samples, 1/128, in a frame
+  // of the instrument's 8-bit samples (a dump's periods, or the frames
+  // `kolview export` makes of them), the most that rounding can give any one
+  // harmonic; in mode w one no larger than half a grey level, played as none.
   int phase_changes = 0;
   bool scaled = false;  // a gain was applied: mode t at kPeak, and mode w
   // The level the instrument plays the table at against the source, as a

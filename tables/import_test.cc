@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/synthesis.h"
+#include "tables/export.h"
+#include "tables/sound.h"
 
 namespace kolvane::view {
 namespace {
@@ -382,6 +384,100 @@ TEST(ImportTest, HarmonicsThatChangePhaseAreCountedOncePerFrame) {
   });
   EXPECT_EQ(import_w(faint).phase_changes, 0);
   EXPECT_EQ(import_t(faint).phase_changes, 0);
+}
+
+// The dump kolvane w makes of a mode w picture whose every wave has the
+// amplitudes amplitude(h), 0..255, of harmonics 1..63.
+WaveSamples dump_of_spectrum(const std::function<double(int)>& amplitude) {
+  WavePicture picture;
+  picture.bytes.fill(255);
+  for (int h = 1; h < kSamplesPerWave; ++h) {
+    for (int j = 0; j < kWaveCount; ++j) {
+      picture.bytes[static_cast<std::size_t>((64 - h) * kWaveCount + j)] =
+          static_cast<std::uint8_t>(255 - std::lround(amplitude(h)));
+    }
+  }
+  WaveSet waves;
+  synthesize_waves(picture, waves);
+  WaveSamples samples;
+  scale_waves(waves, samples);
+  return samples;
+}
+
+// The 61 waves of a dump as frames of their 128-sample periods, as the
+// instrument plays them.
+Frames periods_of(const WaveSamples& samples) {
+  Frames frames;
+  frames.frame_size = kPeriodSamples;
+  frames.samples.resize(static_cast<std::size_t>(kWaveCount) * kPeriodSamples);
+  for (int j = 0; j < kWaveCount; ++j) {
+    write_period(
+        samples, j,
+        std::span<float, kPeriodSamples>(
+            &frames.samples[static_cast<std::size_t>(j) * kPeriodSamples], kPeriodSamples));
+  }
+  return frames;
+}
+
+TEST(ImportTest, RoundingHasNoPhaseToChange) {
+  // A table of the instrument's 8-bit samples holds, beside its harmonics,
+  // the rounding of each sample to a step of 1/128, which is at most that
+  // step in any one harmonic: no phase of its own. A sine and a saw, all in
+  // positive sine phase, as kolvane w sends them, read as their periods or
+  // as the frames kolview export makes of them, change no phase in either
+  // mode. Their samples negated turn every harmonic over, which mode w
+  // cannot play: the sine's one harmonic in each of the 61 frames, or all 16
+  // of a saw of 16 harmonics (which peaks below 1.852 times its fundamental,
+  // so that its harmonic 16 is over 0.996 / 1.852 / 16, four steps). Three
+  // steps of harmonic 5, a negative sine, beside half of full scale in
+  // harmonic 1 are real too: rounding moves them by less than one. Float
+  // samples round far below a grey level: a negative harmonic of 0.003
+  // against 1 is drawn (0.77 of a grey level), one of 0.0015 is not (0.38)
+  // and has no sign to lose.
+  const WaveSamples sine = dump_of_spectrum([](int h) { return h == 1 ? 255 : 0; });
+  const WaveSamples saw = dump_of_spectrum([](int h) { return 255.0 / h; });
+  const WaveSamples saw16 = dump_of_spectrum([](int h) { return h <= 16 ? 255.0 / h : 0; });
+  const auto negated = [](WaveSamples samples) {
+    for (auto& wave : samples.wave) {
+      for (std::uint8_t& b : wave) b = static_cast<std::uint8_t>(256 - b);
+    }
+    return samples;
+  };
+  WaveSamples steps;
+  for (int i = 0; i < kSamplesPerWave; ++i) {
+    const double x = 0.5 * std::sin(kTwoPi * i / 128) - 3.0 / 128 * std::sin(kTwoPi * 5 * i / 128);
+    steps.wave[0][i] = static_cast<std::uint8_t>(std::lround(128 + 128 * x));
+  }
+  Frames one_wave = periods_of(steps);
+  one_wave.samples.resize(kPeriodSamples);
+  const auto floats = [](double amplitude) {
+    return frames_of(1, 512, [=](int, double t) {
+      return std::sin(kTwoPi * t) - amplitude * std::sin(kTwoPi * 7 * t);
+    });
+  };
+  struct Case {
+    const char* what;
+    Frames frames;
+    int changed_w;
+  };
+  const Case cases[] = {
+      {"sine, periods", periods_of(sine), 0},
+      {"saw, periods", periods_of(saw), 0},
+      {"sine, exported", export_frames(sine), 0},
+      {"saw, exported", export_frames(saw), 0},
+      {"negated sine, periods", periods_of(negated(sine)), 61},
+      {"negated sine, exported", export_frames(negated(sine)), 61},
+      {"negated saw of 16, periods", periods_of(negated(saw16)), 61 * 16},
+      {"three steps", one_wave, 1},
+      {"float, drawn", floats(0.003), 1},
+      {"float, not drawn", floats(0.0015), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(import_w(c.frames).phase_changes, c.changed_w);
+    // Mode t plays every sine with its own sign.
+    EXPECT_EQ(import_t(c.frames, ImportLevel::kPeak).phase_changes, 0);
+  }
 }
 
 TEST(ImportTest, ImpulsesKeepTheirHarmonicsThroughTheRounding) {
