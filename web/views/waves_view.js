@@ -1,13 +1,15 @@
 // The waves panel's drawing: the dump's waves in reading order, each one
 // full period with its dashed zero line, its number and a colour from blue
 // (the first) to red (the last), the selected one framed, each keyframe
-// marked; and which wave a point on it is. The look of `kolview plot` (view/plot.cc): its colours,
+// marked; its name, which says the selected wave and where it is among the
+// keyframes; and which wave a point on it is. The look of `kolview plot` (view/plot.cc): its colours,
 // eight cells to a row of its proportions when there is room. It draws from
 // the state only, again when its width changes; after a change of a few
 // waves or of the selection only the parts of the canvas those waves reach
 // are painted again, each as the whole drawing paints it (the cells, every
 // wave that reaches it in order, the frame), so the picture is the same
 // pixel for pixel as a drawing from nothing.
+import { keyframeWords } from '../state/keys.js';
 import { shownOn } from './look.js';
 import { subscribeWhileSeen } from './seen.js';
 
@@ -364,6 +366,22 @@ function wavesView(canvas, store) {
     }
     return cells;
   }
+
+  // The canvas's name, as the 3D view's says its marked wave: the selected
+  // wave, whether it is a key and the interpolation of its segment, for a
+  // screen reader moving along the waves; written whether or not the
+  // canvas is seen.
+  let named = '';
+  function name(s) {
+    const where = keyframeWords(s.keys, s.selected);
+    const text = `The ${waveCount} waves of the dump, wave ${s.selected} selected${where ? `, ${where}` : ''}: ` +
+      'click one, or use the arrow keys, to select it';
+    if (text !== named) canvas.setAttribute('aria-label', (named = text));
+  }
+  store.subscribe((s, changed) => {
+    if (changed.has('selected') || changed.has('keys')) name(s);
+  });
+  name(store.get());
 
   subscribeWhileSeen(store, canvas, '50%', ['shown', 'selected', 'look', 'keys'], (s) => draw(s));
   new ResizeObserver((entries) => {
