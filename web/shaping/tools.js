@@ -19,10 +19,13 @@ import { applyLines, rangeLine, shaped as shapedBy } from './lines.js';
 import { kStartingTables } from './starting_tables.js';
 import { say } from '../views/speech_view.js';
 
-// The starting table the page shows on its first visit, and what it says.
+// The starting table the page shows on its first visit, and what it says:
+// how to play it with the keys where there is a keyboard and a fine
+// pointer, else with the on-screen keyboard.
 const kWelcomeTable = 'sine_to_saw';
-const kWelcome = 'A starting table to play (the keys A to \') and to change: draw on the picture or ' +
-  'the wave, shape it with the Tools, or start from another under New from.';
+const welcomeLine = (coarse) => `A starting table to play (${coarse ? 'the on-screen keyboard, under Sound'
+  : 'the keys A to \''}) and to change: draw on the picture or the wave, shape it with the Tools, ` +
+  'or start from another under New from.';
 
 // The generators; `argument` is what follows the name, with its first value.
 const kGenerators = [
@@ -548,13 +551,24 @@ function toolsPanel(section, store, kolvane, mayReplace) {
   followHistory(s());
   drawPreview();
 
+  // The first visit's line goes with the first change, or with the next
+  // thing the status or the message says.
+  store.subscribe((state, changed) => {
+    if (!state.welcome || changed.has('welcome')) return;
+    if (changed.has('history') || (changed.has('message') && state.message) ||
+        (changed.has('importLine') && state.importLine)) {
+      store.set({ welcome: '' });
+    }
+  });
+
   return {
     welcome() {
       const table = kStartingTables.find((t) => t.name === kWelcomeTable);
       startingTable.value = table.name;
       newFrom(table);
-      // Nothing of it is work to lose.
-      store.set({ unsaved: false, importLine: kWelcome, importWarning: false });
+      // Nothing of it is work to lose; the line is no part of a step.
+      store.set({ unsaved: false, importLine: '', importWarning: false });
+      store.set({ welcome: welcomeLine(window.matchMedia('(pointer: coarse)').matches) });
     },
   };
 }

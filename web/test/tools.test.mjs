@@ -209,7 +209,7 @@ needing(missing, 'New from gives each starting table as kolview shape makes its 
 needing(missing, 'the first visit opens a starting table and says how to start', async (t) => {
   const dir = tempDir(t);
   const { page, errors } = await openPage(t, { firstVisit: true });
-  assert.match(await page.locator('#status').innerText(), /^A starting table to play/);
+  assert.match(await page.locator('#status').innerText(), /^A starting table to play \(the keys A to '\)/);
   assert.equal(await page.locator('#file-name').innerText(), 'Sine to saw (starting table)');
   run(native.kolview, ['shape', path.join(recipesDir, 'sine_to_saw.txt'), 'out.pic'], dir);
   same((await save(page, 'Save picture')).bytes, new Uint8Array(fs.readFileSync(path.join(dir, 'out.pic'))),
@@ -221,6 +221,53 @@ needing(missing, 'the first visit opens a starting table and says how to start',
   await page.reload();
   await page.waitForFunction(() => document.body.dataset.ready === 'true');
   same((await save(page, 'Save picture')).bytes, changed, 'after a reload');
+  assert.deepEqual(errors, []);
+});
+
+// The first visit's line goes with the first change or the next thing
+// said, and is never kept; where the pointer is a finger it tells of the
+// on-screen keyboard, not of keys there are none of.
+needing(missing, 'the first visit\'s line goes with the first change and is not kept; on a touch screen it tells of the on-screen keyboard', async (t) => {
+  const welcome = /^A starting table to play/;
+  const status = (page) => page.locator('#status').innerText();
+  const cases = [
+    ['a reload', async (page) => {
+      await page.reload();
+      await page.waitForFunction(() => document.body.dataset.ready === 'true');
+    }],
+    ['a line applied', async (page) => {
+      await page.getByLabel('Operation', { exact: true }).fill('gain -6');
+      await page.getByRole('button', { name: 'Apply line' }).click();
+    }],
+    ['a change of mode', async (page) => {
+      await page.getByLabel('direct', { exact: true }).check();
+      await page.getByRole('button', { name: 'Keep the sound' }).click();
+    }],
+    ['a step of the History clicked', (page) => page.locator('.tools-history li button').first().click()],
+    ['Undo', (page) => page.getByRole('button', { name: 'Undo' }).click()],
+    ['a table opened from the library', async (page) => {
+      await page.getByRole('button', { name: 'Add to library' }).click();
+      await page.locator('#library-list li').first().waitFor();
+      assert.match(await status(page), welcome, 'adding to the library keeps it');
+      await page.locator('#library-list li').first().getByRole('button', { name: 'Open' }).click();
+    }],
+  ];
+  for (const [what, step] of cases) {
+    const { page, errors } = await openPage(t, { firstVisit: true });
+    page.on('dialog', (dialog) => dialog.accept());
+    assert.match(await status(page), welcome, what);
+    await step(page);
+    await frameDrawn(page);
+    assert.doesNotMatch(await status(page), welcome, what);
+    assert.deepEqual(errors, [], what);
+  }
+  const phone = { width: 390, height: 844 };
+  const { page, errors } = await openPage(t, { firstVisit: true, viewport: phone, context: { hasTouch: true, isMobile: true } });
+  assert.ok(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), 'a coarse pointer');
+  const line = await status(page);
+  assert.match(line, welcome);
+  assert.match(line, /on-screen keyboard/);
+  assert.doesNotMatch(line, /the keys A to/);
   assert.deepEqual(errors, []);
 });
 
