@@ -372,7 +372,11 @@ needing(missing, 'a tab lets its library go when another upgrades it, and a tab 
   const b = await otherTab(t, context);
   const deleted = await b.evaluate(async () => {
     const db = await window.openLibrary();
-    window.tables = await window.done(db.transaction('library').objectStore('library').getAll());
+    const reading = db.transaction('library');
+    window.tables = await window.done(reading.objectStore('library').getAll());
+    // B's own connection closes only once its reading is done: closed
+    // before, it would hold up its own deletion for as long.
+    await new Promise((resolve) => { reading.oncomplete = resolve; });
     db.close();
     const deleting = indexedDB.deleteDatabase('kolvane');
     return new Promise((resolve) => {
