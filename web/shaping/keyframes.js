@@ -59,8 +59,8 @@ function questionWords(keys, waves) {
       return `${who} ${is} in the segment from key ${before} to key ${after}, which has no interpolation chosen, ` +
         `and ${stays} as drawn until one is`;
     }
-    return `${who} ${is} in the segment from key ${before} to key ${after}, made again from those keys (${kind}) ` +
-      'at every edit of either';
+    const made = kind === 'none' ? `key ${before} held` : `those keys (${kind})`;
+    return `${who} ${is} in the segment from key ${before} to key ${after}, made again from ${made} at every edit of either`;
   });
   const head = wavesWords(waves);
   return `${head[0].toUpperCase()}${head.slice(1)} ${one ? 'is no keyframe' : 'are no keyframes'}: ` +

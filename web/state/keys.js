@@ -77,7 +77,10 @@ export function wavesWords(waves) {
 // smooth", "before the first keyframe, 20", or "" when there are no keys.
 export function keyframeWords(keys, j) {
   const { key, before, after } = placeOf(keys, j);
-  const kind = (a) => chosenAfter(keys, a) ?? 'no interpolation chosen';
+  const kind = (a) => {
+    const chosen = chosenAfter(keys, a);
+    return chosen === null ? 'no interpolation chosen' : chosen === 'none' ? 'none (held)' : chosen;
+  };
   if (before === undefined && after === undefined) return key ? 'keyframe, the only one' : '';
   if (key) {
     const sides = [];

@@ -361,6 +361,14 @@ needing(missing, 'an edit of waves that are no keys asks once, in words true of 
         'Wave 10 is no keyframe: it is before the first key, 30, in no segment, and stays as drawn. Make it a keyframe?'],
       [0, () => editWave(page, 20), 'Wave 20 is no keyframe: it is in the segment from key 0 to key 30, which has no ' +
         'interpolation chosen, and stays as drawn until one is. Make it a keyframe?'],
+      [null, async () => {
+        await selectWave(page, 5);
+        await page.getByLabel('Interpolation between keys').selectOption('none');
+        assert.equal(await page.locator('#waves').getAttribute('aria-label'),
+          'The 61 waves of the dump, wave 5 selected, in waves 0 to 30, none (held): click one, or use the arrow keys, to select it');
+        await editWave(page, 25);
+      }, 'Wave 25 is no keyframe: it is in the segment from key 0 to key 30, made again from key 0 held at every edit ' +
+        'of either. Make it a keyframe?'],
       [60, () => pictureStroke(50, 52),
         'Waves 50 to 52 are no keyframes: they are after the last key, 48, in no segment, and stay as drawn. ' +
         'Make them keyframes?'],
