@@ -106,6 +106,16 @@ needing(missingFile(...wasmFiles), 'kolvane_wasm.js carries kolvane.wasm byte fo
   same(new Uint8Array(zlib.inflateRawSync(packed)), new Uint8Array(wasm), 'kolvane.wasm');
 });
 
+// The one file's goal is 300 KB; what it carries is named in the message
+// of a page that outgrows it.
+const onePage = path.join(builtDir, 'kolvane-editor.html');
+needing(missingFile(onePage), 'the one-file page is at most 300 000 bytes', () => {
+  const parts = ['kolvane_wasm.js', 'kolvane_page.js', 'kolvane.js']
+    .map((name) => `${name} ${fs.statSync(path.join(builtDir, name)).size}`);
+  const size = fs.statSync(onePage).size;
+  assert.ok(size <= 300000, `kolvane-editor.html is ${size} bytes (${parts.join(', ')}, and the markup and styles)`);
+});
+
 const metaFile = path.join(builtDir, 'kolvane_page.meta.json');
 needing(missingFile(metaFile), 'the page\'s modules import one another in layers, with no cycle, and all are bundled',
   () => {
