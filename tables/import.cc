@@ -476,13 +476,29 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
       set_pixel(out.picture, kSamplesPerWave - k, j, static_cast<std::uint8_t>(255 - amplitude));
     }
   }
-  // kolvane w plays the picture's sine series u (in its amplitudes 0..255)
-  // as 127.5 + 127.5 u / U, U the largest u of the picture: a sample of
-  // 127.5 / 128 u / U, which the source's series x makes 255 gain x.
+  // kolvane w sends the picture's sine series u as the bytes 127.5 + 127.5
+  // u / U rounded (U the largest u of the picture), which the instrument
+  // plays as (b - 128) / 128: the series scaled, half a step low, and
+  // rounded. The gain is the magnitudes of the harmonics those bytes play
+  // against the source's, by least squares over the table.
+  if (!out.scaled) return out;
   WaveSet waves;
   synthesize_waves(out.picture, waves);
-  const double top = -static_cast<double>(kPeriodSamples) * waves.minimum;
-  if (out.scaled && top > 0) out.gain *= 255 * (127.5 / 128) / top;
+  WaveSamples sent;
+  scale_waves(waves, sent);
+  double cross = 0;
+  double squares = 0;
+  for (int j = 0; j < kWaveCount; ++j) {
+    std::array<double, kSamplesPerWave> bytes{};
+    std::copy(sent.wave[j].begin(), sent.wave[j].end(), bytes.begin());
+    const LevelHarmonics h = level_harmonics(bytes, sines);
+    for (int k = 1; k <= kPlayed; ++k) {
+      const double source = values[j][k - 1];
+      cross += std::hypot(h.c[k], h.s[k]) / 128 * source;
+      squares += source * source;
+    }
+  }
+  if (cross > 0) out.gain = cross / squares;
   return out;
 }
 

@@ -99,8 +99,11 @@ struct TableImport {
   bool scaled = false;  // a gain was applied: mode t at kPeak, and mode w
   // The level the instrument plays the table at against the source, as a
   // factor: mode t 1 / the largest sample; mode w that of the samples `kolvane
-  // w` makes of the picture (its sine series scaled so that the largest value
-  // of the picture is full scale) to the source's sine series.
+  // w` sends of the picture (its sine series scaled so that the largest value
+  // of the picture is full scale, and rounded to bytes centred half a step
+  // below the zero the instrument plays them around) to the source's sine
+  // series: their harmonics' magnitudes against the source's, by least
+  // squares over the table.
   double gain = 1.0;
   bool silent = false;  // nothing to scale: the silent picture
 };

@@ -532,23 +532,25 @@ TEST(ImportTest, ImpulsesKeepTheirHarmonicsThroughTheRounding) {
 
 TEST(ImportTest, ModeWsGainIsTheLevelKolvaneWPlaysAt) {
   // Tables whose sine series peak far above their largest harmonic: a saw of
-  // 30 harmonics and a bright pulse of 60 equal ones. The samples kolvane w
-  // makes of the picture (core/synthesis.h), against the source's series at
-  // the same points, give the gain by least squares.
-  const auto saw = [](int, double t) {
+  // 30 harmonics and a bright pulse of 60 equal ones; and a sine as kolvane w
+  // sends it, opened again, whose level hardly moves (its harmonic 3 of
+  // rounding, drawn at one grey level, lowers the peak, +0.03 dB). The
+  // samples kolvane w sends of the picture (core/synthesis.h), against the
+  // source's at the same points, give the gain by least squares: within
+  // 0.01 dB, a fifth of half a step's share in a full-scale sine.
+  const Frames saw = frames_of(1, 2048, [](int, double t) {
     double x = 0;
     for (int k = 1; k <= 30; ++k) x += 0.3 * std::sin(kTwoPi * k * t) / k;
     return x;
-  };
-  const auto pulse = [](int, double t) {
+  });
+  const Frames pulse = frames_of(1, 2048, [](int, double t) {
     double x = 0;
     for (int k = 1; k <= 60; ++k) x += 0.01 * std::sin(kTwoPi * k * t);
     return x;
-  };
-  for (const auto& cycle :
-       {std::function<double(int, double)>(saw), std::function<double(int, double)>(pulse)}) {
-    const Frames frames = frames_of(1, 2048, cycle);
-    const TableImport r = import_w(frames);
+  });
+  const Frames sine = periods_of(dump_of_spectrum([](int h) { return h == 1 ? 255 : 0; }));
+  for (const Frames* frames : {&saw, &pulse, &sine}) {
+    const TableImport r = import_w(*frames);
     WaveSet waves;
     synthesize_waves(r.picture, waves);
     WaveSamples played;
@@ -556,11 +558,11 @@ TEST(ImportTest, ModeWsGainIsTheLevelKolvaneWPlaysAt) {
     double cross = 0;
     double squares = 0;
     for (int i = 1; i < kSamplesPerWave; ++i) {
-      const double x = cycle(0, i / 128.0);
+      const double x = frames->samples[static_cast<std::size_t>(i * frames->frame_size / 128)];
       cross += (played.wave[0][i] - 128) / 128.0 * x;
       squares += x * x;
     }
-    EXPECT_NEAR(20 * std::log10(r.gain), 20 * std::log10(cross / squares), 0.1);
+    EXPECT_NEAR(20 * std::log10(r.gain), 20 * std::log10(cross / squares), 0.01);
   }
 }
 
@@ -591,8 +593,13 @@ TEST(ImportTest, TheReportSpeaksOfTheTableOnce) {
     const char* line;
   };
   // Gains: mode t 1 / the largest sample; mode w the level its sine series
-  // plays at, whose peak kolvane w makes full scale (sin t + sin 2t peaks at
-  // 1.760, so 0.5 of each plays at 0.996 / 0.880: +1.1 dB).
+  // plays at, whose peak kolvane w makes full scale, 127.5 / 128, in bytes
+  // centred on 127.5, which the instrument plays half a step low: a square
+  // of -1/256 on samples 1..63, whose harmonic k is -cot(pi k / 128) / 8192
+  // for k odd, -0.0050 for harmonic 1, and 0 for k even. So a sine of 0.25
+  // plays at 0.9911 / 0.25, +12.0 dB; and sin t + sin 2t, which peaks at
+  // 1.760, 0.5 of each, plays harmonic 2 at 0.996 / 1.760 and harmonic 1 at
+  // 0.0050 less, 1.1269 of the source by least squares: +1.0 dB.
   const Case cases[] = {
       {quiet, ImportMode::kDirect, ImportLevel::kKeep, 0, 1,
        "t.wav: 1 frame of 600 samples read, energy kept 100.0%, no harmonic changed phase"},
@@ -604,7 +611,7 @@ TEST(ImportTest, TheReportSpeaksOfTheTableOnce) {
        "100.0%, no harmonic changed phase, gain +12.0 dB"},
       {turned, ImportMode::kSynthesis, ImportLevel::kPeak, 0, 6,
        "t.wav: 2 frames of 300 samples read from channel 1 of 6, energy kept 100.0%, 2 harmonics "
-       "changed phase, gain +1.1 dB"},
+       "changed phase, gain +1.0 dB"},
       {lsb, ImportMode::kDirect, ImportLevel::kPeak, 0, 1,
        "t.wav: 1 frame of 64 samples read, energy kept 100.0%, no harmonic changed phase, gain "
        "+90.3 dB"},

@@ -611,9 +611,11 @@ TEST_F(WavetableTest, ModeWOfASineIsOneDarkPixelThatConvertsBackToIt) {
              int16_wt(2048, frames(1, 2048, [](int, double t) { return 0.5 * sine(1, t); }), true));
   const RunResult r = kolview({"import", "--mode", "w", "sine.wt", "sine.pic"});
   ASSERT_EQ(r.status, 0) << r.err;
+  // kolvane w plays it at 127.5 / 128 less the share of its half a step low
+  // (import_test.cc), 0.991, against 0.5: +5.9 dB.
   EXPECT_EQ(r.out,
             "sine.wt: 1 frame of 2048 samples (from its .wt header) read, energy kept 100.0%, "
-            "no harmonic changed phase, gain +6.0 dB\n");
+            "no harmonic changed phase, gain +5.9 dB\n");
   const std::string picture = read_file(dir / "sine.pic");
   ASSERT_EQ(picture.size(), 3904u);
   for (std::size_t p = 0; p < picture.size(); ++p) {
