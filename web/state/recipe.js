@@ -20,17 +20,22 @@ function historyRecipe(state, commentLine) {
   return `${commentLine(state.name)}\nmode ${undoStack[0].mode}\n${undoStack.map(lineOf).join('\n')}\n`;
 }
 
+// The most of a step's line that historyPlace() says.
+const kPlaceChars = 60;
+
 // Where the history of `state` stands, in words after `verb` ("Back to",
 // "Forward to", "At"): the step just done, numbered among all the steps
 // shown (done and undone), and its first line after the range it starts
-// with, or the start, before the first step.
+// with (a long one, such as a stroke's set line, cut after a word, with
+// an ellipsis), or the start, before the first step.
 function historyPlace(state, verb) {
   const { undoStack, redoStack } = state.history;
   const count = undoStack.length + redoStack.length;
   if (undoStack.length === 0) return `${verb} the start, before step 1 of ${count}.`;
   const lines = lineOf(undoStack.at(-1)).split('\n');
-  const line = lines.length > 1 && /^range /.test(lines[0]) ? lines[1] : lines[0];
-  return `${verb} step ${undoStack.length} of ${count}: ${line.replace(/^#\s*/, '')}.`;
+  let line = (lines.length > 1 && /^range /.test(lines[0]) ? lines[1] : lines[0]).replace(/^#\s*/, '');
+  if (line.length > kPlaceChars) line = `${line.slice(0, line.lastIndexOf(' ', kPlaceChars))} \u2026`;
+  return `${verb} step ${undoStack.length} of ${count}: ${line}.`;
 }
 
 export { historyPlace, historyRecipe, kEarlier, lineOf };

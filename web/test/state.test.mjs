@@ -3,6 +3,7 @@
 // which changes are steps of the history, and what a step brings back.
 import assert from 'node:assert/strict';
 
+import { historyPlace } from '../state/recipe.js';
 import { createState } from '../state/state.js';
 import { loadFactory, missingFile, modulePath, needing, same } from './support.mjs';
 
@@ -111,3 +112,20 @@ needing(missing, 'each step keeps the lines of its change, which undo and redo c
     store.undo();
     assert.deepEqual(lines(), [['range 0 0\nsaw'], [undefined]]);
   });
+
+// Where the history stands, as Undo, Redo and the History's steps say it:
+// the step's number among all, and its line after its range (a long one
+// cut after a word), or the start.
+needing(missing, 'where the history stands is said by the step\'s number and its line', async () => {
+  const { store } = await fresh();
+  const long = `set 3 10 ${Array.from({ length: 40 }, (_, k) => 100 + k).join(' ')}`;
+  const steps = [['range 0 60\nsaw', 'saw'], ['# opened a.pic (picture)', 'opened a.pic (picture)'],
+    [long, 'set 3 10 100 101 102 103 104 105 106 107 108 109 110 111 112 \u2026'], ['range 3 4', 'range 3 4']];
+  for (const [k, [lines]] of steps.entries()) store.change((p) => { p[k] = 0; }, {}, lines);
+  const said = (verb) => historyPlace(store.get(), verb);
+  for (let k = steps.length; k > 0; --k) {
+    assert.equal(said('At'), `At step ${k} of 4: ${steps[k - 1][1]}.`);
+    store.undo();
+  }
+  assert.equal(said('Back to'), 'Back to the start, before step 1 of 4.');
+});
