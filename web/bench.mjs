@@ -244,7 +244,7 @@ async function shapeTimings(page) {
   };
   const results = await page.evaluate(async ({ lines, start }) => {
     // The module as app/start.js starts it, from kolvane_wasm.js's bytes.
-    const wasm = (await fetch(kolvaneWasm)).body.pipeThrough(new DecompressionStream('deflate-raw'));
+    const wasm = new Blob([kolvaneWasm]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
     const k = await createKolvane({ wasmBinary: await new Response(wasm).arrayBuffer() });
     const out = [];
     for (const line of lines) {
@@ -281,7 +281,7 @@ async function replayTimings(page) {
     .split('\n').filter((line) => line && !line.startsWith('#'));
   const start = [...fs.readFileSync(path.join(sourceDir, 'examples/sine_to_saw.pic'))];
   const results = await page.evaluate(async ({ lines, start }) => {
-    const wasm = (await fetch(kolvaneWasm)).body.pipeThrough(new DecompressionStream('deflate-raw'));
+    const wasm = new Blob([kolvaneWasm]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
     const k = await createKolvane({ wasmBinary: await new Response(wasm).arrayBuffer() });
     const input = Uint8Array.from(start);
     const out = [];
@@ -335,7 +335,7 @@ function watchReady() {
 async function conversionTimings(page) {
   const timings = await page.evaluate(async (bytes) => {
     // The module as app/start.js starts it, from kolvane_wasm.js's bytes.
-    const wasm = (await fetch(kolvaneWasm)).body.pipeThrough(new DecompressionStream('deflate-raw'));
+    const wasm = new Blob([kolvaneWasm]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
     const k = await createKolvane({ wasmBinary: await new Response(wasm).arrayBuffer() });
     const input = Uint8Array.from(bytes);
     const batch = 200;
@@ -417,7 +417,7 @@ async function recordingTimings(browser) {
     });
     await called.locator('#bench-file').setInputFiles(file);
     const times = await called.evaluate(async () => {
-      const wasm = (await fetch(kolvaneWasm)).body.pipeThrough(new DecompressionStream('deflate-raw'));
+      const wasm = new Blob([kolvaneWasm]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
       const k = await createKolvane({ wasmBinary: await new Response(wasm).arrayBuffer() });
       const input = new Uint8Array(await document.getElementById('bench-file').files[0].arrayBuffer());
       const out = [];
@@ -552,7 +552,7 @@ async function soundFigures(browser, slowdown, seconds) {
   // The voice table of a whole table changed, and of one wave.
   const making = await page.evaluate(async () => {
     // The module as app/start.js starts it, from kolvane_wasm.js's bytes.
-    const wasm = (await fetch(kolvaneWasm)).body.pipeThrough(new DecompressionStream('deflate-raw'));
+    const wasm = new Blob([kolvaneWasm]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
     const k = await createKolvane({ wasmBinary: await new Response(wasm).arrayBuffer() });
     const periods = new Float32Array(61 * 128);
     const time = (change) => {

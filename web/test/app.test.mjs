@@ -11,9 +11,11 @@ import http from 'node:http';
 import path from 'node:path';
 import test from 'node:test';
 import { pathToFileURL } from 'node:url';
+import vm from 'node:vm';
 import zlib from 'node:zlib';
 
 import { singleFile } from '../app/single_file.mjs';
+import { base85, wasmScript } from '../app/wasm_script.mjs';
 
 import { nativeDump, needing, pagePath, pictureTable, sourceDir, tempDir } from './support.mjs';
 import {
@@ -96,13 +98,37 @@ test('a cycle of imports is found, and only a cycle', () => {
   assert.equal(cycleOf(graph({ a: ['b', 'c'], b: ['c'], c: [] })), null);
 });
 
+// What kolvane_wasm.js sets kolvaneWasm to, run as a page runs it.
+const scriptBytes = (script) => {
+  const global = {};
+  vm.runInNewContext(script, { globalThis: global });
+  return new Uint8Array(global.kolvaneWasm);
+};
+
+test('base 85 carries any bytes, a short last group too, as a quarter more characters', () => {
+  // Known answers worked out by hand, the digits "(" to "~" without "<"
+  // and "\": 1; 2^32 - 1, 82 23 54 12 0 in base 85; FF000000h, 81 81 ...,
+  // of which one byte keeps two digits.
+  assert.equal(base85(new Uint8Array([0, 0, 0, 1])), '(((()');
+  assert.equal(base85(new Uint8Array([255, 255, 255, 255])), '|@`4(');
+  assert.equal(base85(new Uint8Array([255])), '{{');
+  for (const length of [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]) {
+    for (const fill of [0, 255, -1]) {
+      const bytes = Uint8Array.from({ length }, (_, k) => (fill < 0 ? (k * 151 + 7) % 256 : fill));
+      const text = base85(bytes);
+      assert.equal(text.length, Math.ceil(length * 5 / 4), `${length} bytes`);
+      assert.match(text, /^[(-;=-[\]-~]*$/);
+      same(scriptBytes(wasmScript(bytes)), bytes, `${length} bytes of ${fill}`);
+    }
+  }
+});
+
 const wasmFiles = ['kolvane.wasm', 'kolvane_wasm.js'].map((name) => path.join(builtDir, name));
 needing(missingFile(...wasmFiles), 'kolvane_wasm.js carries kolvane.wasm byte for byte, deflated', () => {
   const [wasm, script] = wasmFiles.map((file) => fs.readFileSync(file));
-  const url = script.toString('latin1').match(/^globalThis\.kolvaneWasm = 'data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)';$/m);
-  assert.ok(url, 'a data: URL of base64');
-  const packed = Buffer.from(url[1], 'base64');
+  const packed = scriptBytes(script.toString('latin1'));
   assert.ok(packed.length < wasm.length / 2, `${packed.length} bytes deflated, of ${wasm.length}`);
+  assert.ok(script.length < packed.length * 1.26, `${script.length} bytes of script for ${packed.length}`);
   same(new Uint8Array(zlib.inflateRawSync(packed)), new Uint8Array(wasm), 'kolvane.wasm');
 });
 

@@ -230,7 +230,7 @@ needing(missing, 'the page\'s policy is there and allows no network connection',
   const policy = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
   const directives = Object.fromEntries(policy.split(';').map((d) => d.trim().split(/\s+/)).map(([k, ...v]) => [k, v]));
   assert.deepEqual(directives['default-src'], ["'none'"]);
-  assert.deepEqual(directives['connect-src'], ['data:'], 'connect-src names no host');
+  assert.equal(directives['connect-src'], undefined, 'connections fall to default-src');
   assert.ok(directives['script-src'].includes("'wasm-unsafe-eval'"));
   for (const sources of Object.values(directives)) {
     for (const source of sources) assert.match(source, /^('[a-z-]+'|data:|blob:)$/, `no host in ${policy}`);
