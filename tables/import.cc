@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kPlayed = kSamplesPerWave - 1;  // harmonics 1..63 are the sine series
 
+// The largest sample a byte plays, byte 255: (255 - 128) / 128.
+constexpr double kTopSample = 127.0 / 128;
+
 using Period = std::array<double, kPeriodSamples>;
 
 double magnitude(const Harmonics& h, int k) { return std::hypot(h.c[k], h.s[k]); }
@@ -451,13 +454,27 @@ TableImport import_table(const Frames& frames, ImportMode mode, ImportLevel leve
     }
   }
 
-  double peak = 0;
+  // The largest value above zero and the largest magnitude below it. The
+  // 8-bit samples reach (255 - 128) / 128 = 127/128 above and -1 below, so
+  // mode t is at full scale when the first of the two peaks gets there.
+  double above = 0;
+  double below = 0;
   for (const auto& wave : values) {
-    for (double v : wave) peak = std::max(peak, std::abs(v));
+    for (double v : wave) {
+      above = std::max(above, v);
+      below = std::max(below, -v);
+    }
   }
-  out.silent = peak == 0;
+  out.silent = above == 0 && below == 0;
   out.scaled = !out.silent && (mode == ImportMode::kSynthesis || level == ImportLevel::kPeak);
-  out.gain = out.scaled ? 1 / peak : 1.0;
+  if (out.scaled) {
+    if (mode == ImportMode::kSynthesis) {
+      out.gain = 1 / std::max(above, below);
+    } else {
+      const double top = above > 0 ? kTopSample / above : INFINITY;
+      out.gain = below > 0 ? std::min(top, 1 / below) : top;
+    }
+  }
 
   if (mode == ImportMode::kDirect) {
     WaveSamples samples;

@@ -57,8 +57,11 @@
 namespace kolvane::view {
 
 enum class ImportMode { kDirect, kSynthesis };
-// How mode t maps samples to bytes: kPeak scales the table so that its
-// largest magnitude becomes 1; kKeep takes the samples as they are. Either
+// How mode t maps samples to bytes: kPeak scales the table to full scale,
+// where its largest positive sample becomes 127/128 (byte 255, the largest a
+// byte plays) or its most negative one -1 (byte 0), whichever comes first, so
+// a table of bytes that reaches 255 or 0 keeps its level; kKeep takes the
+// samples as they are. Either
 // way a sample s becomes the level 128 + 128 s, clamped to 0..255, and then
 // a byte beside it: with ImportPhase::kHalf the nearest; with kSine the
 // nearest or the other one beside it, wave by wave as brings the magnitudes
@@ -98,7 +101,8 @@ struct TableImport {
   int phase_changes = 0;
   bool scaled = false;  // a gain was applied: mode t at kPeak, and mode w
   // The level the instrument plays the table at against the source, as a
-  // factor: mode t 1 / the largest sample; mode w that of the samples `kolvane
+  // factor: mode t the smaller of 127/128 / the largest positive sample and
+  // 1 / the magnitude of the most negative one; mode w that of the samples `kolvane
   // w` sends of the picture (its sine series scaled so that the largest value
   // of the picture is full scale, and rounded to bytes centred half a step
   // below the zero the instrument plays them around) to the source's sine

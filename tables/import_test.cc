@@ -14,6 +14,8 @@
 #include "core/synthesis.h"
 #include "tables/export.h"
 #include "tables/sound.h"
+#include "tables/wav_file.h"
+#include "tables/wt_file.h"
 
 namespace kolvane::view {
 namespace {
@@ -125,9 +127,9 @@ TEST(ImportTest, LevelsOfModeT) {
   const double r2 = std::sqrt(0.5);
   const Case cases[] = {
       {quiet, ImportLevel::kKeep, 128 + 32 * r2, 160},   // 128 + 32 sin(pi / 4), 128 + 32
-      {quiet, ImportLevel::kPeak, 128 + 128 * r2, 255},  // 128 + 128 sin(pi / 4), 256 clamped
+      {quiet, ImportLevel::kPeak, 128 + 127 * r2, 255},  // 0.25 becomes 127/128: 128 + 127
       {loud, ImportLevel::kKeep, 0, 0},                  // 128 - 192 sin(pi / 4) < 0
-      {loud, ImportLevel::kPeak, 128 - 128 * r2, 0},     // 128 - 128 sin(pi / 4)
+      {loud, ImportLevel::kPeak, 128 - 128 * r2, 0},     // -1.5 becomes -1: 128 - 128
   };
   for (const Case& c : cases) {
     const TableImport r = import_t(c.frames, c.level);
@@ -277,6 +279,85 @@ TEST(ImportTest, TablesInSinePhaseImportAsTheyAre) {
         for (int k = 1; k < 64; ++k)
           x += ((1 - u) * b[0][k] + u * b[1][k]) * std::sin(kTwoPi * k * i / 128);
         ASSERT_NEAR(sample(r.picture, j, i), 128 + 128 * x, near) << j << " " << i;
+      }
+    }
+  }
+}
+
+TEST(ImportTest, FullScaleIsByte255OrByte0WhicheverComesFirst) {
+  // Bytes play as (b - 128) / 128: at most 127/128 above zero, -1 below. A
+  // dump exported and read back at --level peak keeps its bytes when it
+  // reaches either end; one that reaches neither is scaled until one end is
+  // reached: by the smaller of 127 / (top - 128) and 128 / (128 - bottom).
+  struct Case {
+    const char* name;
+    int bottom, top;  // the range of the dump's bytes, both ends present
+    double gain;      // what --level peak must scale the bytes' values by
+  };
+  const Case cases[] = {
+      {"255 only", 40, 255, 1},
+      {"0 only", 0, 200, 1},
+      {"both", 0, 255, 1},
+      {"neither, the bottom first", 30, 220, 128.0 / 98},  // 127 / 92 is larger
+      {"neither, the top first", 60, 200, 127.0 / 72},     // 128 / 68 is larger
+  };
+  for (const Case& c : cases) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> byte(c.bottom, c.top);
+    WaveSamples dump;
+    for (auto& wave : dump.wave) {
+      for (auto& b : wave) b = static_cast<std::uint8_t>(byte(rng));
+    }
+    dump.wave[7][20] = static_cast<std::uint8_t>(c.top);
+    dump.wave[40][33] = static_cast<std::uint8_t>(c.bottom);
+    const std::vector<std::uint8_t> wt = export_file(dump, ExportContainer::kWt);
+    const std::vector<std::uint8_t> wav = export_file(dump, ExportContainer::kWav);
+    const WavSamples decoded = decode_wav(wav, std::size_t{1} << 24);
+    ASSERT_TRUE(decoded.ok) << decoded.fault;
+    const Frames from_wt = read_wt(wt).frames;
+    const Frames from_wav{kExportFrameSize, decoded.samples};
+    for (const Frames* frames : {&from_wt, &from_wav}) {
+      SCOPED_TRACE(std::string(c.name) + (frames == &from_wt ? ", .wt" : ", .wav"));
+      ASSERT_EQ(frames->count(), 61u);
+      const TableImport r = import_t(*frames, ImportLevel::kPeak);
+      EXPECT_NEAR(r.gain, c.gain, 1e-5);
+      for (int j = 0; j < kWaveCount; ++j) {
+        for (int i = 0; i < kSamplesPerWave; ++i) {
+          const double level = 128 + (dump.wave[j][i] - 128) * c.gain;
+          if (c.gain == 1) {
+            ASSERT_EQ(sample(r.picture, j, i), dump.wave[j][i]) << j << " " << i;
+          } else {
+            ASSERT_LT(std::abs(sample(r.picture, j, i) - level), 1.0) << j << " " << i;
+          }
+        }
+      }
+      if (c.gain == 1) {
+        EXPECT_TRUE(import_report("t.wt", *frames, {}, r).ends_with(", gain +0.0 dB"));
+      }
+    }
+  }
+  // A float table whose first half-period peaks at 1.0 above and -0.5
+  // below: the top is reached first, 1.0 becomes 127/128, byte 255, and the
+  // samples beside it stay below it instead of being held there. The frame
+  // is the instrument's period of 128 samples, its second half the mirror
+  // of the first through sample 64.
+  const auto hump = [](int i) { return (i < 32 ? 1 : 0.5) * std::sin(std::numbers::pi * i / 32); };
+  const Frames humps = frames_of(1, 128, [&](int, double t) {
+    const int m = static_cast<int>(std::lround(128 * t));
+    return m < 64 ? hump(m) : m == 64 ? 0.0 : -hump(128 - m);
+  });
+  for (ImportPhase phase : {ImportPhase::kHalf, ImportPhase::kSine}) {
+    const double near = phase == ImportPhase::kHalf ? 0.5 + 1e-6 : 1 - 1e-6;
+    const TableImport r = import_t(humps, ImportLevel::kPeak, phase);
+    EXPECT_NEAR(r.gain, 127.0 / 128, 1e-6);
+    for (int j : {0, 60}) {
+      EXPECT_EQ(sample(r.picture, j, 16), 255);
+      for (int i = 0; i < kSamplesPerWave; ++i) {
+        const double v = hump(i);
+        ASSERT_NEAR(sample(r.picture, j, i), 128 + 127 * v, near) << j << " " << i;
+        if (phase == ImportPhase::kHalf && i != 16) {
+          ASSERT_LT(sample(r.picture, j, i), 255) << i;
+        }
       }
     }
   }
@@ -592,12 +673,14 @@ TEST(ImportTest, TheReportSpeaksOfTheTableOnce) {
     int channels;
     const char* line;
   };
-  // Gains: mode t 1 / the largest sample; mode w the level its sine series
+  // Gains: mode t (127/128) / the largest sample of a table whose first
+  // half-periods are positive, as these are; so a sine of 0.25 plays at
+  // +12.0 dB, one of 1/32768 at 32512, +90.2 dB; mode w the level its sine series
   // plays at, whose peak kolvane w makes full scale, 127.5 / 128, in bytes
   // centred on 127.5, which the instrument plays half a step low: a square
   // of -1/256 on samples 1..63, whose harmonic k is -cot(pi k / 128) / 8192
-  // for k odd, -0.0050 for harmonic 1, and 0 for k even. So a sine of 0.25
-  // plays at 0.9911 / 0.25, +12.0 dB; and sin t + sin 2t, which peaks at
+  // for k odd, -0.0050 for harmonic 1, and 0 for k even. So there a sine of
+  // 0.25 plays at 0.9911 / 0.25, +12.0 dB; and sin t + sin 2t, which peaks at
   // 1.760, 0.5 of each, plays harmonic 2 at 0.996 / 1.760 and harmonic 1 at
   // 0.0050 less, 1.1269 of the source by least squares: +1.0 dB.
   const Case cases[] = {
@@ -614,7 +697,7 @@ TEST(ImportTest, TheReportSpeaksOfTheTableOnce) {
        "changed phase, gain +1.0 dB"},
       {lsb, ImportMode::kDirect, ImportLevel::kPeak, 0, 1,
        "t.wav: 1 frame of 64 samples read, energy kept 100.0%, no harmonic changed phase, gain "
-       "+90.3 dB"},
+       "+90.2 dB"},
       {silent, ImportMode::kDirect, ImportLevel::kPeak, 1, 1,
        "t.wav: 1 frame of 64 samples read (a partial frame of 1 sample ignored), energy kept "
        "100.0%, no harmonic changed phase, a silent table"},

@@ -452,11 +452,12 @@ TEST_F(WavetableTest, TablesOfEveryLayoutImportToTheirWaves) {
        {"--level", "keep"},
        [](int, int i) { return 128 + 64 * sine(1, i / 128.0); },
        "1 frame of 600 samples (the whole file, one cycle) read, energy kept 100.0%"},
-      // At the default level the largest sample becomes full scale (255 at the peak).
+      // At the default level the positive peak becomes full scale, 127/128
+      // (255 at the peak).
       {"sine.wav",
        wav_file(1, 16, 1, frames(1, 600, [](int, double t) { return 0.5 * sine(1, t); })),
        {},
-       [](int, int i) { return std::min(255.0, 128 + 128 * sine(1, i / 128.0)); },
+       [](int, int i) { return 128 + 127 * sine(1, i / 128.0); },
        "1 frame of 600 samples (the whole file, one cycle) read"},
       {"morph.wav",
        wav_file(3, 32, 1, frames(256, 2048, morph)),

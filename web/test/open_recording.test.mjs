@@ -87,14 +87,18 @@ needing(missing, 'a recording opened shows its part, its pitch and the table it 
   assert.equal(await page.getByRole('slider', { name: 'End of the part' }).getAttribute('aria-valuenow'), '1.90');
   assert.equal(await report(page), kolview(dir, 'voice.wav', '--from', '0.6', '--to', '1.9').report);
 
-  // Another mode analyses the part again in that mode.
-  const direct = await report(page);
-  await chooseMode(page, 'w');
-  await analysed(page, direct);
-  const synthesis = await report(page);
-  assert.equal(synthesis, kolview(dir, 'voice.wav', '--mode', 'w', '--from', '0.6', '--to', '1.9').report);
-  await chooseMode(page, 't');
-  await analysed(page, synthesis);
+  // Another mode analyses the part again in that mode. Both modes print the
+  // same line for this part, so each analysis is seen by its progress bar.
+  const inMode = async (mode) => {
+    await page.evaluate(() => { window.progressShown = false; });
+    await chooseMode(page, mode);
+    await page.waitForFunction(() =>
+      window.progressShown && document.getElementById('recording-progress').hidden);
+  };
+  await inMode('w');
+  assert.equal(await report(page), kolview(dir, 'voice.wav', '--mode', 'w', '--from', '0.6', '--to', '1.9').report);
+  await inMode('t');
+  assert.equal(await report(page), kolview(dir, 'voice.wav', '--from', '0.6', '--to', '1.9').report);
 
   // Make table: the picture of the part shown, as kolview makes it for the
   // part the panel took, as one step Undo takes back.
