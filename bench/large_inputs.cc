@@ -19,6 +19,21 @@
 #include "tables/input_limits.h"
 #include "tables/wav_file.h"
 
+namespace {
+
+// Writes `bytes` to the file `name`, saying on standard error when it cannot.
+bool write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+      std::fclose(file) != 0) {
+    (void)std::fprintf(stderr, "large_inputs: cannot write %s\n", name.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     (void)std::fputs("usage: large_inputs DIR\n", stderr);
@@ -47,17 +62,10 @@ int main(int argc, char** argv) {
   }
   // long.wav declares its frames in a clm chunk; untagged.wav, the same
   // samples, declares none, so that import finds the frame size itself.
-  std::FILE* file = nullptr;
   for (const int declared : {kFrameSize, 0}) {
     const std::vector<std::uint8_t> wav =
         kolvane::view::wav_bytes(samples, kolvane::view::WavEncoding::kPcm16, 44100, declared);
-    const std::string name = dir + (declared != 0 ? "/long.wav" : "/untagged.wav");
-    file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr || std::fwrite(wav.data(), 1, wav.size(), file) != wav.size() ||
-        std::fclose(file) != 0) {
-      (void)std::fprintf(stderr, "large_inputs: cannot write %s\n", name.c_str());
-      return 1;
-    }
+    if (!write_file(dir + (declared != 0 ? "/long.wav" : "/untagged.wav"), wav)) return 1;
   }
 
   constexpr int kRate = 48000;
@@ -73,11 +81,5 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::uint8_t> voice =
       kolvane::view::wav_bytes(recording, kolvane::view::WavEncoding::kPcm16, kRate, 0);
-  file = std::fopen((dir + "/recording.wav").c_str(), "wb");
-  if (file == nullptr || std::fwrite(voice.data(), 1, voice.size(), file) != voice.size() ||
-      std::fclose(file) != 0) {
-    (void)std::fputs("large_inputs: cannot write recording.wav\n", stderr);
-    return 1;
-  }
-  return 0;
+  return write_file(dir + "/recording.wav", voice) ? 0 : 1;
 }
