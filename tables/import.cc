@@ -163,9 +163,10 @@ Harmonics played(const Harmonics& source, const Playing& how) {
     // A sine part counts as rounding only beside a larger cosine part left
     // after the shared one: a small harmonic in sine phase keeps its sign.
     const double rest = std::abs(x.c[k] - shared);
-    const double rounding = std::abs(x.s[k]) < rest ? how.zero_sine : 0;
+    const bool more_cosine = std::abs(x.s[k]) < rest;
+    const double rounding = more_cosine ? how.zero_sine : 0;
     y.s[k] = mode == ImportMode::kDirect ? with_sine_sign(needed, x.s[k], rounding) : needed;
-    free[k] = std::abs(x.s[k]) < rest && rest > how.zero_sine;
+    free[k] = more_cosine && rest > how.zero_sine;
   }
   if (mode == ImportMode::kDirect) lower_peak(y, free, 64 * shared, how.sines);
   return y;
