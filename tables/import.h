@@ -13,10 +13,11 @@
 // and is played in sine phase, with the sign of its sine part s (positive
 // where s is 0), the rule of imports (core/sine_phase.h); in mode t a
 // harmonic held more in cosine than in sine phase (|s| below the cosine part
-// left after the shared one below) moves a quarter of a cycle whichever its
-// sign, so its sign is the one that keeps the wave's peak lowest (single
-// flips that lower it, a few passes over the harmonics), and a spike or
-// impulse, scaled to full scale, loses less to the 8-bit samples:
+// left after the shared one below, and that part more than the rounding
+// below, 1/4096 of the largest harmonic) moves a quarter of a cycle
+// whichever its sign, so its sign is the one that keeps the wave's peak
+// lowest (single flips that lower it, a few passes over the harmonics), and
+// a spike or impulse, scaled to full scale, loses less to the 8-bit samples:
 //
 // - mode w (synthesis): the picture holds the amplitudes of the sine series,
 //   m itself, which cannot be negative.
@@ -61,14 +62,14 @@ enum class ImportMode { kDirect, kSynthesis };
 // where its largest positive sample becomes 127/128 (byte 255, the largest a
 // byte plays) or its most negative one -1 (byte 0), whichever comes first, so
 // a table of bytes that reaches 255 or 0 keeps its level; kKeep takes the
-// samples as they are. Either
-// way a sample s becomes the level 128 + 128 s, clamped to 0..255, and then
-// a byte beside it: with ImportPhase::kHalf the nearest; with kSine the
-// nearest or the other one beside it, wave by wave as brings the magnitudes
-// of the played harmonics 1..63 closest to those of the levels (a wave whose
-// levels are whole bytes, as an exported table's are, keeps them). Rounding
-// costs a wave the more the lower its harmonics stand against its peak (an
-// impulse, a trigger); so moved, it goes more into the harmonics' phases.
+// samples as they are. Either way a sample s becomes the level 128 + 128 s,
+// clamped to 0..255, and then a byte beside it: with ImportPhase::kHalf the
+// nearest; with kSine the nearest or the other one beside it, wave by wave
+// as brings the magnitudes of the played harmonics 1..63 closest to those of
+// the levels (a wave whose levels are whole bytes, as an exported table's
+// are, keeps them). Rounding costs a wave the more the lower its harmonics
+// stand against its peak (an impulse, a trigger); so moved, it goes more
+// into the harmonics' phases.
 enum class ImportLevel { kPeak, kKeep };
 // How a wave's harmonics are played (see above): kSine keeps each one's
 // magnitude, kHalf (mode t only) the source's first half-period as it is.
