@@ -13,7 +13,7 @@ import { typingIn } from '../input/input.js';
 import { chosenAfter, keyWaves, keysChangedLines, keysLine, placeOf, wavesWords } from '../state/keys.js';
 import { say } from '../views/speech_view.js';
 import { writeText } from '../views/text.js';
-import { shaped } from './lines.js';
+import { applyLines, shaped } from './lines.js';
 
 // The interpolations as the page says them (state/keys.js's
 // kInterpolations), after the choice a segment shows while it has none.
@@ -101,12 +101,11 @@ function keyframesPanel(container, store, kolvane) {
 
   // Applies `text` as one step of the history (lines.js), or says its fault.
   function apply(text) {
-    const result = shaped(store, kolvane, text, s().range);
+    const result = applyLines(store, kolvane, text);
     if (result instanceof Error) {
       say(store, `Not applied: ${result.message}`);
       return null;
     }
-    store.change((picture) => picture.set(result.picture), { keys: result.keys }, text);
     return result;
   }
 
