@@ -113,7 +113,9 @@ function recordingPanel(elements, store, kolvane, mayReplace) {
     await analyse();
   }
 
-  // The part as typed or dragged: from and to kept in the recording and in order.
+  // The part as typed or dragged: from and to each held inside the
+  // recording, not put in order (importSound refuses a part that does not
+  // end after it starts); whether it changed.
   function setPart(from, to) {
     const r = recording();
     const f = Math.max(0, Math.min(from, r.seconds));
