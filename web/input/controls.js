@@ -9,6 +9,7 @@
 // mode is asked for (the state's modeAsked): the Tools ask how the picture
 // goes into it.
 import { applyLines, rangeLine } from '../shaping/lines.js';
+import { rangeWords } from '../state/names.js';
 import { historyPlace } from '../state/recipe.js';
 import { say } from '../views/speech_view.js';
 
@@ -146,7 +147,7 @@ function controls(elements, store, kolvane, mayReplace) {
   const use = (name, op) => {
     const { range } = s();
     const result = applyLines(store, kolvane, `${rangeLine(range)}\n${op}`);
-    const waves = range.from === range.to ? `wave ${range.from}` : `waves ${range.from} to ${range.to}`;
+    const waves = rangeWords(range);
     if (result instanceof Error) el.rangeNote.textContent = `${name}: ${result.message}.`;
     else if (!result.changed) el.rangeNote.textContent = `${name} changes nothing in ${waves}, so History has no new step.`;
     else if (!readRange().why) el.rangeNote.textContent = '';

@@ -12,7 +12,7 @@
 // reads their faults. "New from" starts again from one of the starting
 // tables (starting_tables.js), replayed as a recipe.
 import { download } from '../files/download.js';
-import { countWords } from '../state/names.js';
+import { countWords, rangeWords } from '../state/names.js';
 import { historyPlace, historyRecipe, lineOf } from '../state/recipe.js';
 import { subscribeWhileSeen } from '../views/seen.js';
 import { applyLines, rangeLine, shaped as shapedBy } from './lines.js';
@@ -377,7 +377,7 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     // A range line moves From and To, which is no step.
     const { range } = s();
     const moved = result.from !== range.from || result.to !== range.to;
-    const waves = result.from === result.to ? `wave ${result.from}` : `waves ${result.from} to ${result.to}`;
+    const waves = rangeWords(result);
     if (!result.changed && !moved) return refuse(`${op} changes no level of ${waves}, so History has no new step`);
     showFault('');
     if (moved) store.set({ range: { from: result.from, to: result.to } });

@@ -3,7 +3,8 @@
 // MIDI panel say them (the generations are kolvane.js's, its
 // sizes.generations: first and second, by their numbers), a place of
 // the picture and its level, as the picture's grid and the wave editor's
-// sliders say them, and a count of things, as every message says one.
+// sliders say them, a range of waves, and a count of things, as every
+// message says one.
 
 export const kUntitled = 'untitled';
 
@@ -30,6 +31,12 @@ export function levelWords(level, decibels) {
   if (level === 0) return 'level 0, silent';
   const tenths = Math.round(200 * Math.log10(level / 255));
   return `level ${level}, ${tenths < 0 ? '\u2212' : ''}${(Math.abs(tenths) / 10).toFixed(1)} dB`;
+}
+
+// "wave 5" or "waves 5 to 9": the waves of `range` ({ from, to }, the
+// first not after the last), as the table tools say them.
+export function rangeWords({ from, to }) {
+  return from === to ? `wave ${from}` : `waves ${from} to ${to}`;
 }
 
 // "1 table", "0 tables", "2 tables": `count` and the noun that agrees with
