@@ -16,24 +16,26 @@ const kKeyboard = { low: 48, high: 72 }; // the on-screen keyboard's notes: C3 t
 const kKeptSettings = ['attack', 'decay', 'sustain', 'release', 'cutoff', 'resonance', 'envAmount', 'lfoRate', 'lfoDepth'];
 
 // The sliders: each from 0 to 100, read as its setting by `value` and
-// shown by `text`. The envelope's times go up in equal ratios; the LFO's
-// depth reaches across the table's `waveCount` waves.
+// shown by `text`. The envelope's times and the cutoff go up in equal
+// ratios; the LFO's depth reaches across the table's `waveCount` waves.
 function sliders(V, waveCount) {
-  const ratio = (range) => ({
-    value: (v) => range.shortest * (range.longest / range.shortest) ** (v / 100),
-    slider: (t) => (100 * Math.log(t / range.shortest)) / Math.log(range.longest / range.shortest),
+  const ratio = (low, high) => ({
+    value: (v) => low * (high / low) ** (v / 100),
+    slider: (x) => (100 * Math.log(x / low)) / Math.log(high / low),
+  });
+  const time = (range) => ({
+    ...ratio(range.shortest, range.longest),
     text: (t) => (t < 1 ? `${Math.round(t * 1000)} ms` : `${t.toFixed(2)} s`),
   });
   return {
-    attack: { ...ratio(V.kAttack), initial: 0.005 },
-    decay: { ...ratio(V.kDecay), initial: 0.3 },
+    attack: { ...time(V.kAttack), initial: 0.005 },
+    decay: { ...time(V.kDecay), initial: 0.3 },
     sustain: {
       value: (v) => v / 100, slider: (l) => l * 100, text: (l) => `${Math.round(l * 100)} %`, initial: 1,
     },
-    release: { ...ratio(V.kRelease), initial: 0.15 },
+    release: { ...time(V.kRelease), initial: 0.15 },
     cutoff: {
-      value: (v) => V.kCutoff.lowest * (V.kCutoff.highest / V.kCutoff.lowest) ** (v / 100),
-      slider: (f) => (100 * Math.log(f / V.kCutoff.lowest)) / Math.log(V.kCutoff.highest / V.kCutoff.lowest),
+      ...ratio(V.kCutoff.lowest, V.kCutoff.highest),
       text: (f) => (f >= V.kCutoff.highest ? 'open' : f < 1000 ? `${Math.round(f)} Hz` : `${(f / 1000).toFixed(1)} kHz`),
       initial: V.kCutoff.highest,
     },
