@@ -14,6 +14,7 @@ import { chosenAfter, keyWaves, keysChangedLines, keysLine, placeOf, wavesWords 
 import { say } from '../views/speech_view.js';
 import { writeText } from '../views/text.js';
 import { applyLines, shaped } from './lines.js';
+import { make } from './make.js';
 
 // The interpolations as the page says them (state/keys.js's
 // kInterpolations), after the choice a segment shows while it has none.
@@ -25,16 +26,6 @@ const kKinds = [
   { name: 'smooth', label: 'Smooth (a curve through the keys)' },
 ];
 const kMarkKey = 'KeyM';
-
-function make(tag, attributes = {}, children = []) {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) {
-    if (name === 'text') node.textContent = value;
-    else if (value !== false) node.setAttribute(name, value === true ? '' : value);
-  }
-  for (const child of children) node.append(child);
-  return node;
-}
 
 // What the question says of the waves `waves` (in order, none a key): for
 // the waves of each place among the keys, whether a key's edit makes them

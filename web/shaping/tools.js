@@ -16,6 +16,7 @@ import { countWords, rangeWords } from '../state/names.js';
 import { historyPlace, historyRecipe, lineOf } from '../state/recipe.js';
 import { subscribeWhileSeen } from '../views/seen.js';
 import { applyLines, rangeLine, shaped as shapedBy } from './lines.js';
+import { make } from './make.js';
 import { kStartingTables } from './starting_tables.js';
 import { say } from '../views/speech_view.js';
 
@@ -79,16 +80,6 @@ function yieldToPage(then) {
 
 // What the history says of a change no line can make again.
 const kByHand = '# changed by hand';
-
-function make(tag, attributes = {}, children = []) {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) {
-    if (name === 'text') node.textContent = value;
-    else node.setAttribute(name, value);
-  }
-  for (const child of children) node.append(child);
-  return node;
-}
 
 // `section`: the panel's element, which this module fills and owns.
 // `kolvane`: the started module. `mayReplace(what)` asks before unsaved
