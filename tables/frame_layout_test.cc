@@ -24,11 +24,6 @@ double sine(int harmonic, double t) { return std::sin(2 * std::numbers::pi * har
 
 TEST(FrameLayoutTest, TheFirstDeclarationInOrderWins) {
   const std::vector<float> samples(4100, 0.5F);
-  WavChunks all;
-  all.declared = 512;
-  all.srge = 256;
-  all.smpl = 128;
-  all.cue = 64;
   struct Case {
     int option, clm, srge, smpl, cue;
     FrameSource source;
