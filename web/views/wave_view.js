@@ -119,7 +119,7 @@ function waveView(elements, store, E) {
     const at = s.selected * periodSamples;
     const values = s.shown.periods.subarray(at, at + periodSamples);
     if (same(shows.period, values, null, s.look)) return;
-    shows.period = { values: values.slice(), mode: null, look: s.look };
+    shows.period = { values: values.slice(), mode: null, look: s.look, grid: null };
     const context = period.getContext('2d');
     const { width, height } = period;
     const colours = s.look.colours;
