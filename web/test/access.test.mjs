@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
-import { nativeDump, needing, sourceDir, tempDir } from './support.mjs';
+import { gridLevels, nativeDump, nearestGridLevel, needing, sourceDir, tempDir } from './support.mjs';
 import { openFile, openPage, pageMissing, same } from './page_support.mjs';
 
 const require = createRequire(import.meta.url);
@@ -217,20 +217,13 @@ needing(missing, 'the wave editor is a row of sliders: one Tab stop, Left and Ri
   assert.deepEqual(errors, []);
 });
 
-// A grid of `steps` steps, as the README gives it: the levels round(255 k /
-// steps), k = 0..steps (null: no grid, every level 0..255). A key's step of
-// n reaches the first level at least |n| beyond in its direction (the end
-// past the last); a number set lands on the level of the step nearest it.
-const gridLevels = (steps) => (steps === null ? Array.from({ length: 256 }, (_, l) => l)
-  : Array.from({ length: steps + 1 }, (_, k) => Math.round((255 * k) / steps)));
+// On a grid of `steps` steps (support.mjs's gridLevels; null: no grid) a
+// key's step of n reaches the first level at least |n| beyond in its
+// direction (the end past the last); a number set lands on the level of the
+// step nearest it (nearestGridLevel).
 function stepped(steps, level, n) {
   const levels = gridLevels(steps);
   return n > 0 ? (levels.find((l) => l >= level + n) ?? 255) : (levels.findLast((l) => l <= level + n) ?? 0);
-}
-function nearest(steps, value) {
-  if (steps === null) return value;
-  const exact = Array.from({ length: steps + 1 }, (_, k) => (255 * k) / steps);
-  return Math.round(exact.reduce((best, l) => (Math.abs(l - value) < Math.abs(best - value) ? l : best)));
 }
 
 needing(missing, 'with the grid shown the picture\'s keys and the sliders set levels of the grid', async (t) => {
@@ -271,7 +264,7 @@ needing(missing, 'with the grid shown the picture\'s keys and the sliders set le
     }
     const on = new Set(gridLevels(steps));
     let level = 70;
-    const expect = (change) => ('step' in change ? stepped(steps, level, change.step) : nearest(steps, change.set));
+    const expect = (change) => ('step' in change ? stepped(steps, level, change.step) : nearestGridLevel(steps, change.set));
     await cell.focus();
     for (const [keys, change] of onPicture) {
       level = expect(change);

@@ -8,7 +8,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  listenedPeriod, loadFactory, native, nativeDump, nativeShape, needing, run, sourceDir, tempDir,
+  gridLevels, listenedPeriod, loadFactory, native, nativeDump, nativeShape, nearestGridLevel, needing, run, sourceDir,
+  tempDir,
 } from './support.mjs';
 import {
   choose, contentBox, historySteps, openFile, openPage, pageMissing as missing, save, same, writeFile,
@@ -334,14 +335,6 @@ needing(missing, 'From and To out of range, reversed or not whole are refused, m
   assert.deepEqual(errors, []);
 });
 
-// The levels of a grid of `steps` steps, as the README gives them: 0 to 255
-// in equal steps 255 k / steps, each rounded; and the level of the step
-// nearest to `value` (no integer is halfway between two steps).
-const gridSteps = (steps) => Array.from({ length: steps + 1 }, (_, k) => (255 * k) / steps);
-const gridLevels = (steps) => gridSteps(steps).map(Math.round);
-const nearest = (steps, value) =>
-  Math.round(gridSteps(steps).reduce((best, l) => (Math.abs(l - value) < Math.abs(best - value) ? l : best)));
-
 needing(missing, 'with the grid shown every stroke draws on its levels, and Shift holds the line straight', async (t) => {
   const { page, errors } = await openPage(t);
   const picture = await contentBox(page, '#picture');
@@ -355,8 +348,8 @@ needing(missing, 'with the grid shown every stroke draws on its levels, and Shif
   const line = [{ column: 10, row: 20 }, { column: 30, row: 26 }];
   const cases = [
     { name: 'no grid', steps: null, level: (v) => v },
-    { name: '8 steps', steps: 8, level: (v) => nearest(8, v) },
-    { name: '4 steps', steps: 4, level: (v) => nearest(4, v) },
+    { name: '8 steps', steps: 8, level: (v) => nearestGridLevel(8, v) },
+    { name: '4 steps', steps: 4, level: (v) => nearestGridLevel(4, v) },
   ];
   for (const { name, steps, level } of cases) {
     await page.getByLabel('Grid', { exact: true }).setChecked(steps !== null);

@@ -1,8 +1,9 @@
 // Shared pieces of the web tests: where the built module, the page and the
 // native programs are, a test that skips when something it needs is missing
 // (and fails under CI, where nothing may be), the native programs run on
-// temporary files, the table of pictures every comparison runs over, and
-// the comparison of bytes.
+// temporary files, the table of pictures every comparison runs over, the
+// comparison of bytes, a picture of known harmonics with what its scaling
+// cuts, and the levels of the picture's grid.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -248,4 +249,18 @@ export function harmonicPicture(harmonics) {
     beyond: Math.max(0, ...scaled.flat().map((v) => -v)),
     ends: scaled.map((wave) => wave.filter((v) => v < 0.5 || v >= 254.5).length),
   };
+}
+
+// The levels of a grid of `steps` steps, as the README gives them: 0 to 255
+// in equal steps 255 k / steps, each rounded, k = 0..steps (null: no grid,
+// every level 0..255).
+export const gridLevels = (steps) => (steps === null ? Array.from({ length: 256 }, (_, l) => l)
+  : Array.from({ length: steps + 1 }, (_, k) => Math.round((255 * k) / steps)));
+
+// The level of the grid step (of `steps` steps) nearest to `value`, or
+// `value` itself with no grid (null); no integer is halfway between two steps.
+export function nearestGridLevel(steps, value) {
+  if (steps === null) return value;
+  const exact = Array.from({ length: steps + 1 }, (_, k) => (255 * k) / steps);
+  return Math.round(exact.reduce((best, l) => (Math.abs(l - value) < Math.abs(best - value) ? l : best)));
 }
