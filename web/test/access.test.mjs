@@ -7,20 +7,12 @@
 // No pointer event is sent: controls are reached by Tab or given the focus.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 
 import { gridLevels, nativeDump, nearestGridLevel, needing, sourceDir, tempDir } from './support.mjs';
-import { openFile, openPage, pageMissing, same } from './page_support.mjs';
+import { audit, axeMissing, openFile, openPage, pageMissing, same } from './page_support.mjs';
 
-const require = createRequire(import.meta.url);
-let axeSource = null;
-try {
-  axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-} catch {
-  // Reported as missing below.
-}
-const missing = pageMissing || (axeSource ? null : 'axe-core not installed (npm ci --prefix web)');
+const missing = pageMissing || axeMissing;
 
 const sineToSaw = path.join(sourceDir, 'examples/sine_to_saw.pic');
 const original = new Uint8Array(fs.readFileSync(sineToSaw));
@@ -69,20 +61,6 @@ async function saveByKeys(page, name) {
   return new Uint8Array(fs.readFileSync(await download.path()));
 }
 
-// axe-core's findings on the page as it is: every violation of WCAG 2.1 A
-// and AA and of its best practices, as "rule: the elements".
-async function audit(page) {
-  if (!(await page.evaluate(() => Boolean(window.axe)))) await page.evaluate(axeSource);
-  const found = await page.evaluate(async () => {
-    // (Its style sheets are not fetched again: the page's policy forbids it.)
-    const result = await window.axe.run(document, {
-      preload: false,
-      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] },
-    });
-    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-  });
-  return found;
-}
 
 needing(missing, 'the picture is a grid: the keys move its cell, set and step its level, and undo each change', async (t) => {
   const dir = tempDir(t);

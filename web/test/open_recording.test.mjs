@@ -6,11 +6,12 @@
 // pitch says so and makes nothing.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 
 import { native, run, sourceDir, tempDir } from './support.mjs';
-import { chooseMode, openPage, pageMissing as missing, same, save, writeFile } from './page_support.mjs';
+import {
+  audit, axeMissing, chooseMode, openPage, pageMissing as missing, same, save, writeFile,
+} from './page_support.mjs';
 import { needing } from './support.mjs';
 
 const voice = path.join(sourceDir, 'examples/voice.wav');
@@ -160,15 +161,7 @@ needing(missing, 'a FLAC opened is a recording, and one with no steady pitch mak
   assert.deepEqual(errors, []);
 });
 
-const axeSource = (() => {
-  try {
-    return fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-  } catch {
-    return null;
-  }
-})();
-
-needing(missing || (axeSource ? null : 'axe-core not installed (npm ci --prefix web)'),
+needing(missing || axeMissing,
   'by the keys alone: the part moved and typed, the table made; axe-core finds nothing in either look', async (t) => {
     const dir = tempDir(t);
     fs.copyFileSync(voice, path.join(dir, 'voice.wav'));
@@ -176,12 +169,7 @@ needing(missing || (axeSource ? null : 'axe-core not installed (npm ci --prefix 
       const { page, errors } = await openPage(t, { context: { colorScheme } });
       await page.getByLabel('Open as a recording').setInputFiles(path.join(dir, 'voice.wav'));
       await analysed(page);
-      await page.evaluate(axeSource);
-      const found = await page.evaluate(async () => (await window.axe.run(document.getElementById('recording-panel'), {
-        preload: false,
-        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] },
-      })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
-      assert.deepEqual(found, [], `${colorScheme}: a recording open`);
+      assert.deepEqual(await audit(page, '#recording-panel'), [], `${colorScheme}: a recording open`);
       // Tab from the start of the part to the end, then to Part from; End and
       // Home on the handles, a time typed, Make table by Enter.
       await page.getByRole('slider', { name: 'Start of the part' }).focus();

@@ -2,8 +2,9 @@
 // launched once per test file, a fresh page opened from disk as a person
 // opens it, files opened through "Open", downloads caught from the Save
 // buttons, settings picked by their labels, where a canvas's picture
-// pixels are on the screen, and .wt files of float frames.
+// pixels are on the screen, .wt files of float frames, and axe-core's audit.
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -212,4 +213,28 @@ export async function chooseLoudness(page, level) {
   const opening = page.locator('details.opening');
   if (!(await opening.evaluate((d) => d.open))) await page.getByText('Opening a .wav or .wt').click();
   await page.getByLabel('Loudness').selectOption(level);
+}
+
+let axeSource = null;
+try {
+  axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+} catch {
+  // Reported as missing below.
+}
+// Why axe-core cannot audit the page here, or null.
+export const axeMissing = axeSource ? null : 'axe-core not installed (npm ci --prefix web)';
+
+// axe-core's findings on the page as it is, in the element `selector` or
+// (null) the whole document: every violation of WCAG 2.1 A and AA and of
+// its best practices, as "rule: the elements".
+export async function audit(page, selector = null) {
+  if (!(await page.evaluate(() => Boolean(window.axe)))) await page.evaluate(axeSource);
+  return page.evaluate(async (within) => {
+    // (Its style sheets are not fetched again: the page's policy forbids it.)
+    const result = await window.axe.run(within ? document.querySelector(within) : document, {
+      preload: false,
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] },
+    });
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }, selector);
 }
