@@ -58,11 +58,15 @@ function storage(store) {
     };
   }
 
+  // Whether the tab that keeps `work` (from workAt()) is open: not left,
+  // and heard from within kAliveMs.
+  const stillOpen = (work) => work.open && Date.now() - Number(localStorage.getItem(aliveKey(work.key))) < kAliveMs;
+
   const id = tabId((key) => {
     // A tab copied with its sessionStorage has this id too: while that
     // tab is open, this one takes another.
     const work = workAt(key);
-    return work?.open && Date.now() - Number(localStorage.getItem(aliveKey(key))) < kAliveMs;
+    return Boolean(work) && stillOpen(work);
   });
   const slot = kSlotPrefix + id;
   let open = true;
@@ -128,14 +132,8 @@ function storage(store) {
     } catch {
       return [];
     }
-    const now = Date.now();
-    const gone = (work) => {
-      if (work.key === kOldKey || !work.open) return true;
-      const alive = Number(localStorage.getItem(aliveKey(work.key)));
-      return !(now - alive < kAliveMs);
-    };
     return keys.filter((key) => key === kOldKey || (key.startsWith(kSlotPrefix) && key !== slot))
-      .map(workAt).filter((work) => work && gone(work)).sort((a, b) => b.time - a.time);
+      .map(workAt).filter((work) => work && (work.key === kOldKey || !stillOpen(work))).sort((a, b) => b.time - a.time);
   }
 
   function sayAlive() {
