@@ -270,7 +270,7 @@ function libraryPanel(elements, store, kolvane, mayReplace) {
     const li = event.target.closest?.('.library-item');
     if (!li || ids.length === 0) return;
     const here = Number(li.dataset.index);
-    const page = Math.max(1, Math.floor(el.list.clientHeight / (rowPitch || 80)));
+    const page = Math.max(1, Math.floor(el.list.clientHeight / (rowPitch || kGuessPitch)));
     const to = {
       ArrowDown: here + 1, ArrowUp: here - 1, PageDown: here + page, PageUp: here - page, Home: 0, End: ids.length - 1,
     }[event.key];
