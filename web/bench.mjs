@@ -20,7 +20,8 @@
 // chromium's own throttling (the DevTools protocol's
 // Emulation.setCPUThrottlingRate). The native figure to hold a conversion
 // against is bench/stages_bench's BM_ConvertPicture. Then every shaping
-// operation over the whole table (k.shape; natively bench/shape_bench). And
+// operation over the whole table (k.shape; natively bench/shape_bench), and
+// recipes of 1 000 and 5 000 lines replayed whole (k.startReplay). And
 // a recording of 10 minutes at 48 kHz made a table: k.importSound called in
 // the page (the goal is 3 s; natively bench/run's kolview import --as
 // sound), and the page's Open as a recording of it, from choosing the file
@@ -35,6 +36,7 @@
 //   node web/bench.mjs              everything
 //   node web/bench.mjs --page       the page's loads and strokes only (no sound)
 //   node web/bench.mjs --recording  the recording only
+//   node web/bench.mjs --replay     k.startReplay's recipes only
 //   node web/bench.mjs --sound      the voice engine only
 //   node web/bench.mjs --library    the large library only
 //
