@@ -15,7 +15,6 @@ import {
 } from './page_support.mjs';
 
 const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
-const historyLines = (page) => historySteps(page);
 
 needing(missing, 'each tool is its line over From..To, one step of Undo, shown in the history', async (t) => {
   const k = await loadFactory()();
@@ -41,14 +40,14 @@ needing(missing, 'each tool is its line over From..To, one step of Undo, shown i
 
   const lines = ['range 10 40\npulse 0.5 .. 0.2', 'range 10 40\nlowpass 40 .. 6', 'range 10 40\nmorph spectral',
     'range 10 40\nfold 2'];
-  assert.deepEqual((await historyLines(page)).slice(-4), lines);
+  assert.deepEqual((await historySteps(page)).slice(-4), lines);
   same(beforeApply, k.shape(start, 't', lines[0]), 'the picture while a tool is only previewed');
   same((await save(page, 'Save picture')).bytes, k.shape(start, 't', lines.join('\n')), 'the picture');
   await page.getByRole('button', { name: 'Undo' }).click();
   same((await save(page, 'Save picture')).bytes, k.shape(start, 't', lines.slice(0, 3).join('\n')), 'one Undo');
   assert.deepEqual(await historySteps(page, true), [lines[3]]);
   await page.getByRole('button', { name: 'Redo' }).click();
-  assert.deepEqual((await historyLines(page)).slice(-4), lines, 'redone');
+  assert.deepEqual((await historySteps(page)).slice(-4), lines, 'redone');
   assert.deepEqual(errors, []);
 });
 
@@ -60,7 +59,7 @@ needing(missing, 'a line that fails says where and changes nothing', async (t) =
   await page.getByRole('button', { name: 'Apply line' }).click();
   assert.equal(await page.locator('.tools-fault').innerText(), 'column 9: H must be from 0 to 64, not 70');
   same((await save(page, 'Save picture')).bytes, start, 'the picture');
-  assert.equal((await historyLines(page)).length, 1, 'only the opening');
+  assert.equal((await historySteps(page)).length, 1, 'only the opening');
   assert.deepEqual(errors, []);
 });
 
@@ -108,7 +107,7 @@ needing(missing, 'an effect\'s amounts are written as typed, and an amount or a 
     if (c.line) {
       picture = k.shape(picture, 'w', `range 0 60\n${c.line}`);
       steps += 1;
-      assert.equal((await historyLines(page)).at(-1), `range 0 60\n${c.line}`, what);
+      assert.equal((await historySteps(page)).at(-1), `range 0 60\n${c.line}`, what);
       assert.equal(await page.locator('.tools-fault').isHidden(), true, what);
     } else {
       assert.equal(await page.locator('.tools-fault').innerText(), c.fault, what);
@@ -117,7 +116,7 @@ needing(missing, 'an effect\'s amounts are written as typed, and an amount or a 
       await page.waitForFunction((text) => document.querySelector('#spoken').textContent === text,
         `Not applied: ${c.fault}`);
     }
-    assert.equal((await historyLines(page)).length, steps, what);
+    assert.equal((await historySteps(page)).length, steps, what);
     same((await save(page, 'Save picture')).bytes, picture, what);
   }
   assert.deepEqual(errors, []);
@@ -142,7 +141,7 @@ needing(missing, 'Save recipe writes the history, and opening it replays it', as
   await page.mouse.move(box.x + box.width * 0.95, box.y + box.height * 0.95);
   await page.mouse.up();
   const shaped = (await save(page, 'Save picture')).bytes;
-  const stroke = (await historyLines(page)).at(-1);
+  const stroke = (await historySteps(page)).at(-1);
   assert.equal(stroke, k.setLines(tooled, shaped, 'w').replace(/\n$/, ''));
   assert.match(stroke, /^set \d+ \d+ \d+/);
   const recipe = await save(page, 'Save recipe');
@@ -160,7 +159,7 @@ needing(missing, 'Save recipe writes the history, and opening it replays it', as
   assert.equal(await again.page.getByLabel('From', { exact: true }).inputValue(), '20');
   const replayed = text.split('\n').filter((line) => line.trim() && !line.startsWith('#')).length;
   assert.equal(await again.page.locator('#status').innerText(), `sine_to_saw.txt: ${replayed} lines replayed`);
-  assert.equal((await historyLines(again.page)).at(-1), `range 0 60\n${text.replace(/\n$/, '')}`);
+  assert.equal((await historySteps(again.page)).at(-1), `range 0 60\n${text.replace(/\n$/, '')}`);
   const recipeAgain = new TextDecoder().decode((await save(again.page, 'Save recipe')).bytes);
   same(k.shape(start, 'w', recipeAgain), shaped, 'its recipe, the replay kept as lines');
   await again.page.getByRole('button', { name: 'Undo', exact: true }).click();
@@ -338,7 +337,7 @@ needing(missing, 'a change of mode keeps the sound unless asked otherwise, one s
   const direct = (await save(page, 'Save picture')).bytes;
   same(direct, nativeShape('w', start, 'convert t').picture, 'kolview shape\'s convert t');
   same((await save(page, 'Save dump')).bytes, dump, 'the dump sent');
-  assert.equal((await historyLines(page)).at(-1), 'convert t');
+  assert.equal((await historySteps(page)).at(-1), 'convert t');
 
   // Back into synthesis mode keeping the sound: the import's line in the status.
   await chooseMode(page, 'w', 'keep');
@@ -354,12 +353,12 @@ needing(missing, 'a change of mode keeps the sound unless asked otherwise, one s
   await chooseMode(page, 'w', 'read');
   same((await save(page, 'Save picture')).bytes, direct, 'read as harmonics');
   assert.ok(await checked('synthesis'));
-  assert.equal((await historyLines(page)).at(-1), 'mode w');
+  assert.equal((await historySteps(page)).at(-1), 'mode w');
   // Given up: nothing changes.
-  const steps = (await historyLines(page)).length;
+  const steps = (await historySteps(page)).length;
   await chooseMode(page, 't', 'cancel');
   assert.ok(await checked('synthesis'), 'the radio back on the mode');
-  assert.equal((await historyLines(page)).length, steps);
+  assert.equal((await historySteps(page)).length, steps);
   assert.deepEqual(errors, []);
 });
 
@@ -418,7 +417,7 @@ needing(missing, 'a long recipe replays between frames as one step, and one past
     requestAnimationFrame(tick);
   });
   const framesWhileBusy = async () => (await page.evaluate(() => window.frames.splice(0))).filter((f) => f.busy);
-  const steps = (await historyLines(page)).length;
+  const steps = (await historySteps(page)).length;
   await page.getByLabel('Open', { exact: true }).setInputFiles(path.join(dir, 'long.txt'));
   await page.waitForFunction(() => /lines replayed$/.test(document.getElementById('status').textContent),
     null, { timeout: 120000 });
@@ -426,7 +425,7 @@ needing(missing, 'a long recipe replays between frames as one step, and one past
   same((await save(page, 'Save picture')).bytes, new Uint8Array(fs.readFileSync(path.join(dir, 'out.pic'))),
     'the replayed picture');
   assert.ok((await framesWhileBusy()).length > 0, 'frames drawn while it replayed');
-  const history = await historyLines(page);
+  const history = await historySteps(page);
   assert.equal(history.length, steps + 1, 'one step');
   assert.equal(history.at(-1), `range 0 60\n${text.replace(/\n$/, '')}`);
   await page.getByRole('button', { name: 'Undo', exact: true }).click();
