@@ -52,7 +52,7 @@ import { pathToFileURL } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
-import { fillLibrary, findChromium, launchChromium, loadPage, pagePath, sourceDir } from './browser.mjs';
+import { fillLibrary, findChromium, launchChromium, loadPage, pagePath, selectWave, sourceDir } from './browser.mjs';
 import { voiceProcessor } from './sound/voice_processor.js';
 import { frequencyOf } from './sound/tuning.js';
 
@@ -120,13 +120,6 @@ async function strokeLatency(page, selector) {
     slowest: Math.max(...times.map((t) => t.event)),
     frameMedian: rank('frame', 0.5), frameP95: rank('frame', 0.95), frameSlowest: Math.max(...times.map((t) => t.frame)),
   };
-}
-
-// Selects wave `wave` from the keyboard in the Waves.
-async function selectWave(page, wave) {
-  await page.locator('#waves').focus();
-  const now = await page.evaluate(() => Number(/wave (\d+)/.exec(document.querySelector('#keyframes button').textContent)[1]));
-  for (let k = now; k !== wave; k += Math.sign(wave - now)) await page.keyboard.press(wave > now ? 'ArrowRight' : 'ArrowLeft');
 }
 
 // Makes every keyframe of the table no key (each selected and M pressed), so

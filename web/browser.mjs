@@ -1,7 +1,9 @@
 // Debian's chromium driven by playwright-core, launched the same way by the
 // page tests, the screenshot script and the timing script: headless, with
 // none of the browser's own background traffic. playwright-core passes
-// --no-sandbox itself; it never downloads a browser of its own here.
+// --no-sandbox itself; it never downloads a browser of its own here. And
+// what the tests and the timing script both do to the page: its library
+// filled, a wave selected.
 import { spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -54,4 +56,11 @@ export async function fillLibrary(page, count) {
     });
     db.close();
   }, count);
+}
+
+// Selects wave `wave` from the keyboard in the Waves.
+export async function selectWave(page, wave) {
+  await page.locator('#waves').focus();
+  const now = await page.evaluate(() => Number(/wave (\d+)/.exec(document.querySelector('#keyframes button').textContent)[1]));
+  for (let k = now; k !== wave; k += Math.sign(wave - now)) await page.keyboard.press(wave > now ? 'ArrowRight' : 'ArrowLeft');
 }

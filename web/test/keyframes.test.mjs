@@ -12,6 +12,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
+import { selectWave } from '../browser.mjs';
 import { native, nativeDump, needing, run, sourceDir, tempDir } from './support.mjs';
 import {
   chooseLoudness, contentBox, historySteps, openFile, openPage, pageMissing, same, save, writeFile,
@@ -19,13 +20,6 @@ import {
 
 const missing = pageMissing || (fs.existsSync(native.kolview) ? null : `${native.kolview} not found`);
 const example = path.join(sourceDir, 'examples/sine_to_saw.pic');
-
-// Selects wave `wave` from the keyboard in the Waves.
-async function selectWave(page, wave) {
-  await page.locator('#waves').focus();
-  const now = await page.evaluate(() => Number(/wave (\d+)/.exec(document.querySelector('#keyframes button').textContent)[1]));
-  for (let k = now; k !== wave; k += Math.sign(wave - now)) await page.keyboard.press(wave > now ? 'ArrowRight' : 'ArrowLeft');
-}
 
 // What kolview shape makes of the page's History, as Save recipe writes it,
 // from nothing (the starting table's recipe is its first step).
