@@ -88,10 +88,7 @@ function waveView(elements, store, E) {
     if (direct) {
       context.strokeStyle = colours.zero;
       const zero = Math.round(height - (128 / 255) * height) + 0.5;
-      context.beginPath();
-      context.moveTo(0, zero);
-      context.lineTo(width, zero);
-      context.stroke();
+      line(0, zero, width, zero);
       context.strokeStyle = colours.accent;
       context.lineWidth = 2;
       context.beginPath();
