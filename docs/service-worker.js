@@ -11,7 +11,7 @@
 // the old worker and its cache in charge.
 'use strict';
 
-const kCache = 'kolvane-28b94dd17cc9a6d2';
+const kCache = 'kolvane-226410175852f7b3';
 const kPages = {'kolvane-editor.html': ['kolvane-editor.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'], 'index.html': ['index.html', 'style.css', 'views.css', 'screens.css', 'voice.css', 'access.css', 'kolvane.js', 'kolvane_wasm.js', 'kolvane_page.js', 'install.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png']};
 const kPrefix = 'kolvane-';
 const kFolderPage = 'index.html';
@@ -41,6 +41,13 @@ async function whole(response, name) {
   return response;
 }
 
+// Fetches the page's file `name` afresh and keeps it in `cache`, whole
+// (throws as whole() does).
+async function keepFile(cache, name) {
+  const response = await whole(await fetch(new URL(name, scope), { cache: 'reload' }), name);
+  await cache.put(new URL(name, scope), response);
+}
+
 async function tellPages(message) {
   for (const client of await self.clients.matchAll({ includeUncontrolled: true })) client.postMessage(message);
 }
@@ -50,15 +57,11 @@ self.addEventListener('install', (event) => {
     const fresh = !(await caches.has(kCache));
     try {
       const cache = await caches.open(kCache);
-      for (const name of kFiles) {
-        const response = await whole(await fetch(new URL(name, scope), { cache: 'reload' }), name);
-        await cache.put(new URL(name, scope), response);
-      }
+      for (const name of kFiles) await keepFile(cache, name);
       // The folder's own page (docs/'s opens the one file), where there is one.
       if (!kFiles.includes(kFolderPage)) {
         try {
-          const response = await whole(await fetch(new URL(kFolderPage, scope), { cache: 'reload' }), kFolderPage);
-          await cache.put(new URL(kFolderPage, scope), response);
+          await keepFile(cache, kFolderPage);
         } catch {
           // None: the page itself is kept.
         }
