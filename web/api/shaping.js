@@ -108,7 +108,7 @@
     }
     replay.step = function (most) {
       if (!at) throw new RangeError('a recipe of ' + bytes.length + ' bytes is too long here');
-      if (status === 1) return 'done';
+      if (replay.result) return 'done';
       if (id !== replaying) throw new Error('another replay has begun');
       if (first) {
         first = false;

@@ -422,6 +422,11 @@ function toolsPanel(section, store, kolvane, mayReplace) {
     const failed = (error) => store.set({
       recipe: null, message: `${error.line > 0 ? `${name}:${error.line}:${error.column}` : name}: ${error.message}`,
     });
+    // As kolview shape, a recipe of no line at all has nothing to do.
+    if (text === '') {
+      failed({ line: 0, message: 'an empty recipe, nothing to do' });
+      return;
+    }
     const start = s();
     const startPicture = start.picture.slice();
     let steps;

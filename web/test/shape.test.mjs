@@ -87,6 +87,17 @@ needing(missing, 'shapeInRange starts from a range and gives the one the lines e
   assert.deepEqual([moved.from, moved.to], [3, 4]);
 });
 
+// A replay with nothing to replay is done at its first step, and gives the
+// picture it started from.
+needing(missing, 'startReplay of no line is done at once, with its picture as it was', async () => {
+  const k = await loadFactory()();
+  const picture = pictures[0].bytes;
+  const replay = k.startReplay(picture, 'w', '', 0, 60);
+  assert.equal(replay.step(1), 'done');
+  same(replay.result().picture, picture, 'the picture');
+  assert.deepEqual(replay.lines, []);
+});
+
 // The starting tables of examples/recipes: each one's bytes from kolvane.js
 // are kolview shape's, in the mode it says (its first line).
 const startingRecipes = fs.readdirSync(path.join(sourceDir, 'examples/recipes'))

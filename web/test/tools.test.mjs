@@ -175,6 +175,15 @@ needing(missing, 'Save recipe writes the history, and opening it replays it', as
   await openFile(again.page, writeFile(dir, 'bad.txt', 'saw\n\nfold -1\n'));
   assert.equal(await again.page.locator('#message').innerText(), 'bad.txt:3:6: AMOUNT must be from 0 to 1000, not -1');
   same((await save(again.page, 'Save picture')).bytes, shaped, 'the picture stays');
+  // An empty recipe is refused as kolview shape refuses it, and the History
+  // is left free for the next.
+  const empty = writeFile(dir, 'empty.txt', '');
+  const refused = run(native.kolview, ['shape', empty, 'out.pic'], dir);
+  await openFile(again.page, empty);
+  assert.equal(await again.page.locator('#message').innerText(), 'empty.txt: an empty recipe, nothing to do');
+  assert.ok(refused.stderr.includes(`${empty}: an empty recipe, nothing to do`), refused.stderr);
+  assert.equal(await again.page.locator('.tools-history').getAttribute('aria-busy'), null, 'the History free');
+  same((await save(again.page, 'Save picture')).bytes, shaped, 'nothing replayed');
   assert.deepEqual(again.errors, []);
   fs.rmSync(dir, { recursive: true, force: true });
 });
