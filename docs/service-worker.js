@@ -11,7 +11,7 @@
 // the old worker and its cache in charge.
 'use strict';
 
-const kCache = 'kolvane-226410175852f7b3';
+const kCache = 'kolvane-dfd85e4050c65366';
 const kPages = {'kolvane-editor.html': ['kolvane-editor.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'], 'index.html': ['index.html', 'style.css', 'views.css', 'screens.css', 'voice.css', 'access.css', 'kolvane.js', 'kolvane_wasm.js', 'kolvane_page.js', 'install.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png']};
 const kPrefix = 'kolvane-';
 const kFolderPage = 'index.html';
